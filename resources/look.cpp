@@ -1,0 +1,118 @@
+#include "look.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QPixmap>
+#include <QStyleFactory>
+
+#include <array>
+
+namespace orlenza {
+
+namespace {
+
+struct FontFile
+{
+    FontFace face;
+    const char *resource;
+};
+
+// Registered once per process; the family names come from the files themselves.
+constexpr std::array fontFiles{
+    FontFile{FontFace::Sans, ":/orlenza/fonts/Carlito-Regular.ttf"},
+    FontFile{FontFace::Sans, ":/orlenza/fonts/Carlito-Bold.ttf"},
+    FontFile{FontFace::Link, ":/orlenza/fonts/LiberationSans-BoldItalic.ttf"},
+};
+
+QString &familyOf(FontFace face)
+{
+    static std::array<QString, 2> families;
+    return families[static_cast<std::size_t>(face)];
+}
+
+void registerFonts()
+{
+    for (const FontFile &file : fontFiles) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.resource));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            familyOf(file.face) = families.constFirst();
+    }
+}
+
+} // namespace
+
+QColor systemColor(SystemColor role)
+{
+    switch (role) {
+    case SystemColor::WindowBackground:
+    case SystemColor::CaptionText:
+        return QColor(255, 255, 255);
+    case SystemColor::MenuBackground:
+    case SystemColor::ButtonFace:
+        return QColor(192, 192, 192);
+    case SystemColor::WindowFrame:
+    case SystemColor::MenuText:
+    case SystemColor::WindowText:
+    case SystemColor::ButtonText:
+        break;
+    }
+    return QColor(0, 0, 0);
+}
+
+QFont designFont(FontFace face, qreal pointSize, bool bold, bool italic)
+{
+    QFont font(familyOf(face));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    // The same metrics everywhere: no desktop substitution, no hinting differences.
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QCursor handCursor()
+{
+    // The fingertip of the pointing hand.
+    return QCursor(QPixmap(QStringLiteral(":/orlenza/hand.png")), 12, 10);
+}
+
+void installLook()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QPalette palette;
+    const QColor face = systemColor(SystemColor::ButtonFace);
+    const QColor text = systemColor(SystemColor::ButtonText);
+    const QColor white = systemColor(SystemColor::WindowBackground);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, face);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Button, face);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::Base, white);
+        palette.setColor(group, QPalette::Text, systemColor(SystemColor::WindowText));
+        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        palette.setColor(group, QPalette::HighlightedText, white);
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::Light, white);
+        palette.setColor(group, QPalette::Midlight, QColor(223, 223, 223));
+        palette.setColor(group, QPalette::Mid, QColor(160, 160, 160));
+        palette.setColor(group, QPalette::Dark, QColor(128, 128, 128));
+        palette.setColor(group, QPalette::Shadow, text);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, face);
+    palette.setColor(QPalette::Disabled, QPalette::Button, face);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    QApplication::setPalette(palette);
+
+    registerFonts();
+    QApplication::setFont(designFont(FontFace::Sans, 8.25));
+}
+
+} // namespace orlenza

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QRect>
+
+
+namespace orlenza {
+
+// Layout tables are written in twips; 15 twips are one logical pixel. Qt scales logical pixels
+// on high-density screens.
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+// The design's system colours, fixed at the standard scheme so the program looks the same on
+// every desktop theme.
+enum class SystemColor {
+    MenuBackground, // 4
+    WindowBackground, // 5
+    WindowFrame, // 6
+    MenuText, // 7
+    WindowText, // 8
+    CaptionText, // 9
+    ButtonFace, // 15
+    ButtonText, // 18
+};
+
+QColor systemColor(SystemColor role);
+
+// The bundled faces: a narrow humanist sans for the design's small bitmap face, and an
+// Arial-metric face for the link label.
+enum class FontFace { Sans, Link };
+QFont designFont(FontFace face, qreal pointSize, bool bold = false, bool italic = false);
+
+// The pointing hand used by the flag and the link label.
+QCursor handCursor();
+
+// Fusion style, the standard-scheme palette and the bundled fonts. Call once, before any window
+// is created.
+void installLook();
+
+} // namespace orlenza
