@@ -20,9 +20,9 @@ struct FontFile
 
 // Registered once per process; the family names come from the files themselves.
 constexpr std::array fontFiles{
-    FontFile{FontFace::Sans, ":/orlenza/fonts/Carlito-Regular.ttf"},
-    FontFile{FontFace::Sans, ":/orlenza/fonts/Carlito-Bold.ttf"},
-    FontFile{FontFace::Link, ":/orlenza/fonts/LiberationSans-BoldItalic.ttf"},
+        FontFile{FontFace::Sans, ":/orlenza/fonts/Carlito-Regular.ttf"},
+        FontFile{FontFace::Sans, ":/orlenza/fonts/Carlito-Bold.ttf"},
+        FontFile{FontFace::Link, ":/orlenza/fonts/LiberationSans-BoldItalic.ttf"},
 };
 
 QString &familyOf(FontFace face)
@@ -31,14 +31,18 @@ QString &familyOf(FontFace face)
     return families[static_cast<std::size_t>(face)];
 }
 
-void registerFonts()
+void registerFontsOnce()
 {
-    for (const FontFile &file : fontFiles) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.resource));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            familyOf(file.face) = families.constFirst();
-    }
+    static const bool registered = [] {
+        for (const FontFile &file : fontFiles) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.resource));
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                familyOf(file.face) = families.constFirst();
+        }
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 } // namespace
@@ -63,6 +67,7 @@ QColor systemColor(SystemColor role)
 
 QFont designFont(FontFace face, qreal pointSize, bool bold, bool italic)
 {
+    registerFontsOnce();
     QFont font(familyOf(face));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -111,7 +116,6 @@ void installLook()
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     QApplication::setPalette(palette);
 
-    registerFonts();
     QApplication::setFont(designFont(FontFace::Sans, 8.25));
 }
 

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QRect>
 
-
 namespace orlenza {
 
 // Layout tables are written in twips; 15 twips are one logical pixel. Qt scales logical pixels
@@ -23,14 +22,14 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
 // The design's system colours, fixed at the standard scheme so the program looks the same on
 // every desktop theme.
 enum class SystemColor {
-    MenuBackground, // 4
+    MenuBackground,   // 4
     WindowBackground, // 5
-    WindowFrame, // 6
-    MenuText, // 7
-    WindowText, // 8
-    CaptionText, // 9
-    ButtonFace, // 15
-    ButtonText, // 18
+    WindowFrame,      // 6
+    MenuText,         // 7
+    WindowText,       // 8
+    CaptionText,      // 9
+    ButtonFace,       // 15
+    ButtonText,       // 18
 };
 
 QColor systemColor(SystemColor role);
