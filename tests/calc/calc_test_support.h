@@ -1,0 +1,62 @@
+// Helpers shared by the calculation tests.
+#pragma once
+
+#include "waveguide.h"
+
+#include <array>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace calc_test {
+
+struct Separator
+{
+    std::string_view name; // for test names
+    std::string_view text;
+};
+
+// The separators every table runs under: the two common ones and a multi-byte one.
+inline constexpr std::array kSeparators = {
+        Separator{"dot", "."},
+        Separator{"comma", ","},
+        Separator{"arabic", "\u066B"},
+};
+
+inline std::ostream &operator<<(std::ostream &out, const Separator &separator)
+{
+    return out << '"' << separator.text << '"';
+}
+
+inline calc::RegionalSettings regionalWith(std::string_view separator)
+{
+    return calc::RegionalSettings{std::string(separator)};
+}
+
+// The tables are written with "."; this puts the regional separator in its place.
+inline std::string withSeparator(std::string_view text, std::string_view separator)
+{
+    std::string result;
+    for (const char c : text) {
+        if (c == '.')
+            result += separator;
+        else
+            result += c;
+    }
+    return result;
+}
+
+inline std::string zeros(std::size_t count)
+{
+    return std::string(count, '0');
+}
+
+template<class T>
+bool isFailure(const calc::Outcome<T> &outcome)
+{
+    return std::holds_alternative<calc::CalculationFailure>(outcome);
+}
+
+} // namespace calc_test

@@ -1,0 +1,311 @@
+// The two conversions between numbers and texts, under every separator.
+#include "calc_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+using calc_test::isFailure;
+using calc_test::kSeparators;
+using calc_test::regionalWith;
+using calc_test::Separator;
+using calc_test::withSeparator;
+using calc_test::zeros;
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
+
+std::string shortened(std::string_view text)
+{
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown)
+        return std::string(text);
+    return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string caseName(std::size_t index, const Separator &separator)
+{
+    return "row" + std::to_string(index) + "_" + std::string(separator.name);
+}
+
+// Texts are written with "." and get the separator under test.
+struct ReadCase
+{
+    std::string text;
+    double value;
+};
+
+std::ostream &operator<<(std::ostream &out, const ReadCase &row)
+{
+    return out << '"' << shortened(row.text) << '"';
+}
+
+// 1 + 2^-53, halfway between 1 and the next double: ties go to the even 1.
+const std::string kHalfwayAboveOne = "1.00000000000000011102230246251565404236316680908203125";
+
+const ReadCase kReadCases[] = {
+        {"2450", 2450.0},
+        {"-2450", -2450.0},
+        {"+2450", 2450.0},
+        {"95.50", 95.5},
+        {"0.1", 0.1},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"007", 7.0},
+        {"0", 0.0},
+        {"-0", -0.0},
+        {"-0.000", -0.0},
+        {zeros(500) + "." + zeros(500), 0.0},
+        {zeros(1000) + "1", 1.0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        // the top of the range, written out
+        {"1" + zeros(308), 1e308},
+        {"179769313486231570814527423731704356798070567525844996598917476803157260780028538760589"
+         "5586327668781715404589535143824642343213268894641827684675467035375169860499105765512"
+         "8207624549009038932894407586850845513394230458323690322294816580855933212334827479782"
+         "6204144723168738177180919299881250404026184124858368",
+         kMax},
+        {"17976931348623158" + zeros(292), kMax}, // rounds down to the largest double
+        // the bottom of the range: subnormals, and what rounds to zero is no failure
+        {"0." + zeros(322) + "5", 5e-323},
+        {"0." + zeros(323) + "4940656458412465441765687928682213723651", kSmallest},
+        {"0." + zeros(323) + "3", kSmallest},
+        {"0." + zeros(323) + "2", 0.0},
+        {"-0." + zeros(323) + "2", -0.0},
+        {"0." + zeros(400) + "1", 0.0},
+        {"-0." + zeros(5000) + "1", -0.0},
+        // every digit counts, however many
+        {"1." + zeros(1000) + "1", 1.0},
+        {kHalfwayAboveOne, 1.0},
+        {kHalfwayAboveOne + zeros(900) + "1", 1.0 + std::numeric_limits<double>::epsilon()},
+};
+
+class ReadTest : public testing::TestWithParam<std::tuple<ReadCase, Separator>>
+{ };
+
+TEST_P(ReadTest, ReadsTheNearestDouble)
+{
+    const auto &[row, separator] = GetParam();
+    const auto outcome = calc::ParseNumber(withSeparator(row.text, separator.text),
+                                           regionalWith(separator.text));
+    ASSERT_FALSE(isFailure(outcome));
+    const double value = std::get<double>(outcome);
+    EXPECT_EQ(value, row.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(row.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted,
+                         ReadTest,
+                         testing::Combine(testing::ValuesIn(kReadCases),
+                                          testing::ValuesIn(kSeparators)),
+                         [](const auto &info) {
+                             return caseName(info.index / kSeparators.size(),
+                                             std::get<1>(info.param));
+                         });
+
+// Texts are written with "." and get the separator under test.
+const std::string kRejectedTexts[] = {
+        "",
+        "-",
+        "+",
+        ".",
+        "-.",
+        "..5",
+        "5..5",
+        "5.5.5",
+        "+-5",
+        "--5",
+        "5-",
+        "5+",
+        " 5",
+        "5 ",
+        "\t5",
+        "5\n",
+        "1 000",
+        "1'000",
+        std::string("5\0", 2),
+        "1e5",
+        "1E5",
+        "1.5e+5",
+        "5e",
+        "0x10",
+        "0X1A",
+        "0x1p3",
+        "nan",
+        "NaN",
+        "-nan",
+        "inf",
+        "-inf",
+        "Infinity",
+        "\xD9\xA1",     // ARABIC-INDIC DIGIT ONE
+        "\xEF\xBC\x95", // FULLWIDTH DIGIT FIVE
+        // beyond the top of the range
+        "1" + zeros(309),
+        "-1" + zeros(309),
+        "17976931348623159" + zeros(292),
+        "1" + zeros(100000),
+};
+
+class RejectTest : public testing::TestWithParam<std::tuple<std::string, Separator>>
+{ };
+
+TEST_P(RejectTest, Fails)
+{
+    const auto &[text, separator] = GetParam();
+    EXPECT_TRUE(isFailure(
+            calc::ParseNumber(withSeparator(text, separator.text), regionalWith(separator.text))))
+            << shortened(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rejected,
+                         RejectTest,
+                         testing::Combine(testing::ValuesIn(kRejectedTexts),
+                                          testing::ValuesIn(kSeparators)),
+                         [](const auto &info) {
+                             return caseName(info.index / kSeparators.size(),
+                                             std::get<1>(info.param));
+                         });
+
+// Texts taken literally: what is no separator in one region, be it another's or a grouping mark.
+struct ForeignCase
+{
+    std::string_view separator;
+    std::string_view text;
+};
+
+std::ostream &operator<<(std::ostream &out, const ForeignCase &row)
+{
+    return out << '"' << row.text << "\" with \"" << row.separator << '"';
+}
+
+const ForeignCase kForeignCases[] = {
+        {",", "95.50"}, // would otherwise read as 9550
+        {",", "1.000,5"},
+        {",", "1.5"},
+        {".", "1,5"},
+        {".", "1,000.5"},
+        {"\u066B", "5.5"},
+        {"\u066B", "5,5"},
+        {"\u066B", "5\xD9"}, // a separator cut short
+        {"\u066B",
+         "5\xD9"
+         "5"},
+        {"\u066B",
+         "5\xAB"
+         "5"},
+};
+
+class ForeignSeparatorTest : public testing::TestWithParam<ForeignCase>
+{ };
+
+TEST_P(ForeignSeparatorTest, Fails)
+{
+    const auto &row = GetParam();
+    EXPECT_TRUE(isFailure(calc::ParseNumber(row.text, regionalWith(row.separator))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rejected, ForeignSeparatorTest, testing::ValuesIn(kForeignCases));
+
+// Outputs are written with "." and get the separator under test.
+struct FormatCase
+{
+    double value;
+    std::string text;
+};
+
+std::ostream &operator<<(std::ostream &out, const FormatCase &row)
+{
+    return out << shortened(row.text);
+}
+
+const FormatCase kFormatCases[] = {
+        {44.15, "44.2"}, // 44.1499999999999985..., 44.1500000000000 in 15 digits
+        {6.25, "6.3"},
+        {50.75, "50.8"},
+        {-6.25, "-6.3"},
+        {0.25, "0.3"},
+        {0.35, "0.4"},
+        {1234567.85, "1234567.9"},
+        {174.975, "175.0"},
+        {9.95, "10.0"},
+        {99.95, "100.0"},
+        {0.95, "1.0"},
+        {0.0999999999999999, "0.1"},
+        {175.857, "175.9"},
+        {2.5, "2.5"},
+        {0.8, "0.8"},
+        {0.75, "0.8"},
+        {0.05, "0.1"},
+        {0.04999999, "0.0"},
+        {0.01, "0.0"},
+        {-30.6, "-30.6"},
+        {14355.0, "14355.0"},
+        {0.0, "0.0"},
+        {-0.0, "0.0"}, // no minus in front of a zero
+        {-0.04, "0.0"},
+        {-0.05, "-0.1"},
+        {1e-300, "0.0"},
+        {kSmallest, "0.0"},
+        {1e15, "1000000000000000.0"},
+        {123456789012345678.0, "123456789012346000.0"},
+        // exact ties at the 16th digit: the 15-digit form takes the even digit
+        {12345678901234.25, "12345678901234.2"},
+        {12345678901234.75, "12345678901234.8"},
+        {1.7976931348623149e308, "179769313486231" + zeros(294) + ".0"},
+};
+
+class FormatTest : public testing::TestWithParam<std::tuple<FormatCase, Separator>>
+{ };
+
+TEST_P(FormatTest, WritesOneDecimalAndReadsBack)
+{
+    const auto &[row, separator] = GetParam();
+    const auto regional = regionalWith(separator.text);
+    const std::string text = calc::FormatOneDecimal(row.value, regional);
+    EXPECT_EQ(text, withSeparator(row.text, separator.text));
+    const auto back = calc::ParseNumber(text, regional);
+    ASSERT_FALSE(isFailure(back));
+    EXPECT_EQ(calc::FormatOneDecimal(std::get<double>(back), regional), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display,
+                         FormatTest,
+                         testing::Combine(testing::ValuesIn(kFormatCases),
+                                          testing::ValuesIn(kSeparators)),
+                         [](const auto &info) {
+                             return caseName(info.index / kSeparators.size(),
+                                             std::get<1>(info.param));
+                         });
+
+// The largest four doubles round, at 15 digits, to 1.79769313486232e308, which is beyond the
+// range: the one place where a written text cannot read back.
+TEST(FormatLimits, TopOfTheRangeIsWrittenButCannotReadBack)
+{
+    const calc::RegionalSettings regional;
+    for (const double value : {kMax, 1.7976931348623151e308, -kMax}) {
+        const std::string text = calc::FormatOneDecimal(value, regional);
+        EXPECT_EQ(text, (value < 0 ? "-" : "") + ("179769313486232" + zeros(294) + ".0"));
+        EXPECT_TRUE(isFailure(calc::ParseNumber(text, regional)));
+    }
+}
+
+TEST(FormatLimits, NonFiniteValuesHaveNoDisplayForm)
+{
+    const calc::RegionalSettings regional;
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double value : {infinity, -infinity, std::numeric_limits<double>::quiet_NaN()}) {
+        const std::string text = calc::FormatOneDecimal(value, regional);
+        EXPECT_TRUE(text == "inf" || text == "-inf" || text == "nan") << text;
+        EXPECT_TRUE(isFailure(calc::ParseNumber(text, regional)));
+    }
+}
+
+} // namespace
