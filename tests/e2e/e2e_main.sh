@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The real program on an X server with a window manager, driven by real input and read back
+# through the window system. Run inside an X session (CTest runs it under xvfb-run).
+# usage: e2e_main.sh path/to/orlenza
+set -euo pipefail
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../tools/x11.sh"
+work=$(mktemp -d)
+apps=()
+cleanup() {
+    for pid in "${apps[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+    [ -n "${X11_WM_PID:-}" ] && kill "$X11_WM_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+failures=0
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAIL: $what" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# Counts the pure red pixels of a screenshot inside a rectangle: w h x y.
+red_pixels() {
+    convert "$1" -crop "$2x$3+$4+$5" +repage \
+        -fx '(r>0.85 && g<0.2 && b<0.2) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Result labels in client pixels: width height left top.
+label1=(57 17 220 96)
+label2=(55 17 410 128)
+label3=(79 19 402 176)
+label4=(53 21 338 104)
+has_red() { [ "$(red_pixels "$1" "${@:2}")" -gt 10 ]; }
+no_red() { [ "$(red_pixels "$1" "${@:2}")" -eq 0 ]; }
+
+# Waits until the process has ended, at most five seconds.
+ended() {
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+close_window() {
+    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+}
+
+start_window_manager
+
+# A recording stand-in for the desktop's opener, first on PATH.
+mkdir "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened"
+EOF
+chmod +x "$work/bin/xdg-open"
+
+PATH="$work/bin:$PATH" "$bin" &
+app=$!
+apps+=("$app")
+wid=$(wait_for_window '^Orlenza by')
+sleep 0.5
+
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+check "fixed size in the size hints" \
+    grep -q "minimum size: 636 by 372" <<<"$hints"
+check "maximum equals minimum" grep -q "maximum size: 636 by 372" <<<"$hints"
+motif=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/.*= //')
+IFS=', ' read -r mflags mfunctions _ <<<"$motif"
+check "Motif hints name the functions" [ $((mflags & 1)) -eq 1 ]
+check "no minimise function" [ $((mfunctions & 8)) -eq 0 ]
+check "no maximise function" [ $((mfunctions & 16)) -eq 0 ]
+check "close function" [ $((mfunctions & 32)) -eq 32 ]
+check "client area 636 x 372" \
+    bash -c "xwininfo -id $wid | grep -q 'Width: 636' && xwininfo -id $wid | grep -q 'Height: 372'"
+check "a normal window, with a task-bar button" \
+    bash -c "xprop -id $wid _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL && ! xprop -id $wid _NET_WM_STATE | grep -q SKIP_TASKBAR"
+
+import -window "$wid" "$work/before.png"
+check "no results before a calculation" no_red "$work/before.png" "${label1[@]}"
+
+# Type a diameter above the range and calculate.
+xdotool mousemove --window "$wid" 364 348 click 1
+xdotool key ctrl+a
+xdotool type --delay 20 120
+xdotool mousemove --window "$wid" 481 348 click 1
+sleep 0.7
+xdotool mousemove 0 0
+sleep 0.2
+import -window "$wid" "$work/after.png"
+for label in label1 label2 label3 label4; do
+    declare -n rect=$label
+    check "red result in $label" has_red "$work/after.png" "${rect[@]}"
+done
+
+close_window "$wid"
+check "closing the main window ends the program" ended "$app"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed; screenshots were in $work" >&2
+    exit 1
+fi
+echo "all end-to-end checks passed"

@@ -1,0 +1,34 @@
+# Shell helpers for driving the program on an X server (sourced, not run).
+
+# Starts openbox unless a window manager already runs; it ends with the calling script.
+start_window_manager() {
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        return 0
+    fi
+    openbox >/dev/null 2>&1 &
+    X11_WM_PID=$!
+    trap 'kill $X11_WM_PID 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    return 1
+}
+
+# Prints the id of the first visible window whose title matches the pattern, waiting for it.
+wait_for_window() {
+    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1
+}
+
+# Prints the window manager's frame around a client window, or the window itself.
+frame_of() {
+    local parent root
+    parent=$(xwininfo -id "$1" -tree | sed -n 's/^  Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+    if [ -n "$parent" ] && [ "$parent" != "$root" ]; then
+        echo "$parent"
+    else
+        echo "$1"
+    fi
+}
