@@ -60,58 +60,99 @@ bool failed(double value)
 
 // --- Text to number -------------------------------------------------------------------------
 
-// Digit strings beyond this length are cut, and a final nonzero digit stands for whatever was cut
-// off. That keeps the rounding exact: every halfway point between two doubles has fewer
-// significant digits (at most 767).
-constexpr std::size_t kMaxSignificantDigits = 800;
-// Decimal exponents beyond these bounds are far outside the double range on either side.
-constexpr std::ptrdiff_t kMaxExponent = 310;
-constexpr std::ptrdiff_t kMinExponent = -400;
+// The parts of a text in the accepted notation.
+struct DecimalText
+{
+    bool negative = false;
+    bool plusSign = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+};
 
-// Reads sign, digits and separator into value; false when the text is no such number or its
-// value lies beyond the double range.
-//
-// The digits are rewritten in the one form from_chars is given, "d.ddde-5", in a buffer on the
-// stack. The text is validated first, because from_chars would otherwise take "inf", "nan" and
-// exponents, and a literal '.' where it is not the separator.
-bool readNumber(std::string_view text, std::string_view separator, double &value)
+// Takes the text apart; false when it is no such number. This comes before from_chars, which
+// would take "inf", "nan", exponents and hexadecimal, and a '.' where it is not the separator.
+bool splitNumber(std::string_view text, std::string_view separator, DecimalText &number)
 {
     std::size_t pos = 0;
-    bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
+        number.negative = text[pos] == '-';
+        number.plusSign = !number.negative;
         ++pos;
     }
     const std::size_t integerBegin = pos;
     while (pos < text.size() && isDigit(text[pos]))
         ++pos;
-    std::string_view integerDigits = text.substr(integerBegin, pos - integerBegin);
-    std::string_view fractionDigits;
+    number.integerDigits = text.substr(integerBegin, pos - integerBegin);
     if (!separator.empty() && text.substr(pos).starts_with(separator)) {
         pos += separator.size();
         const std::size_t fractionBegin = pos;
         while (pos < text.size() && isDigit(text[pos]))
             ++pos;
-        fractionDigits = text.substr(fractionBegin, pos - fractionBegin);
+        number.fractionDigits = text.substr(fractionBegin, pos - fractionBegin);
     }
-    if (pos != text.size() || (integerDigits.empty() && fractionDigits.empty()))
-        return false;
+    return pos == text.size() && !(number.integerDigits.empty() && number.fractionDigits.empty());
+}
 
+// Texts this short have too few digits to leave the double range on either side.
+constexpr std::size_t kShortText = 64;
+
+// A short text goes to from_chars as it is, or copied with '.' for its separator.
+bool readShort(std::string_view text,
+               std::string_view separator,
+               const DecimalText &number,
+               double &value)
+{
+    std::array<char, kShortText> buffer; // NOLINT(*-member-init): written below
+    std::string_view plain = text;
+    if (number.plusSign)
+        plain.remove_prefix(1);
+    if (separator != ".") {
+        char *out = buffer.data();
+        if (number.negative)
+            *out++ = '-';
+        std::memcpy(out, number.integerDigits.data(), number.integerDigits.size());
+        out += number.integerDigits.size();
+        if (!number.fractionDigits.empty()) {
+            *out++ = '.';
+            std::memcpy(out, number.fractionDigits.data(), number.fractionDigits.size());
+            out += number.fractionDigits.size();
+        }
+        plain = std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
+    }
+    const char *const end = plain.data() + plain.size();
+    const auto [last, error] = std::from_chars(plain.data(), end, value, std::chars_format::fixed);
+    return error == std::errc{} && last == end;
+}
+
+// Digit strings beyond this length are cut, and a final 1 stands for what was cut (which ends
+// in a nonzero digit). That keeps the rounding exact: every halfway point between two doubles
+// has fewer significant digits (at most 767).
+constexpr std::size_t kMaxSignificantDigits = 800;
+// Decimal exponents beyond these bounds are far outside the double range on either side.
+constexpr std::ptrdiff_t kMaxExponent = 310;
+constexpr std::ptrdiff_t kMinExponent = -400;
+
+// A text of any length: its significant digits go to from_chars as "d.ddde-5", in a buffer of
+// bounded size on the stack, so that even a text of a million digits needs no allocation.
+bool readLong(const DecimalText &number, double &value)
+{
+    const double zero = number.negative ? -0.0 : 0.0;
     // Significant digits run from the first nonzero digit to the last one, in two pieces
     // (head, tail) around the separator; exponent is the decimal exponent of the first.
     std::string_view head;
     std::string_view tail;
     std::ptrdiff_t exponent = 0;
-    if (const auto first = integerDigits.find_first_not_of('0'); first != std::string_view::npos) {
-        head = integerDigits.substr(first);
-        tail = fractionDigits;
+    if (const auto first = number.integerDigits.find_first_not_of('0');
+        first != std::string_view::npos) {
+        head = number.integerDigits.substr(first);
+        tail = number.fractionDigits;
         exponent = static_cast<std::ptrdiff_t>(head.size()) - 1;
-    } else if (const auto firstFraction = fractionDigits.find_first_not_of('0');
+    } else if (const auto firstFraction = number.fractionDigits.find_first_not_of('0');
                firstFraction != std::string_view::npos) {
-        head = fractionDigits.substr(firstFraction);
+        head = number.fractionDigits.substr(firstFraction);
         exponent = -static_cast<std::ptrdiff_t>(firstFraction) - 1;
     } else {
-        value = negative ? -0.0 : 0.0;
+        value = zero;
         return true;
     }
     tail = tail.substr(0, tail.find_last_not_of('0') + 1);
@@ -121,13 +162,13 @@ bool readNumber(std::string_view text, std::string_view separator, double &value
     if (exponent > kMaxExponent)
         return false;
     if (exponent < kMinExponent) {
-        value = negative ? -0.0 : 0.0;
+        value = zero;
         return true;
     }
 
     std::array<char, kMaxSignificantDigits + 32> buffer; // NOLINT(*-member-init): written below
     char *out = buffer.data();
-    if (negative)
+    if (number.negative)
         *out++ = '-';
     *out++ = head.front();
     head.remove_prefix(1);
@@ -140,7 +181,7 @@ bool readNumber(std::string_view text, std::string_view separator, double &value
         std::memcpy(out + fromHead, tail.data(), kept - fromHead);
         out += kept;
         if (kept < count)
-            *out++ = '1'; // the last digit kept is nonzero only when something was cut
+            *out++ = '1';
     }
     *out++ = 'e';
     out = std::to_chars(out, buffer.data() + buffer.size(), exponent).ptr;
@@ -150,93 +191,154 @@ bool readNumber(std::string_view text, std::string_view separator, double &value
                                               value,
                                               std::chars_format::scientific);
     if (error == std::errc::result_out_of_range && exponent < 0) {
-        // A value below half the smallest subnormal: its nearest double is a zero.
-        value = negative ? -0.0 : 0.0;
+        // Below half the smallest subnormal: the nearest double is a zero. (from_chars calls
+        // that out of range, though it is no failure here.)
+        value = zero;
         return true;
     }
     return error == std::errc{} && end == out && !failed(value);
 }
 
+// Reads a text in the accepted notation; false when it is none or its value lies beyond the
+// double range.
+bool readNumber(std::string_view text, std::string_view separator, double &value)
+{
+    DecimalText number;
+    if (!splitNumber(text, separator, number))
+        return false;
+    if (text.size() <= kShortText)
+        return readShort(text, separator, number, value);
+    return readLong(number, value);
+}
+
 // --- Number to text -------------------------------------------------------------------------
 
-// A value rounded to one decimal: ten times it is digits followed by trailingZeros zeros.
+// A value rounded to one decimal: ten times its magnitude is the digits followed by
+// trailingZeros zeros. The digits have no leading zero, except the lone "0" of zero.
+//
+// They are kept where to_chars wrote them, in "d.dddddddddddddde+ddd", whose first digit is
+// moved over the point so that the 15 lie together from position 1; position 0 takes the
+// carry of a rounding such as 99.96 to 100.0.
 struct OneDecimal
 {
+    std::array<char, 32> form; // NOLINT(*-member-init): written by to_chars
+    std::size_t first = 1;
+    std::size_t length = 1;
+    std::size_t trailingZeros = 0;
     bool negative = false;
-    std::uint64_t digits = 0;
-    int trailingZeros = 0;
+
+    const char *digits() const { return form.data() + first; }
 };
 
-// Rounds to 15 significant digits (by to_chars, exactly as the floor of the work does), then
-// that decimal form to one decimal, halves away from zero.
+// Rounds to 15 significant digits (by to_chars, as the floor of the work does), then that
+// decimal form to one decimal, halves away from zero; on the digits as text.
 OneDecimal roundToOneDecimal(double value)
 {
     OneDecimal rounded;
-    rounded.negative = std::signbit(value);
-    // d.dddddddddddddde+ddd: 15 digits, at most 3 exponent digits
-    std::array<char, 32> text; // NOLINT(*-member-init): written by to_chars
-    const char *const end = std::to_chars(text.data(),
-                                          text.data() + text.size(),
+    if (value == 0.0) {
+        rounded.form[1] = '0';
+        return rounded; // also -0.0: no "-0.0", see the header
+    }
+
+    char *const form = rounded.form.data();
+    const char *const end = std::to_chars(form,
+                                          form + rounded.form.size(),
                                           std::fabs(value),
                                           std::chars_format::scientific,
                                           kSignificantDigits - 1)
                                     .ptr;
-    std::uint64_t mantissa = static_cast<std::uint64_t>(text[0] - '0');
-    for (int i = 2; i <= kSignificantDigits; ++i)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    const char *p = text.data() + kSignificantDigits + 2; // past "e"
+    const char *p = form + kSignificantDigits + 2; // past the 'e'
     const bool negativeExponent = *p++ == '-';
     int exponent = 0;
     for (; p != end; ++p)
         exponent = exponent * 10 + (*p - '0');
     if (negativeExponent)
         exponent = -exponent;
+    form[1] = form[0];
 
-    // value = mantissa * 10^(exponent - 14); ten times it is mantissa * 10^shift
-    const int shift = exponent - (kSignificantDigits - 2);
-    if (shift >= 0) {
-        rounded.digits = mantissa;
-        rounded.trailingZeros = shift;
-    } else if (-shift <= kSignificantDigits) {
-        const std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(-shift)];
-        rounded.digits = (mantissa + divisor / 2) / divisor;
-    } // else below 0.01: rounds to zero
-    if (rounded.digits == 0)
-        rounded.negative = false; // no "-0.0", see the header
+    // The digits down to the first decimal.
+    const int kept = exponent + 2;
+    if (kept >= kSignificantDigits) {
+        rounded.length = kSignificantDigits;
+        rounded.trailingZeros = static_cast<std::size_t>(kept - kSignificantDigits);
+    } else if (kept <= 0) {
+        // below 0.1; from 0.05 it rounds up
+        form[1] = kept == 0 && form[1] >= '5' ? '1' : '0';
+    } else {
+        rounded.length = static_cast<std::size_t>(kept);
+        if (form[1 + rounded.length] >= '5') {
+            char *digit = form + rounded.length;
+            while (digit != form && *digit == '9')
+                *digit-- = '0';
+            if (digit == form) { // 99.96 becomes 100.0: one digit more
+                *digit = '1';
+                rounded.first = 0;
+                ++rounded.length;
+            } else {
+                ++*digit;
+            }
+        }
+    }
+    rounded.negative = std::signbit(value) && rounded.digits()[0] != '0';
     return rounded;
 }
 
-// Room for a OneDecimal without its separator: sign and up to 310 digits (ten times the largest
-// double).
-constexpr std::size_t kMaxDigitsText = 1 + std::numeric_limits<double>::max_exponent10 + 8;
+// writeText writes up to this many bytes past the end of its text.
+constexpr std::size_t kWriteSlack = 16;
 
-// Writes sign and digits of rounded, without the separator; the last one is the decimal.
-std::size_t writeDigits(const OneDecimal &rounded, char *out)
+std::size_t textLength(const OneDecimal &rounded, std::size_t separatorLength, bool withUnit)
 {
-    char *p = out;
-    if (rounded.negative)
-        *p++ = '-';
-    if (rounded.digits < 10 && rounded.trailingZeros == 0)
-        *p++ = '0';
-    p = std::to_chars(p, out + kMaxDigitsText, rounded.digits).ptr;
-    std::memset(p, '0', static_cast<std::size_t>(rounded.trailingZeros));
-    return static_cast<std::size_t>(p - out) + static_cast<std::size_t>(rounded.trailingZeros);
+    const std::size_t integerLength = rounded.length + rounded.trailingZeros - 1;
+    return (rounded.negative ? 1 : 0) + std::max<std::size_t>(integerLength, 1) + separatorLength
+           + 1 + (withUnit ? kUnitSuffix.size() : 0);
 }
 
-std::string toText(const OneDecimal &rounded, std::string_view separator, std::string_view suffix)
+// Writes "-123.4" (and " mm") at out, which has textLength plus kWriteSlack bytes of room.
+void writeText(char *out, const OneDecimal &rounded, std::string_view separator, bool withUnit)
 {
-    std::array<char, kMaxDigitsText> digits; // NOLINT(*-member-init): written by writeDigits
-    const std::size_t length = writeDigits(rounded, digits.data());
-    const std::size_t integerLength = length - 1;
-    std::string text(length + separator.size() + suffix.size(), '\0');
-    char *out = text.data();
-    std::memcpy(out, digits.data(), integerLength);
-    out += integerLength;
-    std::memcpy(out, separator.data(), separator.size());
-    out += separator.size();
-    *out++ = digits[integerLength];
-    std::memcpy(out, suffix.data(), suffix.size());
-    return text;
+    if (rounded.negative)
+        *out++ = '-';
+    char decimal = '0';
+    if (rounded.trailingZeros == 0) {
+        const std::size_t integerLength = rounded.length - 1;
+        if (integerLength == 0)
+            *out++ = '0';
+        std::memcpy(out, rounded.digits(), kSignificantDigits);
+        out += integerLength;
+        decimal = rounded.digits()[integerLength];
+    } else {
+        std::memcpy(out, rounded.digits(), kSignificantDigits);
+        out += rounded.length;
+        std::memset(out, '0', rounded.trailingZeros - 1);
+        out += rounded.trailingZeros - 1;
+    }
+    if (separator.size() == 1) {
+        *out++ = separator.front();
+    } else {
+        std::memcpy(out, separator.data(), separator.size());
+        out += separator.size();
+    }
+    *out++ = decimal;
+    if (withUnit)
+        std::memcpy(out, kUnitSuffix.data(), kUnitSuffix.size());
+}
+
+void assignText(std::string &text,
+                const OneDecimal &rounded,
+                std::string_view separator,
+                bool withUnit)
+{
+    const std::size_t length = textLength(rounded, separator.size(), withUnit);
+    constexpr std::size_t kShort = 48;
+    if (length <= kShort) {
+        std::array<char, kShort + kWriteSlack> buffer; // NOLINT(*-member-init): written below
+        writeText(buffer.data(), rounded, separator, withUnit);
+        text.assign(buffer.data(), length);
+    } else {
+        text.resize(length + kWriteSlack);
+        writeText(text.data(), rounded, separator, withUnit);
+        text.resize(length);
+    }
 }
 
 std::string nonFiniteText(double value)
@@ -246,21 +348,92 @@ std::string nonFiniteText(double value)
     return std::string(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
-// The value of the text toText writes, as ParseNumber reads it, without writing the text where
-// one correctly rounded operation on exact operands gives the same double.
+// The value of the text writeText writes, as ParseNumber reads it: where one correctly rounded
+// operation on exact operands gives that same double, without writing the text.
 bool readBack(const OneDecimal &rounded, std::string_view separator, double &value)
 {
-    // digits < 10^15 < 2^53 is exact as a double
-    const auto digits = static_cast<double>(rounded.digits);
-    const auto zeros = static_cast<std::size_t>(rounded.trailingZeros);
-    if (zeros == 0)
-        value = digits / 10.0;
-    else if (zeros - 1 < kExactPowersOfTen.size())
-        value = digits * kExactPowersOfTen[zeros - 1];
-    else
-        return readNumber(toText(rounded, separator, {}), separator, value);
+    std::uint64_t digits = 0; // below 10^15 < 2^53: exact as a double
+    for (std::size_t i = 0; i < rounded.length; ++i)
+        digits = digits * 10 + static_cast<std::uint64_t>(rounded.digits()[i] - '0');
+    const std::size_t zeros = rounded.trailingZeros;
+    if (zeros == 0) {
+        value = static_cast<double>(digits) / 10.0;
+    } else if (zeros - 1 < kExactPowersOfTen.size()) {
+        value = static_cast<double>(digits) * kExactPowersOfTen[zeros - 1];
+    } else {
+        std::string text;
+        assignText(text, rounded, separator, false);
+        return readNumber(text, separator, value);
+    }
     if (rounded.negative)
         value = -value;
+    return true;
+}
+
+// The steps of the computation, stopping at the first failure; texts is complete on true.
+bool computeDimensions(std::string_view frequencyText,
+                       std::string_view diameterText,
+                       std::string_view separator,
+                       DimensionTexts &texts)
+{
+    double frequency = 0.0;
+    if (!readNumber(frequencyText, separator, frequency))
+        return false;
+
+    // Probe: a quarter of the free-space wavelength, dividing by the frequency first.
+    const double freeSpaceWavelength = kWavelengthConstant / frequency;
+    if (failed(freeSpaceWavelength))
+        return false;
+    const double probeLength = freeSpaceWavelength / kQuarterDivisor;
+    if (failed(probeLength))
+        return false;
+
+    double diameter = 0.0;
+    if (!readNumber(diameterText, separator, diameter))
+        return false;
+    const double cutOffWavelength = diameter * kCutOffFactor;
+    if (failed(cutOffWavelength))
+        return false;
+
+    // Each reciprocal on its own, each square a product of two reciprocals.
+    const double freeSpaceReciprocal = 1.0 / freeSpaceWavelength;
+    if (failed(freeSpaceReciprocal))
+        return false;
+    const double freeSpaceSquare = freeSpaceReciprocal * freeSpaceReciprocal;
+    if (failed(freeSpaceSquare))
+        return false;
+    const double cutOffReciprocal = 1.0 / cutOffWavelength;
+    if (failed(cutOffReciprocal))
+        return false;
+    const double cutOffSquare = cutOffReciprocal * cutOffReciprocal;
+    if (failed(cutOffSquare))
+        return false;
+    const double difference = freeSpaceSquare - cutOffSquare;
+    if (failed(difference))
+        return false;
+    // At or below the cut-off: the root of a negative number, or of zero and then 1 / 0.
+    if (difference < 0.0)
+        return false;
+    const double guideWavelength = 1.0 / std::sqrt(difference);
+    if (failed(guideWavelength))
+        return false;
+
+    // The guide wavelength goes on as it would be displayed.
+    double roundedGuide = 0.0;
+    if (!readBack(roundToOneDecimal(guideWavelength), separator, roundedGuide))
+        return false;
+    const double probeDistance = roundedGuide / kQuarterDivisor;
+    if (failed(probeDistance))
+        return false;
+    const double minimumCanLength = probeDistance * kThreeQuarterFactor;
+    if (failed(minimumCanLength))
+        return false;
+
+    texts.Diameter.reserve(diameterText.size() + kUnitSuffix.size());
+    texts.Diameter.append(diameterText).append(kUnitSuffix);
+    assignText(texts.ProbeLength, roundToOneDecimal(probeLength), separator, true);
+    assignText(texts.MinimumCanLength, roundToOneDecimal(minimumCanLength), separator, true);
+    assignText(texts.ProbeDistance, roundToOneDecimal(probeDistance), separator, true);
     return true;
 }
 
@@ -278,7 +451,9 @@ std::string FormatOneDecimal(double value, const RegionalSettings &regional)
 {
     if (failed(value))
         return nonFiniteText(value);
-    return toText(roundToOneDecimal(value), regional.decimalSeparator, {});
+    std::string text;
+    assignText(text, roundToOneDecimal(value), regional.decimalSeparator, false);
+    return text;
 }
 
 Outcome<std::string> ClampDiameterText(std::string_view diameterText,
@@ -299,70 +474,13 @@ Outcome<DimensionTexts> ComputeDimensions(std::string_view frequencyText,
                                           std::string_view diameterText,
                                           const RegionalSettings &regional)
 {
-    const std::string_view separator = regional.decimalSeparator;
-    constexpr CalculationFailure failure{};
-
-    double frequency = 0.0;
-    if (!readNumber(frequencyText, separator, frequency))
-        return failure;
-
-    // Probe: a quarter of the free-space wavelength, dividing by the frequency first.
-    const double freeSpaceWavelength = kWavelengthConstant / frequency;
-    if (failed(freeSpaceWavelength))
-        return failure;
-    const double probeLength = freeSpaceWavelength / kQuarterDivisor;
-    if (failed(probeLength))
-        return failure;
-
-    double diameter = 0.0;
-    if (!readNumber(diameterText, separator, diameter))
-        return failure;
-    const double cutOffWavelength = diameter * kCutOffFactor;
-    if (failed(cutOffWavelength))
-        return failure;
-
-    // Each reciprocal on its own, each square a product of two reciprocals.
-    const double freeSpaceReciprocal = 1.0 / freeSpaceWavelength;
-    if (failed(freeSpaceReciprocal))
-        return failure;
-    const double freeSpaceSquare = freeSpaceReciprocal * freeSpaceReciprocal;
-    if (failed(freeSpaceSquare))
-        return failure;
-    const double cutOffReciprocal = 1.0 / cutOffWavelength;
-    if (failed(cutOffReciprocal))
-        return failure;
-    const double cutOffSquare = cutOffReciprocal * cutOffReciprocal;
-    if (failed(cutOffSquare))
-        return failure;
-    const double difference = freeSpaceSquare - cutOffSquare;
-    if (failed(difference))
-        return failure;
-    // At or below the cut-off: the root of a negative number, or of zero and then 1 / 0.
-    if (difference < 0.0)
-        return failure;
-    const double root = std::sqrt(difference);
-    const double guideWavelength = 1.0 / root;
-    if (failed(guideWavelength))
-        return failure;
-
-    // The guide wavelength goes on as it would be displayed.
-    double roundedGuide = 0.0;
-    if (!readBack(roundToOneDecimal(guideWavelength), separator, roundedGuide))
-        return failure;
-    const double probeDistance = roundedGuide / kQuarterDivisor;
-    if (failed(probeDistance))
-        return failure;
-    const double minimumCanLength = probeDistance * kThreeQuarterFactor;
-    if (failed(minimumCanLength))
-        return failure;
-
+    // One object for both outcomes, so that it is returned without a copy.
     Outcome<DimensionTexts> outcome(std::in_place_index<0>);
-    DimensionTexts &texts = std::get<0>(outcome);
-    texts.Diameter.reserve(diameterText.size() + kUnitSuffix.size());
-    texts.Diameter.append(diameterText).append(kUnitSuffix);
-    texts.ProbeLength = toText(roundToOneDecimal(probeLength), separator, kUnitSuffix);
-    texts.MinimumCanLength = toText(roundToOneDecimal(minimumCanLength), separator, kUnitSuffix);
-    texts.ProbeDistance = toText(roundToOneDecimal(probeDistance), separator, kUnitSuffix);
+    if (!computeDimensions(frequencyText,
+                           diameterText,
+                           regional.decimalSeparator,
+                           *std::get_if<0>(&outcome)))
+        outcome.emplace<CalculationFailure>();
     return outcome;
 }
 
