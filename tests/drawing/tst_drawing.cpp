@@ -1,0 +1,502 @@
+// The drawing panel of the real main window: pixels at points where the layers matter, the
+// hover areas above the labels, and the wire note that sizes itself. Run on a screen of
+// device-pixel ratio 1 and on one of 2 (ORLENZA_EXPECTED_DPR tells which).
+
+#include "drawing.h"
+#include "form1.h"
+#include "look.h"
+
+#include <QHelpEvent>
+#include <QImage>
+#include <QStyle>
+#include <QToolTip>
+#include <QWindow>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace orlenza;
+
+namespace {
+
+enum class Phase { StartUp, Calculated };
+
+const QColor black(0, 0, 0);
+const QColor white(255, 255, 255);
+const QColor silver(0xC0, 0xC0, 0xC0);
+const QColor red(255, 0, 0);
+const QColor cyan(0, 255, 255);
+
+// The colour of one logical pixel. At an integer ratio every device pixel inside it must agree,
+// which is what a sharp edge means; at another ratio its centre is taken.
+std::optional<QColor> logicalPixel(const QImage &image, QPoint point)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const int whole = int(std::lround(ratio));
+    if (std::abs(ratio - whole) > 1e-9) {
+        const QPointF centre = (QPointF(point) + QPointF(0.5, 0.5)) * ratio;
+        return image.pixelColor(centre.toPoint());
+    }
+    const QColor first = image.pixelColor(point * whole);
+    for (int dy = 0; dy < whole; ++dy) {
+        for (int dx = 0; dx < whole; ++dx) {
+            if (image.pixelColor(point * whole + QPoint(dx, dy)) != first)
+                return std::nullopt;
+        }
+    }
+    return first;
+}
+
+// Text is smoothed, so its pixels are shades of its colour over the black panel: bright
+// enough, and without the channels the colour lacks.
+bool isShadeOf(const QColor &pixel, const QColor &colour)
+{
+    if (std::max({pixel.red(), pixel.green(), pixel.blue()}) < 128)
+        return false;
+    return (colour.red() > 0 || pixel.red() < 32) && (colour.green() > 0 || pixel.green() < 32)
+           && (colour.blue() > 0 || pixel.blue() < 32);
+}
+
+QRect deviceBox(const QImage &image, QRect box)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return {QPoint(int(box.left() * ratio), int(box.top() * ratio)),
+            QPoint(int((box.right() + 1) * ratio) - 1, int((box.bottom() + 1) * ratio) - 1)};
+}
+
+int area(QRect box)
+{
+    return box.width() * box.height();
+}
+
+// Counts the device pixels of a logical box that match.
+template<class Match>
+int countPixels(const QImage &image, QRect box, Match matches)
+{
+    const QRect device = deviceBox(image, box);
+    int count = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left(); x <= device.right(); ++x) {
+            if (matches(image.pixelColor(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+int countPixels(const QImage &image, QRect box, const QColor &colour)
+{
+    return countPixels(image, box, [&colour](const QColor &pixel) { return pixel == colour; });
+}
+
+int countText(const QImage &image, QRect box, const QColor &colour)
+{
+    return countPixels(image, box, [&colour](const QColor &pixel) {
+        return isShadeOf(pixel, colour);
+    });
+}
+
+// The first and last logical columns of a box in which text of a colour shows.
+std::pair<int, int> textColumns(const QImage &image, QRect box, const QColor &colour)
+{
+    int first = box.right() + 1;
+    int last = box.left() - 1;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        if (countText(image, QRect(x, box.top(), 1, box.height()), colour) > 0) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    return {first, last};
+}
+
+QImage grabbed(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void devicePixelRatio();
+    void pixels_data();
+    void pixels();
+    void gapsShowTheResults_data();
+    void gapsShowTheResults();
+    void lineOverLabel4();
+    void hatchRisesToTheRight();
+    void notes();
+    void layerOrder();
+    void hoverAreas_data();
+    void hoverAreas();
+    void pointerPassesThroughThePaint_data();
+    void pointerPassesThroughThePaint();
+    void autoSizedNote();
+
+private:
+    QWidget &frame() const { return *m_form->Frame1; }
+
+    std::unique_ptr<Form1> m_form;
+    QImage m_startUp;
+    QImage m_calculated;
+};
+
+void TestDrawing::initTestCase()
+{
+    installLook();
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_startUp = grabbed(frame());
+
+    m_form->Command1_Click();
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("100 mm"));
+    QCOMPARE(m_form->Label2->text(), QStringLiteral("30.6 mm"));
+    QCOMPARE(m_form->Label3->text(), QStringLiteral("131.9 mm"));
+    QCOMPARE(m_form->Label4->text(), QStringLiteral("44.0 mm"));
+    m_calculated = grabbed(frame());
+
+    const QString file = QDir::temp().filePath(
+            QStringLiteral("orlenza-drawing-%1.png").arg(m_calculated.devicePixelRatio()));
+    m_calculated.save(file);
+    qInfo("drawing saved as %s", qPrintable(file));
+}
+
+void TestDrawing::cleanup()
+{
+    QToolTip::hideText();
+}
+
+void TestDrawing::devicePixelRatio()
+{
+    const qreal requested = qEnvironmentVariableIsSet("ORLENZA_EXPECTED_DPR")
+                                    ? qEnvironmentVariable("ORLENZA_EXPECTED_DPR").toDouble()
+                                    : 1.0;
+    QCOMPARE(m_startUp.devicePixelRatio(), requested);
+    QCOMPARE(m_startUp.size(), QSize(637, 331) * requested);
+}
+
+void TestDrawing::pixels_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QColor>("colour");
+
+    struct Probe
+    {
+        const char *what;
+        QPoint point;
+        QColor colour;
+    };
+    // Logical pixels of the panel at 96 dpi (twips / 15); both phases look alike here.
+    const Probe probes[] = {
+            {"panel background", {300, 250}, black},
+            {"Line2 above Label1", {246, 80}, white},
+            {"Line2 is one pixel wide: left of it", {245, 80}, black},
+            {"Line2 is one pixel wide: right of it", {247, 80}, black},
+            {"Line2 below Label1", {246, 130}, white},
+            {"Line4(1) upper mark", {240, 50}, white},
+            {"Line4(0) lower mark", {251, 152}, white},
+            {"Line15 left of Label3", {380, 184}, white},
+            {"Line15 right of Label3", {520, 184}, white},
+            {"Line15 is one pixel high", {380, 185}, black},
+            {"Line3 over Label4", {360, 120}, white},
+            {"Line3 over Label4, row below", {360, 121}, black},
+            {"Shape4(2) dot over Label4", {337, 121}, white},
+            {"Line20(0) probe in front of the body", {84, 140}, silver},
+            {"Line20(0) is 3 px: left column", {83, 140}, silver},
+            {"Line20(0) is 3 px: right column", {85, 140}, silver},
+            {"Shape2 body left of the probe", {82, 140}, black},
+            {"Shape2 body right of the probe", {86, 140}, black},
+            {"Shape2 bottom edge under the probe", {84, 152}, white},
+            {"Shape10(0) outer arc, 2 px", {24, 102}, white},
+            {"Shape10(0) outer arc, second pixel", {25, 102}, white},
+            {"Shape10(0) inside the arc", {26, 102}, black},
+            {"Line6 hides the body's left edge", {46, 102}, black},
+            {"Shape2 hides the right half of Shape10(0)", {65, 102}, black},
+            {"Shape2 top edge", {120, 52}, white},
+            {"Shape10(1) left outline over the body", {176, 102}, white},
+            {"Shape10(1) covers the body's right edge", {196, 102}, black},
+            {"Shape10(1) right outline", {218, 102}, white},
+            {"Shape6 outer wall", {400, 50}, white},
+            {"Shape11 inner wall", {400, 54}, white},
+            {"between the walls", {400, 52}, black},
+            {"Line1 dash", {288, 98}, white},
+            {"Line1 dash end", {296, 98}, white},
+            {"Line1 gap", {297, 98}, black},
+            {"Line1 dot", {303, 98}, white},
+            {"Line1 gap after the dot", {306, 98}, black},
+            {"Line20(1) probe inside the can", {394, 135}, silver},
+            {"Line20(1) left column", {393, 135}, silver},
+            {"left of Line20(1)", {392, 135}, black},
+            {"right of Line20(1)", {396, 135}, black},
+            {"Line7 wire, left column", {246, 200}, white},
+            {"Line7 wire, right column", {253, 200}, white},
+            {"left of Line7", {245, 200}, black},
+            {"right of Line7", {254, 200}, black},
+            {"Shape14 solder joint", {249, 249}, silver},
+            {"Shape8 centre pin", {249, 262}, white},
+            {"Line8 leader", {150, 214}, white},
+            {"beside Line8", {152, 214}, black},
+            {"Line29 invisible in the standard scheme", {326, 288}, black},
+            {"Shape3 outline in window text", {230, 300}, black},
+    };
+    for (const Probe &probe : probes) {
+        QTest::newRow(probe.what) << probe.point << probe.colour;
+    }
+}
+
+void TestDrawing::pixels()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QColor, colour);
+    for (const QImage *image : {&m_startUp, &m_calculated}) {
+        const std::optional<QColor> seen = logicalPixel(*image, point);
+        QVERIFY2(seen, "the logical pixel is not of one colour: a blurred edge");
+        QCOMPARE(seen->name(), colour.name());
+    }
+}
+
+void TestDrawing::gapsShowTheResults_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QRect>("line"); // the part of the line the label covers
+
+    QTest::newRow("Label1 over Line2") << QStringLiteral("Label1") << QRect(246, 96, 1, 17);
+    QTest::newRow("Label3 over Line15") << QStringLiteral("Label3") << QRect(402, 184, 79, 1);
+}
+
+void TestDrawing::gapsShowTheResults()
+{
+    QFETCH(QString, label);
+    QFETCH(QRect, line);
+    const QRect box = frame().findChild<QLabel *>(label)->geometry();
+    QVERIFY(box.contains(line));
+
+    QCOMPARE(countPixels(m_startUp, line, white), 0);
+    QCOMPARE(countPixels(m_startUp, line, black), area(deviceBox(m_startUp, line)));
+    QCOMPARE(countText(m_startUp, box, red), 0);
+
+    QCOMPARE(countPixels(m_calculated, line, white), 0);
+    QVERIFY(countText(m_calculated, box, red) > 0);
+}
+
+void TestDrawing::lineOverLabel4()
+{
+    const QRect box = m_form->Label4->geometry();
+    const QRect line(339, 120, 49, 1); // Line3 between its end dots
+    QVERIFY(box.contains(line));
+    const int devicePixels = area(deviceBox(m_calculated, line));
+    QCOMPARE(countPixels(m_startUp, line, white), devicePixels);
+    QCOMPARE(countPixels(m_calculated, line, white), devicePixels);
+
+    // The result stands above the line, on the label's black ground.
+    QVERIFY(countText(m_calculated, QRect(box.left(), box.top(), box.width(), 16), red) > 0);
+    QCOMPARE(countText(m_calculated, QRect(box.left(), 121, box.width(), box.bottom() - 120), red),
+             0);
+}
+
+void TestDrawing::hatchRisesToTheRight()
+{
+    // Inside the outline of Shape3 (230, 280, 37 x 39 px): white ground, black "/" lines.
+    const QRect inside(231, 281, 35, 37);
+    int blackPixels = 0;
+    int whitePixels = 0;
+    for (int y = inside.top() + 1; y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x < inside.right(); ++x) {
+            const std::optional<QColor> here = logicalPixel(m_startUp, {x, y});
+            QVERIFY(here);
+            if (*here == white) {
+                ++whitePixels;
+                continue;
+            }
+            QCOMPARE(here->name(), black.name());
+            ++blackPixels;
+            // Up and to the right continues the line; down and to the right does not.
+            QCOMPARE(logicalPixel(m_startUp, {x + 1, y - 1})->name(), black.name());
+            if (y < inside.bottom())
+                QCOMPARE(logicalPixel(m_startUp, {x + 1, y + 1})->name(), white.name());
+        }
+    }
+    QVERIFY(blackPixels > 0);
+    QVERIFY(whitePixels > 3 * blackPixels);
+}
+
+void TestDrawing::notes()
+{
+    const QLabel *label8 = m_form->drawing.label8;
+    const QLabel *label9 = m_form->drawing.label9;
+    QVERIFY(label8 && label9);
+    QCOMPARE(label8->objectName(), QStringLiteral("Label8"));
+    QCOMPARE(label9->objectName(), QStringLiteral("Label9"));
+    QCOMPARE(label8->text(), QStringLiteral("Connettore passante tipo F, N o SMA"));
+    QCOMPARE(label9->text(), QStringLiteral("Filo in rame da 2 a 4 mm da saldare sul connettore"));
+    QCOMPARE(label8->geometry(), twipsRect(120, 4320, 3075, 315));
+    QCOMPARE(label8->font(), designFont(FontFace::Sans, 8.25));
+    QCOMPARE(label9->font(), designFont(FontFace::Sans, 8.25));
+    QVERIFY(label8->toolTip().isEmpty());
+    QVERIFY(label9->toolTip().isEmpty());
+
+    // Cyan text on black; Label8 centred in its box, Label9 from its left edge.
+    const QRect box8 = label8->geometry();
+    QCOMPARE(countPixels(m_startUp, box8, white), 0);
+    const auto [first8, last8] = textColumns(m_startUp, box8, cyan);
+    QVERIFY(first8 <= last8);
+    QVERIFY2(std::abs((first8 - box8.left()) - (box8.right() - last8)) <= 2,
+             "Label8 text is not centred");
+    const auto [first9, last9] = textColumns(m_startUp, label9->geometry(), cyan);
+    QVERIFY(first9 <= last9);
+    QVERIFY(first9 - label9->x() <= 2);
+    QVERIFY(label9->geometry().right() - last9 <= 2);
+}
+
+void TestDrawing::layerOrder()
+{
+    // The panel's children from the bottom up must follow the table: the labels and hover
+    // areas, and between them the sheets that paint the runs of shapes.
+    const QObjectList children = frame().children();
+    qsizetype previous = -1;
+    for (auto row = drawing::items.begin(); row != drawing::items.end();) {
+        QString name = QString::fromLatin1(row->name);
+        auto next = row + 1;
+        if (drawing::isPainted(*row)) {
+            next = std::find_if_not(row, drawing::items.end(), drawing::isPainted);
+            name = QStringLiteral("layers %1-%2").arg(row->layer).arg((next - 1)->layer);
+        }
+        QWidget *widget = frame().findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY2(widget, qPrintable(name));
+        const qsizetype index = children.indexOf(widget);
+        QVERIFY2(index > previous, qPrintable(name + QStringLiteral(" is stacked too low")));
+        QCOMPARE(widget->testAttribute(Qt::WA_TransparentForMouseEvents), drawing::isPainted(*row));
+        previous = index;
+        row = next;
+    }
+}
+
+void TestDrawing::hoverAreas_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("toolTip");
+
+    const QString section = QStringLiteral("Barattolo in trasparenza");
+    const QString outside = QString::fromUtf8("Barattolo tipo caffè");
+    QTest::newRow("Image4 over the section")
+            << QStringLiteral("Image4") << QPoint(450, 90) << section;
+    QTest::newRow("Image4 over Label4") << QStringLiteral("Image4") << QPoint(360, 110) << section;
+    QTest::newRow("Image4 over the top of Label2")
+            << QStringLiteral("Image4") << QPoint(430, 129) << section;
+    QTest::newRow("Image4 over Line3 and its dot")
+            << QStringLiteral("Image4") << QPoint(349, 120) << section;
+    QTest::newRow("Image5 over the body")
+            << QStringLiteral("Image5") << QPoint(120, 100) << outside;
+    QTest::newRow("Image5 under the painted probe")
+            << QStringLiteral("Image5") << QPoint(84, 140) << outside;
+    QTest::newRow("Image5 under the right end")
+            << QStringLiteral("Image5") << QPoint(200, 100) << outside;
+}
+
+void TestDrawing::hoverAreas()
+{
+    QFETCH(QString, area);
+    QFETCH(QPoint, point);
+    QFETCH(QString, toolTip);
+
+    QWidget *widget = frame().findChild<QWidget *>(area, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
+    QCOMPARE(frame().childAt(point), widget);
+    QCOMPARE(widget->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(widget->toolTip(), toolTip);
+
+    // The pointer resting there: the window takes the what's-this pointer and the tool tip
+    // comes up, as the application itself finds the widget under the pointer.
+    QTest::mouseMove(m_form.get(), frame().mapTo(m_form.get(), point));
+    QTRY_COMPARE(m_form->windowHandle()->cursor().shape(), Qt::WhatsThisCursor);
+    QTRY_COMPARE(QToolTip::text(), toolTip);
+
+    // A tool tip event sent straight to the area shows the same text.
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip,
+                    widget->mapFrom(&frame(), point),
+                    widget->mapToGlobal(widget->mapFrom(&frame(), point)));
+    QApplication::sendEvent(widget, &help);
+    QCOMPARE(QToolTip::text(), toolTip);
+}
+
+void TestDrawing::pointerPassesThroughThePaint_data()
+{
+    QTest::addColumn<QString>("expected"); // empty: the panel itself
+    QTest::addColumn<QPoint>("point");
+
+    QTest::newRow("Label10, left") << QStringLiteral("Label10") << QPoint(445, 20);
+    QTest::newRow("Label10, right") << QStringLiteral("Label10") << QPoint(600, 35);
+    QTest::newRow("Label2 below Image4") << QStringLiteral("Label2") << QPoint(430, 138);
+    QTest::newRow("Label4 left of Image4") << QStringLiteral("Label4") << QPoint(340, 110);
+    QTest::newRow("Label1 over Line2") << QStringLiteral("Label1") << QPoint(246, 104);
+    QTest::newRow("Label8") << QStringLiteral("Label8") << QPoint(100, 300);
+    QTest::newRow("Line8, painted only") << QString() << QPoint(150, 214);
+    QTest::newRow("Shape3, painted only") << QString() << QPoint(248, 300);
+    QTest::newRow("Line15 left of Label3") << QString() << QPoint(380, 184);
+}
+
+void TestDrawing::pointerPassesThroughThePaint()
+{
+    QFETCH(QString, expected);
+    QFETCH(QPoint, point);
+    QWidget *under = frame().childAt(point);
+    QCOMPARE(under ? under->objectName() : QString(), expected);
+    if (!expected.isEmpty())
+        return;
+    // No tool tip over the plain drawing, and the standard arrow.
+    QTest::mouseMove(m_form.get(), frame().mapTo(m_form.get(), point));
+    QTRY_COMPARE(m_form->windowHandle()->cursor().shape(), Qt::ArrowCursor);
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 300);
+    QCOMPARE(QToolTip::text(), QString());
+}
+
+void TestDrawing::autoSizedNote()
+{
+    QLabel &label9 = *m_form->drawing.label9;
+    const QPoint corner(twips(5430), twips(4020));
+    const auto fits = [&label9] {
+        const QFontMetrics metrics(label9.font());
+        return label9.width() >= metrics.horizontalAdvance(label9.text())
+               && label9.height() >= metrics.height();
+    };
+    QCOMPARE(label9.pos(), corner);
+    QVERIFY(fits());
+    qInfo("Label9 at start-up: %d x %d px", label9.width(), label9.height());
+    const int startUpWidth = label9.width();
+
+    setAutoSizeCaption(label9, QStringLiteral("Copper wire 2 ~ 4 mm to weld on connector"));
+    QCOMPARE(label9.pos(), corner);
+    QVERIFY(fits());
+    QVERIFY(label9.width() < startUpWidth);
+
+    setAutoSizeCaption(label9,
+                       QStringLiteral("Filo in rame da 2 a 4 mm da saldare sul connettore, "
+                                      "stagnato"));
+    QCOMPARE(label9.pos(), corner);
+    QVERIFY(fits());
+    QVERIFY(label9.width() > startUpWidth);
+    QCOMPARE(label9.height(), QFontMetrics(label9.font()).height());
+
+    // The language switch goes through the same path.
+    m_form->Image3_Click();
+    QCOMPARE(label9.text(), QStringLiteral("Copper wire 2 ~ 4 mm to weld on connector"));
+    QCOMPARE(label9.pos(), corner);
+    QVERIFY(fits());
+    m_form->Image3_Click();
+    QCOMPARE(label9.pos(), corner);
+    QVERIFY(fits());
+}
+
+QTEST_MAIN(TestDrawing)
+#include "tst_drawing.moc"
