@@ -25,16 +25,6 @@ constexpr std::string_view kUnitSuffix = " mm";
 
 constexpr int kSignificantDigits = 15;
 
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
-    for (auto &entry : powers) {
-        entry = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
 // Powers of ten that a double holds exactly.
 constexpr std::array<double, 23> kExactPowersOfTen = [] {
     std::array<double, 23> powers{};
@@ -110,11 +100,11 @@ bool readShort(std::string_view text,
         char *out = buffer.data();
         if (number.negative)
             *out++ = '-';
-        std::memcpy(out, number.integerDigits.data(), number.integerDigits.size());
+        std::copy_n(number.integerDigits.data(), number.integerDigits.size(), out);
         out += number.integerDigits.size();
         if (!number.fractionDigits.empty()) {
             *out++ = '.';
-            std::memcpy(out, number.fractionDigits.data(), number.fractionDigits.size());
+            std::copy_n(number.fractionDigits.data(), number.fractionDigits.size(), out);
             out += number.fractionDigits.size();
         }
         plain = std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
@@ -177,8 +167,8 @@ bool readLong(const DecimalText &number, double &value)
         *out++ = '.';
         const std::size_t kept = std::min(count, kMaxSignificantDigits - 1);
         const std::size_t fromHead = std::min(head.size(), kept);
-        std::memcpy(out, head.data(), fromHead);
-        std::memcpy(out + fromHead, tail.data(), kept - fromHead);
+        std::copy_n(head.data(), fromHead, out);
+        std::copy_n(tail.data(), kept - fromHead, out + fromHead); // tail may be null
         out += kept;
         if (kept < count)
             *out++ = '1';

@@ -61,7 +61,8 @@ TEST_P(EdgeCaseTest, ClampsAndComputesTheDisplayedTexts)
 {
     const auto &[row, separator] = GetParam();
     const auto regional = regionalWith(separator.text);
-    const auto text = [&](std::string_view dotted) { return withSeparator(dotted, separator.text); };
+    const std::string_view separatorText = separator.text;
+    const auto text = [&](std::string_view dotted) { return withSeparator(dotted, separatorText); };
 
     const auto clamped = calc::ClampDiameterText(text(row.diameter), regional);
     ASSERT_FALSE(isFailure(clamped));
