@@ -434,31 +434,46 @@ void TestDrawing::pointerPassesThroughThePaint_data()
 {
     QTest::addColumn<QString>("expected"); // empty: the panel itself
     QTest::addColumn<QPoint>("point");
+    QTest::addColumn<Qt::CursorShape>("pointer");
+    QTest::addColumn<QString>("toolTip");
 
-    QTest::newRow("Label10, left") << QStringLiteral("Label10") << QPoint(445, 20);
-    QTest::newRow("Label10, right") << QStringLiteral("Label10") << QPoint(600, 35);
-    QTest::newRow("Label2 below Image4") << QStringLiteral("Label2") << QPoint(430, 138);
-    QTest::newRow("Label4 left of Image4") << QStringLiteral("Label4") << QPoint(340, 110);
-    QTest::newRow("Label1 over Line2") << QStringLiteral("Label1") << QPoint(246, 104);
-    QTest::newRow("Label8") << QStringLiteral("Label8") << QPoint(100, 300);
-    QTest::newRow("Line8, painted only") << QString() << QPoint(150, 214);
-    QTest::newRow("Shape3, painted only") << QString() << QPoint(248, 300);
-    QTest::newRow("Line15 left of Label3") << QString() << QPoint(380, 184);
+    const QString link = QStringLiteral("Label10");
+    const QString home = QStringLiteral("Home Page");
+    const QString none;
+    // The link label's own pointer is the hand picture.
+    QTest::newRow("Label10, left") << link << QPoint(445, 20) << Qt::BitmapCursor << home;
+    QTest::newRow("Label10, right") << link << QPoint(600, 35) << Qt::BitmapCursor << home;
+    QTest::newRow("Label2 below Image4")
+            << QStringLiteral("Label2") << QPoint(430, 138) << Qt::ArrowCursor << none;
+    QTest::newRow("Label4 left of Image4")
+            << QStringLiteral("Label4") << QPoint(340, 110) << Qt::ArrowCursor << none;
+    QTest::newRow("Label1 over Line2")
+            << QStringLiteral("Label1") << QPoint(246, 104) << Qt::ArrowCursor << none;
+    QTest::newRow("Label8") << QStringLiteral("Label8") << QPoint(100, 300) << Qt::ArrowCursor
+                            << none;
+    QTest::newRow("Line8, painted only") << none << QPoint(150, 214) << Qt::ArrowCursor << none;
+    QTest::newRow("Shape3, painted only") << none << QPoint(248, 300) << Qt::ArrowCursor << none;
+    QTest::newRow("Line15 left of Label3") << none << QPoint(380, 184) << Qt::ArrowCursor << none;
 }
 
 void TestDrawing::pointerPassesThroughThePaint()
 {
     QFETCH(QString, expected);
     QFETCH(QPoint, point);
+    QFETCH(Qt::CursorShape, pointer);
+    QFETCH(QString, toolTip);
+
     QWidget *under = frame().childAt(point);
     QCOMPARE(under ? under->objectName() : QString(), expected);
-    if (!expected.isEmpty())
-        return;
-    // No tool tip over the plain drawing, and the standard arrow.
+
     QTest::mouseMove(m_form.get(), frame().mapTo(m_form.get(), point));
-    QTRY_COMPARE(m_form->windowHandle()->cursor().shape(), Qt::ArrowCursor);
-    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 300);
-    QCOMPARE(QToolTip::text(), QString());
+    QTRY_COMPARE(m_form->windowHandle()->cursor().shape(), pointer);
+    if (toolTip.isEmpty()) {
+        QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 300);
+        QCOMPARE(QToolTip::text(), QString());
+    } else {
+        QTRY_COMPARE(QToolTip::text(), toolTip);
+    }
 }
 
 void TestDrawing::autoSizedNote()
