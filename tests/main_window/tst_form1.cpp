@@ -199,7 +199,7 @@ void TestForm1::calculate_data()
                         const char *f,
                         const char *d,
                         const char *after,
-                        QStringList captions) {
+                        const QStringList &captions) {
         QTest::newRow(tag) << QString::fromUtf8(f) << QString::fromUtf8(d)
                            << QString::fromUtf8(after) << captions;
     };

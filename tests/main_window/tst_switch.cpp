@@ -119,9 +119,11 @@ void TestSwitch::targets_data()
             return QStringLiteral("United Kingdom");
         return shown == f.Image2->pixmap().toImage() ? QStringLiteral("Italy") : QString();
     };
-    const auto row = [](const char *tag, Reader read, QString startup, QString it, QString en) {
-        QTest::newRow(tag) << read << startup << it << en;
-    };
+    const auto row = [](const char *tag,
+                        const Reader &read,
+                        const QString &startup,
+                        const QString &it,
+                        const QString &en) { QTest::newRow(tag) << read << startup << it << en; };
     row(
             "Command2", [](const Form1 &f) { return f.Command2->text(); }, "Foto", "Foto", "Picture");
     row("Image3", flagOf, "United Kingdom", "United Kingdom", "Italy");

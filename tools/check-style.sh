@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Formatting and static checks over the project's own C++ sources.
+# usage: check-style.sh build-dir   (a configured build with compile_commands.json)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$1
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+clang-format --dry-run --Werror "${sources[@]}"
+
+# The fuzz target needs clang's fuzzer flags; it is checked by its own build.
+mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tools/fuzz/')
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
