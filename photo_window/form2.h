@@ -15,9 +15,16 @@ public:
 
     QLabel *Image1 = nullptr;
 
+    void setVisible(bool visible) override;
+
 signals:
     // Emitted when the window has been closed (by the user or by the program).
     void closed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace orlenza

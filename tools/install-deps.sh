@@ -7,6 +7,7 @@ packages=(
     # build
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    libxcb1-dev  # the photo window's X11 window-manager hints
     # fonts embedded into the program at build time
     fonts-crosextra-carlito fonts-liberation2
     # Qt's X11 platform plugin, for running the program
