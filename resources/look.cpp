@@ -1,9 +1,13 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
+#include <QLibrary>
 #include <QPalette>
 #include <QPixmap>
+#include <QResource>
 #include <QStyleFactory>
 
 #include <array>
@@ -31,11 +35,45 @@ QString &familyOf(FontFace face)
     return families[static_cast<std::size_t>(face)];
 }
 
+// The program draws only its bundled faces, with font merging off, so the desktop's font
+// configuration has nothing to offer it: reading it (dozens of XML files) and listing every
+// installed face was the largest single cost of start-up. An empty configuration, made current
+// before the toolkit first asks for one, holds just the bundled faces. It also keeps an installed
+// face of the same family name (e.g. an older Liberation Sans) from standing in for the bundled
+// one. Fontconfig is already loaded by the toolkit; without it, nothing changes.
+void useOnlyBundledFonts()
+{
+    using CreateConfig = void *(*) ();
+    using SetCurrentConfig = int (*)(void *);
+    using ReleaseConfig = void (*)(void *);
+    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
+    const auto create = reinterpret_cast<CreateConfig>(fontconfig.resolve("FcConfigCreate"));
+    const auto setCurrent = reinterpret_cast<SetCurrentConfig>(
+            fontconfig.resolve("FcConfigSetCurrent"));
+    const auto release = reinterpret_cast<ReleaseConfig>(fontconfig.resolve("FcConfigDestroy"));
+    if (!create || !setCurrent || !release)
+        return;
+    if (void *config = create()) {
+        setCurrent(config); // takes its own reference
+        release(config);
+    }
+}
+
+// The face file in place, without the copy that registering by file name makes.
+QByteArray fontData(const char *resource)
+{
+    const QResource file(QString::fromLatin1(resource));
+    if (file.compressionAlgorithm() != QResource::NoCompression)
+        return file.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()), file.size());
+}
+
 void registerFontsOnce()
 {
     static const bool registered = [] {
+        useOnlyBundledFonts();
         for (const FontFile &file : fontFiles) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.resource));
+            const int id = QFontDatabase::addApplicationFontFromData(fontData(file.resource));
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (!families.isEmpty())
                 familyOf(file.face) = families.constFirst();
@@ -78,10 +116,21 @@ QFont designFont(FontFace face, qreal pointSize, bool bold, bool italic)
     return font;
 }
 
+QPixmap bundledPicture(const QString &resourcePath)
+{
+    // The toolkit's own loading asks every image plugin whether it knows the format before it
+    // falls back to its built-in decoders, which loads all of them (and the JPEG library) for
+    // the first PNG. Naming the format and turning the probe off loads only the plugin that
+    // decodes it, and none for PNG.
+    QImageReader reader(resourcePath, QFileInfo(resourcePath).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 QCursor handCursor()
 {
     // The fingertip of the pointing hand.
-    return QCursor(QPixmap(QStringLiteral(":/orlenza/hand.png")), 12, 10);
+    return QCursor(bundledPicture(QStringLiteral(":/orlenza/hand.png")), 12, 10);
 }
 
 void installLook()

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 
 namespace orlenza {
@@ -38,6 +39,11 @@ QColor systemColor(SystemColor role);
 // Arial-metric face for the link label.
 enum class FontFace { Sans, Link };
 QFont designFont(FontFace face, qreal pointSize, bool bold = false, bool italic = false);
+
+// A picture of the resources (":/orlenza/...png" or ".jpg"), decoded by the format its name ends
+// in without probing the image plugins. Use it for every picture needed at start-up: one load
+// through QPixmap's or QIcon's own path brings all image plugins in.
+QPixmap bundledPicture(const QString &resourcePath);
 
 // The pointing hand used by the flag and the link label.
 QCursor handCursor();
