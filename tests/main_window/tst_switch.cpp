@@ -236,33 +236,27 @@ void TestSwitch::leavesTheRestAlone()
 {
     m_form->Text1->setText(QStringLiteral("2456"));
     m_form->Command1_Click();
-    const QStringList before{m_form->Text1->text(),
-                             m_form->Text2->text(),
-                             m_form->Label1->text(),
-                             m_form->Label2->text(),
-                             m_form->Label3->text(),
-                             m_form->Label4->text(),
-                             m_form->Label11[0]->text(),
-                             m_form->Label11[1]->text(),
-                             m_form->Label10->text(),
-                             m_form->Label10->toolTip(),
-                             m_form->Label12->text()};
+    // Everything the switch must not touch.
+    const auto untouched = [this] {
+        return QStringList{m_form->Text1->text(),
+                           m_form->Text2->text(),
+                           m_form->Label1->text(),
+                           m_form->Label2->text(),
+                           m_form->Label3->text(),
+                           m_form->Label4->text(),
+                           m_form->Label11[0]->text(),
+                           m_form->Label11[1]->text(),
+                           m_form->Label10->text(),
+                           m_form->Label10->toolTip(),
+                           m_form->Label12->text()};
+    };
+    const QStringList before = untouched();
     const QImage ukFlag = m_form->Image1->pixmap().toImage();
     const QImage italianFlag = m_form->Image2->pixmap().toImage();
     const QPoint label9TopLeft = m_form->drawing.label9->pos();
     for (int click = 0; click < 3; ++click) {
         m_form->Image3_Click();
-        const QStringList after{m_form->Text1->text(),
-                                m_form->Text2->text(),
-                                m_form->Label1->text(),
-                                m_form->Label2->text(),
-                                m_form->Label3->text(),
-                                m_form->Label4->text(),
-                                m_form->Label11[0]->text(),
-                                m_form->Label11[1]->text(),
-                                m_form->Label10->text(),
-                                m_form->Label10->toolTip(),
-                                m_form->Label12->text()};
+        const QStringList after = untouched();
         QCOMPARE(after, before);
         QCOMPARE(m_form->Image1->pixmap().toImage(), ukFlag);
         QCOMPARE(m_form->Image2->pixmap().toImage(), italianFlag);
