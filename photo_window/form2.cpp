@@ -171,9 +171,23 @@ void Form2::setVisible(bool visible)
 void Form2::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // Screen readers name the picture after the window, in the language of the moment.
-    if (event->type() == QEvent::WindowTitleChange)
+    switch (event->type()) {
+    case QEvent::WindowTitleChange:
+        // Screen readers name the picture after the window, in the language of the moment.
         Image1->setAccessibleName(windowTitle());
+        break;
+    case QEvent::WindowStateChange: {
+        // A fixed tool window keeps its one state. Some window managers offer to minimise any
+        // window; minimised, this one would be lost, having no task-bar button to come back by.
+        constexpr Qt::WindowStates refused = Qt::WindowMinimized | Qt::WindowMaximized
+                                             | Qt::WindowFullScreen;
+        if (windowState() & refused)
+            setWindowState(windowState() & ~refused);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Form2::closeEvent(QCloseEvent *event)

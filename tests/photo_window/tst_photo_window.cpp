@@ -94,6 +94,30 @@ private slots:
         QCOMPARE(form2.size(), clientSize);
     }
 
+    // The window manager may still offer these; the window refuses them.
+    void cannotBeMinimisedOrMaximised_data()
+    {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("minimised") << Qt::WindowMinimized;
+        QTest::newRow("maximised") << Qt::WindowMaximized;
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+    }
+    void cannotBeMinimisedOrMaximised()
+    {
+        QFETCH(Qt::WindowState, state);
+        MainWindow main;
+        Form2 form2(*main.label);
+        form2.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form2));
+        const QRect geometry = form2.geometry();
+
+        form2.setWindowState(state);
+        QCoreApplication::processEvents();
+        QCOMPARE(form2.windowState(), Qt::WindowNoState);
+        QVERIFY(form2.isVisible());
+        QCOMPARE(form2.geometry(), geometry);
+    }
+
     void isCentredOnTheScreenWhenCreated_data()
     {
         QTest::addColumn<bool>("mainShown");
