@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program on an X server with a window manager, driven by real input and read back
 # through the window system. Run inside an X session (CTest runs it under xvfb-run).
-# usage: e2e_main.sh path/to/orlenza
+# usage: e2e_main.sh path/to/orlenza home-page-address
 set -euo pipefail
 bin=$1
+home=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
 work=$(mktemp -d)
@@ -19,7 +20,7 @@ failures=0
 check() { # description, then a command that must succeed
     local what=$1
     shift
-    if "$@"; then
+    if "$@" >/dev/null; then
         echo "ok: $what"
     else
         echo "FAIL: $what" >&2
@@ -40,6 +41,15 @@ label3=(79 19 402 176)
 label4=(53 21 338 104)
 has_red() { [ "$(red_pixels "$1" "${@:2}")" -gt 10 ]; }
 no_red() { [ "$(red_pixels "$1" "${@:2}")" -eq 0 ]; }
+
+# Waits until a file holds a line, at most five seconds.
+file_has_line() {
+    for _ in $(seq 50); do
+        grep -qxF "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # Waits until the process has ended, at most five seconds.
 ended() {
@@ -102,8 +112,45 @@ for label in label1 label2 label3 label4; do
     check "red result in $label" has_red "$work/after.png" "${rect[@]}"
 done
 
+# The photo window: a utility window without a task-bar button, of fixed size.
+xdotool mousemove --window "$wid" 552 348 click 1
+photo=$(wait_for_window '^Can antenna installata su una parabola rovesciata$')
+sleep 0.3
+check "the photo window is a utility window" \
+    bash -c "xprop -id $photo _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY"
+check "the photo window has no task-bar button" \
+    bash -c "xprop -id $photo _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
+check "the photo window has no owner" \
+    bash -c "xprop -id $photo WM_TRANSIENT_FOR | grep -q 'not found'"
+check "the photo window is 288 x 351 and fixed" \
+    bash -c "xwininfo -id $photo | grep -q 'Width: 288' && xwininfo -id $photo | grep -q 'Height: 351' && xprop -id $photo WM_NORMAL_HINTS | grep -q 'maximum size: 288 by 351'"
+
+# The flag switches both windows to English.
+xdotool mousemove --window "$wid" 606 348 click 1
+check "the photo window's title follows the switch" \
+    wait_for_window '^Can antenna installed on a reversed dish$' 5
+check "the main window's title follows the switch" \
+    wait_for_window "^Orlenza by Dravelli  - $home\$" 5
+
+# The link asks the desktop to open the home page.
+xdotool mousemove --window "$wid" 523 26 click 1
+check "the link reaches the desktop's opener" file_has_line "$work/opened" "$home"
+
 close_window "$wid"
-check "closing the main window ends the program" ended "$app"
+check "closing the main window closes the photo window and ends the program" ended "$app"
+
+# A photo window that the switch created hidden keeps nobody alive.
+"$bin" &
+app=$!
+apps+=("$app")
+wid=$(wait_for_window '^Orlenza by')
+sleep 0.3
+xdotool mousemove --window "$wid" 606 348 click 1
+wait_for_window '^Orlenza by Dravelli' 5 >/dev/null
+check "the switch shows no photo window" \
+    bash -c "! xdotool search --onlyvisible --name 'reversed dish' >/dev/null"
+close_window "$wid"
+check "with a hidden photo window, closing the main window ends the program" ended "$app"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed; screenshots were in $work" >&2
