@@ -16,6 +16,7 @@ packages=(
     libgtest-dev libbenchmark-dev clang-format clang-tidy
     xvfb xauth openbox xdotool x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file
+    time groff-base # peak memory of the start-up benchmark; the manual page check
 )
 
 missing=()

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree into a scratch folder, unpacks it there and
+# checks it as a user's system would see it: the control fields and dependencies, the desktop
+# entry, the AppStream metadata, the icons, the manual page, and the unpacked program starting
+# on an X server with both of its windows. Needs no root and installs nothing.
+# usage: package_test.sh build-dir path/to/cpack version
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+failures=0
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAIL: $what" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+finish() {
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures check(s) failed" >&2
+        exit 1
+    fi
+}
+
+# Inside the X session: start the unpacked program, open the photo window, close the program.
+# usage: package_test.sh --on-x program wm-class plugin-log
+if [ "${1:-}" = --on-x ]; then
+    program=$2
+    wm_class=$3
+    . "$here/../../tools/x11.sh"
+    start_window_manager
+    QT_DEBUG_PLUGINS=1 "$program" 2>"$4" &
+    app=$!
+    trap 'kill "$app" 2>/dev/null || true; [ -n "${X11_WM_PID:-}" ] && kill "$X11_WM_PID" 2>/dev/null || true' EXIT
+    wid=$(wait_for_window '^Orlenza by') || true
+    check "the unpacked program shows its main window" [ -n "$wid" ]
+    [ -n "$wid" ] || finish
+    check "the window's class is the desktop entry's StartupWMClass" \
+        grep -q "\"$wm_class\"" <<<"$(xprop -id "$wid" WM_CLASS)"
+    # The photo button, in client coordinates; the photograph is decoded when its window opens.
+    xdotool mousemove --window "$wid" 552 348 click 1
+    check "the photo window opens" test -n "$(wait_for_window '^Can antenna' 10 || true)"
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    ended=false
+    for _ in $(seq 50); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            ended=true
+            break
+        fi
+        sleep 0.1
+    done
+    check "closing the main window ends the program" $ended
+    finish
+    exit 0
+fi
+
+build=$1
+cpack=$2
+version=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/orlenza-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+if ! "$cpack" -G DEB -B "$work/cpack" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack -G DEB" >&2
+    exit 1
+fi
+deb=$work/cpack/orlenza_${version}_$(dpkg --print-architecture).deb
+check "the package is named orlenza_<version>_<architecture>.deb" [ -f "$deb" ]
+[ -f "$deb" ] || finish
+
+# Control fields.
+field() { dpkg-deb --field "$deb" "$1"; }
+check "package name" [ "$(field Package)" = orlenza ]
+check "version from the project" [ "$(field Version)" = "$version" ]
+for name in Maintainer Section Homepage Description; do
+    check "$name field" [ -n "$(field "$name")" ]
+done
+depends=$(field Depends)
+depends_on() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$1"; }
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    check "depends on $package" depends_on "$package"
+done
+
+# The files, unpacked as dpkg would install them.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+check "everything under /usr" [ "$(ls "$root")" = usr ]
+check "the program in /usr/bin" [ -x "$root/usr/bin/orlenza" ]
+check "the licence file" [ -s "$root/usr/share/doc/orlenza/copyright" ]
+
+mapfile -t metainfos < <(find "$root/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
+check "one AppStream file" [ "${#metainfos[@]}" -eq 1 ]
+[ "${#metainfos[@]}" -eq 1 ] || finish
+metainfo=${metainfos[0]}
+check "AppStream metadata valid" appstreamcli validate --no-net "$metainfo"
+check "AppStream file named after its id" \
+    grep -q "<id>$(basename "$metainfo" .metainfo.xml)</id>" "$metainfo"
+check "AppStream screenshot address is https" \
+    grep -Eq '<image[^>]*>https://[^<]+</image>' "$metainfo"
+desktop_id=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+desktop=$root/usr/share/applications/$desktop_id
+check "the AppStream launchable is the packaged desktop entry" [ -f "$desktop" ]
+[ -f "$desktop" ] || finish
+check "desktop entry valid" desktop-file-validate "$desktop"
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+check "the desktop entry starts the packaged program" [ -x "$root/usr/bin/$(entry Exec)" ]
+
+icon=$(entry Icon)
+is_png_of_size() { file -b "$1" | grep -q "^PNG image data, $2 x $2,"; }
+for size in 16 32 48 64 128 256; do
+    check "icon $size x $size in the hicolor theme" \
+        is_png_of_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" "$size"
+done
+
+man=$root/usr/share/man/man1/orlenza.1.gz
+check "manual page in section 1" bash -c "zcat '$man' | grep -q '^\.TH ORLENZA 1 '"
+check "manual page formats without warnings" \
+    bash -c "[ -z \"\$(zcat '$man' | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)\" ]"
+
+# The unpacked program on its own X server; the display number is picked from the process id
+# so that tests running side by side rarely contend for one.
+check "the unpacked program runs" \
+    xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1024x768x24" \
+    "$0" --on-x "$root/usr/bin/orlenza" "$(entry StartupWMClass)" "$work/plugins.log"
+
+# Every Qt plugin it loaded, with both windows open, comes from a package it depends on.
+mapfile -t plugins < <(sed -n 's|.*"\(/[^"]*/plugins/[^"]*\.so\)" loaded library.*|\1|p' \
+    "$work/plugins.log" | sort -u)
+check "the X11 platform plugin was loaded" \
+    bash -c "printf '%s\n' ${plugins[*]@Q} | grep -q '/platforms/libqxcb.so$'"
+for plugin in "${plugins[@]}"; do
+    owner=$(dpkg-query -S "$(realpath "$plugin")" 2>/dev/null | sed -n '1s/[:,].*//p')
+    check "depends on ${owner:-the package} holding $(basename "$plugin")" \
+        depends_on "${owner:-?}"
+done
+
+finish
