@@ -54,11 +54,25 @@ QImage drawFlag(int size, const Field &field)
     return image;
 }
 
-// The Union Flag, its widths as fractions of the flag's height: the red cross a fifth, the white
-// cross a third, the white diagonals a fifth, the red diagonals a fifteenth. The red diagonals are
-// counterchanged: they lie beside the corner-to-corner lines, not on them, with the broad white
-// above the red next to the hoist and below it in the fly.
-QRgb unionFlag(qreal x, qreal y, qreal width, qreal height)
+// The diagonals of the Union Flag, as fractions of the flag's height: the half width of the white
+// and where the red lies, measured down from the corner-to-corner line next to the hoist (and up
+// from it in the fly, so the red turns round the middle).
+struct Diagonals
+{
+    qreal whiteHalf;
+    qreal redFrom;
+    qreal redTo;
+};
+
+// At full size the red diagonals are counterchanged, a fifteenth of the height, beside the
+// corner-to-corner lines with the broad white above the red next to the hoist. Nine pixels high
+// leave no room for that: there they run down the middle of broader white.
+constexpr Diagonals kCounterchanged{1.0 / 10, 0, 1.0 / 15};
+constexpr Diagonals kCentred{1.0 / 6, -1.0 / 18, 1.0 / 18};
+
+// The Union Flag, its crosses as fractions of the flag's height: the red cross a fifth, the white
+// one a third.
+QRgb unionFlag(const Diagonals &diagonals, qreal x, qreal y, qreal width, qreal height)
 {
     const qreal fromCentreX = std::abs(x - width / 2);
     const qreal fromCentreY = std::abs(y - height / 2);
@@ -72,15 +86,13 @@ QRgb unionFlag(qreal x, qreal y, qreal width, qreal height)
     // Signed distances from the two corner-to-corner lines, positive above them.
     const qreal aboveFalling = (x * height - y * width) / diagonal;
     const qreal aboveRising = (width * height - x * height - y * width) / diagonal;
-    const qreal whiteHalf = height / 10;
-    const qreal redWidth = height / 15;
     const bool hoist = x < width / 2;
     for (const qreal above : {aboveFalling, aboveRising}) {
-        if (std::abs(above) >= whiteHalf) {
+        if (std::abs(above) >= diagonals.whiteHalf * height) {
             continue;
         }
-        const qreal belowIsRed = hoist ? -above : above;
-        return belowIsRed >= 0 && belowIsRed < redWidth ? kRed : kWhite;
+        const qreal belowIsRed = (hoist ? -above : above) / height;
+        return belowIsRed >= diagonals.redFrom && belowIsRed < diagonals.redTo ? kRed : kWhite;
     }
     return kNavy;
 }
@@ -95,7 +107,10 @@ QRgb italianFlag(qreal x, qreal, qreal width, qreal)
 
 QImage drawFlagUk(int size)
 {
-    return drawFlag(size, unionFlag);
+    const Diagonals diagonals = size == 32 ? kCounterchanged : kCentred;
+    return drawFlag(size, [&](qreal x, qreal y, qreal width, qreal height) {
+        return unionFlag(diagonals, x, y, width, height);
+    });
 }
 
 QImage drawFlagItaly(int size)

@@ -24,7 +24,9 @@ constexpr int kWidth = 288;
 constexpr int kHeight = 352;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
-constexpr double kEaveZ = -8; // where the roof ends towards the camera
+constexpr double kEaveZ = -8;      // where the roof ends towards the camera
+constexpr double kTilePitch = 12;  // cover and pan tiles alternate across the roof
+constexpr double kTileLength = 42; // the rows of tiles up the roof
 
 struct Vec
 {
@@ -438,7 +440,7 @@ struct Scene
     double fasciaZ = -17;
     double soffitY = -103;
     double wallZ = -62;
-    double tilePitch = 12; // cover and pan tiles alternate across the roof
+    double tilePitch = kTilePitch;
     double roofDepth = 420;
     double gutterY = -91;
     double gutterZ = -8;
@@ -881,7 +883,7 @@ Surface surfaceOf(const Hit &hit)
     case Material::Paint:
         return {fromSrgb(188, 190, 188) * (1 + 0.05 * grain), 0.2, 18, 0.05};
     case Material::Can: {
-        // Tinplate with the rolled ribs of a coffee can.
+        // Tinplate: more mirror than paint, with a broad sheen where the sun strikes.
         return {fromSrgb(176, 176, 170) * 0.3, 3.0, 40, 0.62, fromSrgb(236, 234, 228)};
     }
     case Material::CanEnd:
@@ -910,15 +912,15 @@ Surface surfaceOf(const Hit &hit)
         // edge casts a thin shadow on the row below.
         const double upRoof = kEaveZ - p.z;
         const auto column = static_cast<std::uint32_t>(
-                static_cast<std::int64_t>(std::floor(p.x / 12.0)));
+                static_cast<std::int64_t>(std::floor(p.x / kTilePitch)));
         const auto row = static_cast<std::uint32_t>(
-                static_cast<std::int64_t>(std::floor(upRoof / 42.0)));
+                static_cast<std::int64_t>(std::floor(upRoof / kTileLength)));
         const double variation = random01(column, row, 41) - 0.5;
         const double dirt = fbm(p.x * 0.25, p.z * 0.25, 4, 43);
         Colour clay = fromSrgb(172, 98, 66) * (1 + 0.35 * variation + 0.25 * grain);
         clay = mix(clay, fromSrgb(96, 90, 74), smoothstep(0.55, 0.85, dirt) * 0.7);
-        const double inRow = upRoof - 42.0 * std::floor(upRoof / 42.0);
-        const double overlap = upRoof > 42.0 ? 1 - 0.55 * (1 - smoothstep(0, 3, inRow)) : 1;
+        const double inRow = upRoof - kTileLength * std::floor(upRoof / kTileLength);
+        const double overlap = upRoof > kTileLength ? 1 - 0.55 * (1 - smoothstep(0, 3, inRow)) : 1;
         return {clay * overlap, 0.05, 8, 0.0};
     }
     case Material::Mortar:
