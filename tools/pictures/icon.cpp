@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -45,8 +46,12 @@ QPainterPath centreLines(const QRectF &box, qreal lineWidth)
         lines.lineTo(end + direction * reach);
     }
     for (const qreal postX : {left, right}) {
-        lines.moveTo(centre, crossing);
-        lines.lineTo(postX, postTop);
+        // Each stroke starts a little beyond the crossing, hidden inside the diagonals, so that
+        // its square end leaves no notch there.
+        const QPointF from(centre, crossing);
+        const QPointF to(postX, postTop);
+        lines.moveTo(from - (to - from) / QLineF(from, to).length() * half);
+        lines.lineTo(to);
         lines.lineTo(postX, box.bottom() + reach);
     }
     return lines;
@@ -131,16 +136,18 @@ QImage pixelIcon(int size, qreal lineWidth, QRgb fill, std::optional<QRgb> shade
 // proportions of the 32 pixel icon.
 QImage smoothIcon(int size)
 {
+    // The edge and the members' width in whole pixels, so that the bar and the posts stay sharp.
     const qreal unit = size / 32.0;
-    const QRectF box(unit, unit, size - 2 * unit, size - 2 * unit);
-    const qreal lineWidth = unit * 2.4;
+    const qreal edge = std::round(unit);
+    const QRectF box(edge, edge, size - 2 * edge, size - 2 * edge);
+    const qreal lineWidth = std::round(unit * 2.4);
     const qreal shadeDepth = unit * 0.8;
 
     QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFigure(painter, box, lineWidth, unit, Qt::black);
+    paintFigure(painter, box, lineWidth, edge, Qt::black);
     paintFigure(painter, box, lineWidth, 0, QColor(128, 128, 128));
     // Each member lit from the upper left: its white face, a little narrower and moved that
     // way, leaves the grey showing along its lower right side.
