@@ -26,7 +26,7 @@ bool save(const QDir &directory, const char *name, const QImage &image, int qual
     const QString path = directory.filePath(QString::fromLatin1(name));
     QImageWriter writer(path);
     writer.setQuality(quality);
-    // Keeps the files free of anything that would change from one run to the next.
+    // A plain baseline JPEG, with the standard Huffman tables, as a small camera writes it.
     writer.setOptimizedWrite(false);
     writer.setProgressiveScanWrite(false);
     if (!writer.write(image)) {
