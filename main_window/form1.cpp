@@ -51,8 +51,8 @@ Form1::Form1(QWidget *parent)
     setWindowTitle(QString::fromUtf8(layout::startupTitlePrefix)
                    + QString::fromUtf8(layout::homePage));
     QIcon icon;
-    icon.addFile(QStringLiteral(":/orlenza/icon-16.png"));
-    icon.addFile(QStringLiteral(":/orlenza/icon-32.png"));
+    icon.addPixmap(bundledPicture(QStringLiteral(":/orlenza/icon-16.png")));
+    icon.addPixmap(bundledPicture(QStringLiteral(":/orlenza/icon-32.png")));
     setWindowIcon(icon);
     setFont(layout::fontOf(layout::Font::Default));
     setFixedSize(twips(layout::formWidth), twips(layout::formDesignHeight));

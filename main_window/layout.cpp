@@ -69,7 +69,7 @@ QWidget *create(const Control &control, QWidget *parent)
     case Kind::Picture:
     case Kind::ClickablePicture: {
         auto *picture = control.kind == Kind::Picture ? new QLabel(parent) : new ClickLabel(parent);
-        picture->setPixmap(QPixmap(text));
+        picture->setPixmap(bundledPicture(text));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return picture;
     }

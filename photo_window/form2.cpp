@@ -134,7 +134,7 @@ Form2::Form2(const QLabel &titleSource)
     Image1->setGeometry(image1Rect);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Decoded here rather than at start-up: most runs never open this window.
-    Image1->setPixmap(QPixmap(QStringLiteral(":/orlenza/photo.jpg")));
+    Image1->setPixmap(bundledPicture(QStringLiteral(":/orlenza/photo.jpg")));
 
     // Load step: the title comes from the main window's label, never from the design. The
     // picture's accessible name follows it (changeEvent).

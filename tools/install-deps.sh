@@ -10,7 +10,7 @@ packages=(
     libxcb1-dev  # the photo window's X11 window-manager hints
     # fonts embedded into the program at build time
     fonts-crosextra-carlito fonts-liberation2
-    # Qt's X11 platform plugin, for running the program
+    # more of Qt's platform plugins (the X11 one comes with libqt6gui6)
     qt6-qpa-plugins
     # tests, benchmarks and checks
     libgtest-dev libbenchmark-dev clang-format clang-tidy

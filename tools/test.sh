@@ -19,3 +19,6 @@ for bench in build/ci/tools/*/bench_*; do
     echo "== $(basename "$bench")"
     "$bench"
 done
+
+echo "== start-up against an empty window"
+tools/startup-bench/startup-bench.sh build/ci
