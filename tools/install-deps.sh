@@ -17,6 +17,7 @@ packages=(
     xvfb xauth openbox xdotool x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file
     time groff-base # peak memory of the start-up benchmark; the manual page check
+    at-spi2-core dbus-daemon dbus-bin python3-pyatspi # the screen-reader test
 )
 
 missing=()
