@@ -1,5 +1,6 @@
 #include "drawing.h"
 
+#include "accessibility.h"
 #include "look.h"
 
 #include <QEvent>
@@ -118,6 +119,8 @@ public:
         setObjectName(QStringLiteral("layers %1-%2").arg(rows.front().layer).arg(rows.back().layer));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
+        // The painted shapes have nothing to tell a screen reader.
+        hideFromScreenReaders(*this);
         m_figures.reserve(rows.size());
         for (const Item &item : rows)
             m_figures.push_back(figureOf(item));

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "accessibility.h"
 #include "click_label.h"
 
 #include <QLabel>
@@ -44,6 +45,14 @@ Qt::Alignment alignmentOf(Align align)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+QLabel *newLabel(const Control &control, const QString &text, QWidget *parent)
+{
+    // Below the visible height a label only stores its value.
+    if (control.top >= formVisibleHeight)
+        return new StoredLabel(text, parent);
+    return new QLabel(text, parent);
+}
+
 QWidget *create(const Control &control, QWidget *parent)
 {
     const QString text = QString::fromUtf8(control.text);
@@ -51,7 +60,7 @@ QWidget *create(const Control &control, QWidget *parent)
     case Kind::Panel:
         return new QWidget(parent);
     case Kind::Label:
-        return new QLabel(text, parent);
+        return newLabel(control, text, parent);
     case Kind::Clickable:
         return new ClickLabel(text, parent);
     case Kind::TextBox: {
@@ -68,7 +77,8 @@ QWidget *create(const Control &control, QWidget *parent)
     }
     case Kind::Picture:
     case Kind::ClickablePicture: {
-        auto *picture = control.kind == Kind::Picture ? new QLabel(parent) : new ClickLabel(parent);
+        QLabel *picture = control.kind == Kind::Picture ? newLabel(control, QString(), parent)
+                                                        : new ClickLabel(parent);
         picture->setPixmap(bundledPicture(text));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return picture;

@@ -9,6 +9,7 @@ bin=$1
 out=$2
 
 start_window_manager
+trap 'kill ${X11_WM_PID:-} 2>/dev/null || true' EXIT
 "$bin" &
 app=$!
 wid=$(wait_for_window '^Orlenza by')

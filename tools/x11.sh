@@ -1,13 +1,13 @@
 # Shell helpers for driving the program on an X server (sourced, not run).
 
-# Starts openbox unless a window manager already runs; it ends with the calling script.
+# Starts openbox unless a window manager already runs; its process id is then in X11_WM_PID,
+# for the caller to end.
 start_window_manager() {
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
         return 0
     fi
     openbox >/dev/null 2>&1 &
     X11_WM_PID=$!
-    trap 'kill $X11_WM_PID 2>/dev/null || true' EXIT
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1

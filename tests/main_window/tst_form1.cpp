@@ -415,6 +415,24 @@ void TestForm1::screenReaderNames()
     m_form->Image3_Click();
     QCOMPARE(name(m_form->Text1), QStringLiteral("Lower frequency :"));
     QCOMPARE(name(m_form->Image3), QStringLiteral("Italiano"));
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_form.get())->role(), QAccessible::Window);
+    // Neither the storage below the visible height nor the painted layers are read out.
+    const auto unread = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->state().invisible;
+    };
+    for (QWidget *stored : {static_cast<QWidget *>(m_form->Label12),
+                            static_cast<QWidget *>(m_form->Image1),
+                            static_cast<QWidget *>(m_form->Image2)})
+        QVERIFY2(unread(stored), qPrintable(stored->objectName()));
+    int sheets = 0;
+    for (QWidget *child : m_form->Frame1->findChildren<QWidget *>()) {
+        const bool painted = child->testAttribute(Qt::WA_TransparentForMouseEvents);
+        sheets += painted ? 1 : 0;
+        QCOMPARE(unread(child), painted);
+    }
+    QVERIFY(sheets > 0);
+    QVERIFY(!unread(m_form->Text2));
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+namespace orlenza {
+
+// For screen readers: the two top-level forms are windows, and widgets marked with
+// hideFromScreenReaders() (storage no user sees, painted layers with nothing to say) are not read.
+void installAccessibility();
+// Qt asks its own interface factory for its standard classes first, so this takes effect only on
+// widgets of the program's own classes.
+void hideFromScreenReaders(QWidget &widget);
+
+// A label or picture that only stores a value, below the visible part of its window.
+class StoredLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit StoredLabel(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    {
+        hideFromScreenReaders(*this);
+    }
+};
+
+} // namespace orlenza
