@@ -1073,7 +1073,7 @@ QImage drawPhoto()
     const Camera camera = makeCamera();
     constexpr int samples = 3; // per side of a pixel
 
-    std::vector<Colour> film(kWidth * kHeight);
+    std::vector<Colour> film(std::size_t(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             Colour sum;
