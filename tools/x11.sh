@@ -32,3 +32,17 @@ frame_of() {
         echo "$1"
     fi
 }
+
+# Closes a window as its close box would, through the window manager (openbox: Alt+F4).
+close_window() {
+    timeout 10 xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+}
+
+# Waits until a process has ended, at most the given seconds (default 5).
+process_ended() {
+    for _ in $(seq $((${2:-5} * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}

@@ -21,14 +21,6 @@ unset AT_SPI_BUS_ADDRESS
 # Debian's Python: the accessibility bindings are a Debian package, not a pip one.
 python=/usr/bin/python3
 
-# Waits until the process has ended, at most ten seconds.
-ended() {
-    for _ in $(seq 100); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 start_window_manager
 app=
@@ -61,8 +53,8 @@ if ! kill -0 "$app" 2>/dev/null; then
     echo "FAIL: the program ended while it was being read" >&2
     exit 1
 fi
-timeout 10 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4 || true
-if ! ended "$app"; then
+close_window "$wid" || true
+if ! process_ended "$app" 10; then
     echo "FAIL: the program did not end after its window was closed" >&2
     exit 1
 fi

@@ -51,18 +51,6 @@ file_has_line() {
     return 1
 }
 
-# Waits until the process has ended, at most five seconds.
-ended() {
-    for _ in $(seq 50); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-close_window() {
-    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
-}
 
 start_window_manager
 
@@ -137,7 +125,7 @@ xdotool mousemove --window "$wid" 523 26 click 1
 check "the link reaches the desktop's opener" file_has_line "$work/opened" "$home"
 
 close_window "$wid"
-check "closing the main window closes the photo window and ends the program" ended "$app"
+check "closing the main window closes the photo window and ends the program" process_ended "$app"
 
 # A photo window that the switch created hidden keeps nobody alive.
 "$bin" &
@@ -150,7 +138,7 @@ wait_for_window '^Orlenza by Dravelli' 5 >/dev/null
 check "the switch shows no photo window" \
     bash -c "! xdotool search --onlyvisible --name 'reversed dish' >/dev/null"
 close_window "$wid"
-check "with a hidden photo window, closing the main window ends the program" ended "$app"
+check "with a hidden photo window, closing the main window ends the program" process_ended "$app"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed; screenshots were in $work" >&2

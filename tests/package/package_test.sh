@@ -44,16 +44,8 @@ if [ "${1:-}" = --on-x ]; then
     # The photo button, in client coordinates; the photograph is decoded when its window opens.
     xdotool mousemove --window "$wid" 552 348 click 1
     check "the photo window opens" test -n "$(wait_for_window '^Can antenna' 10 || true)"
-    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-    ended=false
-    for _ in $(seq 50); do
-        if ! kill -0 "$app" 2>/dev/null; then
-            ended=true
-            break
-        fi
-        sleep 0.1
-    done
-    check "closing the main window ends the program" $ended
+    close_window "$wid"
+    check "closing the main window ends the program" process_ended "$app"
     finish
     exit 0
 fi
