@@ -6,10 +6,18 @@ start_window_manager() {
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
         return 0
     fi
-    openbox >/dev/null 2>&1 &
+    # Openbox announces itself on the root window before it is ready to manage windows; a window
+    # mapped in between is never mapped (seen on new machines, where the first programs build the
+    # font caches). Its start-up command runs once it is ready.
+    local ready
+    ready=$(mktemp -u)
+    openbox --startup "touch $ready" >/dev/null 2>&1 &
     X11_WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    for _ in $(seq 300); do
+        if [ -e "$ready" ]; then
+            rm -f "$ready"
+            return 0
+        fi
         sleep 0.1
     done
     echo "openbox did not start" >&2

@@ -164,10 +164,11 @@ void TestDrawing::initTestCase()
     QCOMPARE(m_form->Label4->text(), QStringLiteral("44.0 mm"));
     m_calculated = grabbed(frame());
 
-    const QString file = QDir::temp().filePath(
+    // For a look at the drawing after a run: beside the test, in the build tree.
+    const QString file = QDir::current().filePath(
             QStringLiteral("orlenza-drawing-%1.png").arg(m_calculated.devicePixelRatio()));
-    m_calculated.save(file);
-    qInfo("drawing saved as %s", qPrintable(file));
+    if (m_calculated.save(file))
+        qInfo("drawing saved as %s", qPrintable(file));
 }
 
 void TestDrawing::cleanup()
