@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
 namespace calc_test {
@@ -29,6 +30,12 @@ inline std::ostream &operator<<(std::ostream &out, const Separator &separator)
 {
     return out << '"' << separator.text << '"';
 }
+
+// Names the cases of a table combined with kSeparators: "row3_comma".
+inline constexpr auto rowAndSeparatorName = [](const auto &info) {
+    return "row" + std::to_string(info.index / kSeparators.size()) + "_"
+           + std::string(std::get<1>(info.param).name);
+};
 
 inline calc::RegionalSettings regionalWith(std::string_view separator)
 {

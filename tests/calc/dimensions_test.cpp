@@ -18,6 +18,7 @@ namespace {
 using calc_test::isFailure;
 using calc_test::kSeparators;
 using calc_test::regionalWith;
+using calc_test::rowAndSeparatorName;
 using calc_test::Separator;
 using calc_test::withSeparator;
 using calc_test::zeros;
@@ -79,19 +80,11 @@ TEST_P(EdgeCaseTest, ClampsAndComputesTheDisplayedTexts)
     EXPECT_EQ(texts.ProbeDistance, text(row.probeDistance));
 }
 
-std::string rowAndSeparatorName(std::size_t index, const Separator &separator)
-{
-    return "row" + std::to_string(index) + "_" + std::string(separator.name);
-}
-
 INSTANTIATE_TEST_SUITE_P(Table,
                          EdgeCaseTest,
                          testing::Combine(testing::ValuesIn(kEdgeCases),
                                           testing::ValuesIn(kSeparators)),
-                         [](const auto &info) {
-                             return rowAndSeparatorName(info.index / kSeparators.size(),
-                                                        std::get<1>(info.param));
-                         });
+                         rowAndSeparatorName);
 
 // Failures; clamped is what ClampDiameterText returns, or nullopt where it fails already.
 struct FailureCase
@@ -146,10 +139,7 @@ INSTANTIATE_TEST_SUITE_P(List,
                          FailureTest,
                          testing::Combine(testing::ValuesIn(kFailureCases),
                                           testing::ValuesIn(kSeparators)),
-                         [](const auto &info) {
-                             return rowAndSeparatorName(info.index / kSeparators.size(),
-                                                        std::get<1>(info.param));
-                         });
+                         rowAndSeparatorName);
 
 // The strict bounds of the clamp; texts in range come back exactly as typed.
 struct ClampCase
@@ -194,10 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds,
                          ClampTest,
                          testing::Combine(testing::ValuesIn(kClampCases),
                                           testing::ValuesIn(kSeparators)),
-                         [](const auto &info) {
-                             return rowAndSeparatorName(info.index / kSeparators.size(),
-                                                        std::get<1>(info.param));
-                         });
+                         rowAndSeparatorName);
 
 // What the arithmetic alone rejects, with numbers written out in plain digits. The diameter is
 // passed unclamped where the case needs it: the computation does not rely on the clamp.

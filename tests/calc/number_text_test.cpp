@@ -15,6 +15,7 @@ namespace {
 using calc_test::isFailure;
 using calc_test::kSeparators;
 using calc_test::regionalWith;
+using calc_test::rowAndSeparatorName;
 using calc_test::Separator;
 using calc_test::withSeparator;
 using calc_test::zeros;
@@ -28,11 +29,6 @@ std::string shortened(std::string_view text)
     if (text.size() <= kShown)
         return std::string(text);
     return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " bytes)";
-}
-
-std::string caseName(std::size_t index, const Separator &separator)
-{
-    return "row" + std::to_string(index) + "_" + std::string(separator.name);
 }
 
 // Texts are written with "." and get the separator under test.
@@ -106,10 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted,
                          ReadTest,
                          testing::Combine(testing::ValuesIn(kReadCases),
                                           testing::ValuesIn(kSeparators)),
-                         [](const auto &info) {
-                             return caseName(info.index / kSeparators.size(),
-                                             std::get<1>(info.param));
-                         });
+                         rowAndSeparatorName);
 
 // Texts are written with "." and get the separator under test.
 const std::string kRejectedTexts[] = {
@@ -169,10 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Rejected,
                          RejectTest,
                          testing::Combine(testing::ValuesIn(kRejectedTexts),
                                           testing::ValuesIn(kSeparators)),
-                         [](const auto &info) {
-                             return caseName(info.index / kSeparators.size(),
-                                             std::get<1>(info.param));
-                         });
+                         rowAndSeparatorName);
 
 // Texts taken literally: what is no separator in one region, be it another's or a grouping mark.
 struct ForeignCase
@@ -280,10 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Display,
                          FormatTest,
                          testing::Combine(testing::ValuesIn(kFormatCases),
                                           testing::ValuesIn(kSeparators)),
-                         [](const auto &info) {
-                             return caseName(info.index / kSeparators.size(),
-                                             std::get<1>(info.param));
-                         });
+                         rowAndSeparatorName);
 
 // The largest four doubles round, at 15 digits, to 1.79769313486232e308, which is beyond the
 // range: the one place where a written text cannot read back.
