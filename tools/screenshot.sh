@@ -5,6 +5,7 @@
 # usage: screenshot.sh path/to/orlenza out.png
 set -euo pipefail
 . "$(dirname "$0")/x11.sh"
+. "$(dirname "$0")/testing.sh"
 bin=$1
 out=$2
 
@@ -14,8 +15,7 @@ trap 'kill ${X11_WM_PID:-} 2>/dev/null || true' EXIT
 app=$!
 wid=$(wait_for_window '^Orlenza by')
 sleep 0.5
-# The calculate button, in client coordinates.
-xdotool mousemove --window "$wid" 481 348 click 1
+click_control "$wid" Command1
 sleep 0.5
 xdotool mousemove 0 0
 import -window "$(frame_of "$wid")" "$out"

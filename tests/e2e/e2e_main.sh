@@ -7,6 +7,7 @@ bin=$1
 home=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
+. "$here/../../tools/testing.sh"
 work=$(mktemp -d)
 apps=()
 cleanup() {
@@ -15,18 +16,6 @@ cleanup() {
     [ -n "${X11_WM_PID:-}" ] && kill "$X11_WM_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-failures=0
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@" >/dev/null; then
-        echo "ok: $what"
-    else
-        echo "FAIL: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
 
 # Counts the pure red pixels of a screenshot inside a rectangle: w h x y.
 red_pixels() {
@@ -87,10 +76,10 @@ import -window "$wid" "$work/before.png"
 check "no results before a calculation" no_red "$work/before.png" "${label1[@]}"
 
 # Type a diameter above the range and calculate.
-xdotool mousemove --window "$wid" 364 348 click 1
+click_control "$wid" Text2
 xdotool key ctrl+a
 xdotool type --delay 20 120
-xdotool mousemove --window "$wid" 481 348 click 1
+click_control "$wid" Command1
 sleep 0.7
 xdotool mousemove 0 0
 sleep 0.2
@@ -101,7 +90,7 @@ for label in label1 label2 label3 label4; do
 done
 
 # The photo window: a utility window without a task-bar button, of fixed size.
-xdotool mousemove --window "$wid" 552 348 click 1
+click_control "$wid" Command2
 photo=$(wait_for_window '^Can antenna installata su una parabola rovesciata$')
 sleep 0.3
 check "the photo window is a utility window" \
@@ -114,14 +103,14 @@ check "the photo window is 288 x 351 and fixed" \
     bash -c "xwininfo -id $photo | grep -q 'Width: 288' && xwininfo -id $photo | grep -q 'Height: 351' && xprop -id $photo WM_NORMAL_HINTS | grep -q 'maximum size: 288 by 351'"
 
 # The flag switches both windows to English.
-xdotool mousemove --window "$wid" 606 348 click 1
+click_control "$wid" Image3
 check "the photo window's title follows the switch" \
     wait_for_window '^Can antenna installed on a reversed dish$' 5
 check "the main window's title follows the switch" \
     wait_for_window "^Orlenza by Dravelli  - $home\$" 5
 
 # The link asks the desktop to open the home page.
-xdotool mousemove --window "$wid" 523 26 click 1
+click_control "$wid" Label10
 check "the link reaches the desktop's opener" file_has_line "$work/opened" "$home"
 
 close_window "$wid"
@@ -133,15 +122,12 @@ app=$!
 apps+=("$app")
 wid=$(wait_for_window '^Orlenza by')
 sleep 0.3
-xdotool mousemove --window "$wid" 606 348 click 1
+click_control "$wid" Image3
 wait_for_window '^Orlenza by Dravelli' 5 >/dev/null
 check "the switch shows no photo window" \
     bash -c "! xdotool search --onlyvisible --name 'reversed dish' >/dev/null"
 close_window "$wid"
 check "with a hidden photo window, closing the main window ends the program" process_ended "$app"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed; screenshots were in $work" >&2
-    exit 1
-fi
+finish
 echo "all end-to-end checks passed"

@@ -6,25 +6,7 @@
 # usage: package_test.sh build-dir path/to/cpack version
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-
-failures=0
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAIL: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
-
-finish() {
-    if [ "$failures" -gt 0 ]; then
-        echo "$failures check(s) failed" >&2
-        exit 1
-    fi
-}
+. "$here/../../tools/testing.sh"
 
 # Inside the X session: start the unpacked program, open the photo window, close the program.
 # usage: package_test.sh --on-x program wm-class plugin-log
@@ -41,8 +23,8 @@ if [ "${1:-}" = --on-x ]; then
     [ -n "$wid" ] || finish
     check "the window's class is the desktop entry's StartupWMClass" \
         grep -q "\"$wm_class\"" <<<"$(xprop -id "$wid" WM_CLASS)"
-    # The photo button, in client coordinates; the photograph is decoded when its window opens.
-    xdotool mousemove --window "$wid" 552 348 click 1
+    # The photograph is decoded when its window opens.
+    click_control "$wid" Command2
     check "the photo window opens" test -n "$(wait_for_window '^Can antenna' 10 || true)"
     close_window "$wid"
     check "closing the main window ends the program" process_ended "$app"
