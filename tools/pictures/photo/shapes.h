@@ -54,7 +54,7 @@ void record(Hit &best,
             double v = 0);
 
 // A cylinder from `base` along `axis` for `length`; `inside` makes the far wall visible through
-// an open end (the can), `caps` closes the ends.
+// an open end (the can); `capBase` and `capTop` close its ends.
 struct Cylinder
 {
     Vec base;
