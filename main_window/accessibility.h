@@ -16,8 +16,8 @@ class StoredLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit StoredLabel(const QString &text, QWidget *parent)
-        : QLabel(text, parent)
+    explicit StoredLabel(QWidget *parent)
+        : QLabel(parent)
     {
         hideFromScreenReaders(*this);
     }

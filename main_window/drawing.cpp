@@ -11,14 +11,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
-namespace orlenza {
-
-namespace drawing {
+namespace orlenza::drawing {
 
 namespace {
+
+using enum Kind;
+using enum Style;
+using enum Interior;
+
+// A colour the item uses; an item has the colours its kind needs.
+QColor colourOf(const std::optional<Colour> &colour)
+{
+    return colour ? orlenza::colourOf(*colour) : QColor();
+}
 
 constexpr bool inLayerOrder()
 {
@@ -172,9 +181,11 @@ private:
     std::vector<Figure> m_figures;
 };
 
-QLabel *createNote(const Item &item, QWidget &frame)
+QWidget *createNote(const Item &item, QWidget &frame, texts::TextTargets &texts)
 {
-    auto *label = new QLabel(&frame);
+    QWidget *widget = item.control.create(&frame);
+    auto *label = qobject_cast<QLabel *>(widget);
+    Q_ASSERT(label);
     label->setObjectName(QString::fromLatin1(item.name));
     label->setFont(designFont(FontFace::Sans, 8.25));
     QPalette palette = label->palette();
@@ -183,69 +194,31 @@ QLabel *createNote(const Item &item, QWidget &frame)
     label->setPalette(palette);
     label->setAutoFillBackground(true);
     label->setGeometry(pixelBox(item.geometry));
-    const QString text = QString::fromUtf8(item.text);
     if (item.caption == Caption::AutoSized) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setAutoSizeCaption(*label, text);
+        texts.bind(*item.text, *label, texts::Property::AutoSizedCaption);
     } else {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setText(text);
+        texts.bind(*item.text, *label, texts::Property::Caption);
     }
     return label;
 }
 
-template<class T>
-T *childOf(const QWidget &frame, const char *name)
+QWidget *createHoverArea(const Item &item, QWidget &frame, texts::TextTargets &texts)
 {
-    return frame.findChild<T *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
-QWidget *createHoverArea(const Item &item, QWidget &frame)
-{
-    auto *area = new QWidget(&frame);
+    QWidget *area = item.control.create(&frame);
     area->setObjectName(QString::fromLatin1(item.name));
     area->setGeometry(pixelBox(item.geometry));
-    area->setToolTip(QString::fromUtf8(item.text));
+    texts.bind(*item.text, *area, texts::Property::ToolTip);
     area->setCursor(Qt::WhatsThisCursor);
     return area;
 }
 
 } // namespace
 
-QColor colourOf(Ink ink)
+void build(Controls &controls, texts::TextTargets &texts)
 {
-    switch (ink) {
-    case WindowBackground:
-        return systemColor(SystemColor::WindowBackground);
-    case WindowText:
-        return systemColor(SystemColor::WindowText);
-    case WindowFrame:
-        return systemColor(SystemColor::WindowFrame);
-    case CaptionText:
-        return systemColor(SystemColor::CaptionText);
-    case MenuBackground:
-        return systemColor(SystemColor::MenuBackground);
-    case ButtonText:
-        return systemColor(SystemColor::ButtonText);
-    case Silver:
-        return QColor(0xC0, 0xC0, 0xC0);
-    case White:
-        return QColor(0xFF, 0xFF, 0xFF);
-    case Black:
-        return QColor(0x00, 0x00, 0x00);
-    case Cyan:
-        return QColor(0x00, 0xFF, 0xFF);
-    case None:
-        break;
-    }
-    return {};
-}
-
-} // namespace drawing
-
-DrawingWidgets buildDrawing(QWidget &frame)
-{
-    using namespace drawing;
+    QWidget &frame = *controls.Frame1;
     // The panel's children from the bottom up.
     std::vector<QWidget *> stack;
     for (auto row = items.begin(); row != items.end();) {
@@ -257,14 +230,15 @@ DrawingWidgets buildDrawing(QWidget &frame)
         }
         switch (row->kind) {
         case Note:
-            stack.push_back(createNote(*row, frame));
+            stack.push_back(createNote(*row, frame, texts));
+            row->control.store(controls, stack.back());
             break;
         case HoverArea:
-            stack.push_back(createHoverArea(*row, frame));
+            stack.push_back(createHoverArea(*row, frame, texts));
+            row->control.store(controls, stack.back());
             break;
         case WindowLabel:
-            if (auto *label = childOf<QLabel>(frame, row->name))
-                stack.push_back(label);
+            stack.push_back(row->control.get(controls));
             break;
         case Rectangle:
         case Oval:
@@ -275,13 +249,6 @@ DrawingWidgets buildDrawing(QWidget &frame)
     }
     for (QWidget *widget : stack)
         widget->raise();
-
-    return DrawingWidgets{
-            .label8 = childOf<QLabel>(frame, "Label8"),
-            .label9 = childOf<QLabel>(frame, "Label9"),
-            .image4 = childOf<QWidget>(frame, "Image4"),
-            .image5 = childOf<QWidget>(frame, "Image5"),
-    };
 }
 
 void setAutoSizeCaption(QLabel &label, const QString &text)
@@ -296,4 +263,4 @@ void setAutoSizeCaption(QLabel &label, const QString &text)
                  metrics.height() + margins.top() + margins.bottom() + frame);
 }
 
-} // namespace orlenza
+} // namespace orlenza::drawing

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessibility.h"
+#include "drawing.h"
 #include "layout.h"
 #include "waveguide.h"
 
@@ -20,14 +21,6 @@
 namespace orlenza {
 
 namespace {
-
-template<class T>
-T *control(const QWidget &form, const char *name)
-{
-    auto *widget = form.findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT_X(widget, "Form1", name);
-    return widget;
-}
 
 // Numbers follow the user's regional settings; QLocale reads LC_ALL, LC_NUMERIC and LANG even
 // where the C library lacks that locale.
@@ -50,8 +43,6 @@ Form1::Form1(QWidget *parent)
 {
     installAccessibility();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(layout::startupTitlePrefix)
-                   + QString::fromUtf8(layout::homePage));
     QIcon icon;
     icon.addPixmap(bundledPicture(QStringLiteral(":/orlenza/icon-16.png")));
     icon.addPixmap(bundledPicture(QStringLiteral(":/orlenza/icon-32.png")));
@@ -59,29 +50,13 @@ Form1::Form1(QWidget *parent)
     setFont(layout::fontOf(layout::Font::Default));
     setFixedSize(twips(layout::formWidth), twips(layout::formDesignHeight));
 
-    layout::buildControls(*this);
-    Frame1 = control<QWidget>(*this, "Frame1");
-    Label5 = {control<QLabel>(*this, "Label5(0)"), control<QLabel>(*this, "Label5(1)")};
-    Label11 = {control<QLabel>(*this, "Label11(0)"), control<QLabel>(*this, "Label11(1)")};
-    Text1 = control<QLineEdit>(*this, "Text1");
-    Text2 = control<QLineEdit>(*this, "Text2");
-    Command1 = control<QPushButton>(*this, "Command1");
-    Command2 = control<QPushButton>(*this, "Command2");
-    Image3 = control<ClickLabel>(*this, "Image3");
-    Label1 = control<QLabel>(*this, "Label1");
-    Label2 = control<QLabel>(*this, "Label2");
-    Label3 = control<QLabel>(*this, "Label3");
-    Label4 = control<QLabel>(*this, "Label4");
-    Label10 = control<ClickLabel>(*this, "Label10");
-    Label12 = control<QLabel>(*this, "Label12");
-    Image1 = control<QLabel>(*this, "Image1");
-    Image2 = control<QLabel>(*this, "Image2");
-    drawing = buildDrawing(*Frame1);
+    layout::build(*this, *this, m_texts);
+    drawing::build(*this, m_texts);
+    m_texts.bind(texts::Id::MainTitle, *this, texts::Property::Title);
+    m_texts.writeStartupTexts();
 
-    for (std::size_t i = 0; i + 1 < layout::tabOrder.size(); ++i) {
-        setTabOrder(control<QWidget>(*this, layout::tabOrder[i]),
-                    control<QWidget>(*this, layout::tabOrder[i + 1]));
-    }
+    for (std::size_t i = 0; i + 1 < layout::tabOrder.size(); ++i)
+        setTabOrder(layout::tabOrder[i].get(*this), layout::tabOrder[i + 1].get(*this));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -96,7 +71,7 @@ Form1::Form1(QWidget *parent)
                                         size(),
                                         screen->availableGeometry()));
     }
-    control<QWidget>(*this, layout::tabOrder.front())->setFocus();
+    layout::tabOrder.front().get(*this)->setFocus();
 }
 
 Form1::~Form1() = default;
@@ -149,8 +124,8 @@ void Form1::Command1_Click()
 void Form1::showValueError()
 {
     QMessageBox box(QMessageBox::Critical,
-                    QStringLiteral("Valore errato"),
-                    QStringLiteral("I valori sono errati ?"),
+                    texts::startup(texts::Id::ErrorTitle),
+                    texts::startup(texts::Id::ErrorPrompt),
                     QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setObjectName(QStringLiteral("ValueError"));
@@ -163,6 +138,7 @@ void Form1::showValueError()
 void Form1::createPhotoWindow()
 {
     m_form2 = std::make_unique<Form2>(*Label12);
+    m_texts.bind(texts::Id::PhotoTitle, *m_form2, texts::Property::Title);
     connect(m_form2.get(), &Form2::closed, this, [this] {
         // Closing destroys the window; the next use creates a new one.
         m_form2.release()->deleteLater();
@@ -180,63 +156,21 @@ void Form1::Command2_Click()
 
 void Form1::Image3_Click()
 {
-    const bool toEnglish = Command2->text() == QString::fromUtf8(language::italianMarker);
-    for (const language::Row &row : language::rows)
-        write(row, toEnglish ? row.english : row.italian);
-}
-
-void Form1::write(const language::Row &row, const char *text)
-{
-    using language::Target;
-    const QString value = QString::fromUtf8(text);
-    switch (row.target) {
-    case Target::Command2Caption:
-        Command2->setText(value);
-        break;
-    case Target::Image3Picture: {
-        const QLabel *holder = control<QLabel>(*this, text);
-        Image3->setPixmap(holder->pixmap());
-        Image3->setAccessibleName(holder->accessibleName());
-        break;
-    }
-    case Target::Label5Caption0:
-        Label5[0]->setText(value);
-        break;
-    case Target::Label5Caption1:
-        Label5[1]->setText(value);
-        break;
-    case Target::Command1Caption:
-        Command1->setText(value);
-        break;
-    case Target::Image4ToolTip:
-        drawing.image4->setToolTip(value);
-        break;
-    case Target::Image5ToolTip:
-        drawing.image5->setToolTip(value);
-        break;
-    case Target::Text2ToolTip:
-        Text2->setToolTip(value);
-        break;
-    case Target::Label8Caption:
-        drawing.label8->setText(value);
-        break;
-    case Target::Label9Caption:
-        setAutoSizeCaption(*drawing.label9, value);
-        break;
-    case Target::Form1Title:
-        setWindowTitle(value + QString::fromUtf8(layout::homePage));
-        break;
-    case Target::Form2Title:
-        if (!m_form2)
+    const bool toEnglish = Command2->text()
+                           == QString::fromUtf8(texts::row(texts::Id::PhotoButton).italian);
+    for (const texts::Row &row : texts::rows) {
+        if (!row.english)
+            continue;
+        // A photo window that does not exist is created hidden, to take its title.
+        if (row.id == texts::Id::PhotoTitle && !m_form2)
             createPhotoWindow();
-        m_form2->setWindowTitle(value);
-        break;
+        m_texts.write(row.id, QString::fromUtf8(toEnglish ? row.english : row.italian));
     }
 }
 
 void Form1::Label10_Click()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(layout::homePage)));
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(texts::homePage)));
 }
 
 } // namespace orlenza

@@ -1,7 +1,6 @@
 #include "layout.h"
 
 #include "accessibility.h"
-#include "click_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +23,6 @@ QFont fontOf(Font font)
     return designFont(FontFace::Sans, 8.25);
 }
 
-QColor colourOf(Colour colour)
-{
-    return colour.fixed ? QColor::fromRgb(colour.value) : systemColor(colour.role);
-}
-
 namespace {
 
 Qt::Alignment alignmentOf(Align align)
@@ -45,104 +39,67 @@ Qt::Alignment alignmentOf(Align align)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-QLabel *newLabel(const Control &control, const QString &text, QWidget *parent)
+// The kind of widget decides which of the row's properties apply.
+void applyLook(QWidget &widget, const Control &control)
 {
-    // Below the visible height a label only stores its value.
-    if (control.top >= formVisibleHeight)
-        return new StoredLabel(text, parent);
-    return new QLabel(text, parent);
-}
-
-QWidget *create(const Control &control, QWidget *parent)
-{
-    const QString text = QString::fromUtf8(control.text);
-    switch (control.kind) {
-    case Kind::Panel:
-        return new QWidget(parent);
-    case Kind::Label:
-        return newLabel(control, text, parent);
-    case Kind::Clickable:
-        return new ClickLabel(text, parent);
-    case Kind::TextBox: {
-        auto *box = new QLineEdit(text, parent);
-        box->setAlignment(Qt::AlignCenter);
-        return box;
-    }
-    case Kind::Button: {
-        auto *button = new QPushButton(text, parent);
-        // Neither button is the default: Enter and Escape start nothing.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    }
-    case Kind::Picture:
-    case Kind::ClickablePicture: {
-        QLabel *picture = control.kind == Kind::Picture ? newLabel(control, QString(), parent)
-                                                        : new ClickLabel(parent);
-        picture->setPixmap(bundledPicture(text));
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return picture;
-    }
-    }
-    return nullptr;
-}
-
-void applyColours(QWidget &widget, const Control &control)
-{
+    widget.setFont(fontOf(control.font));
     QPalette palette = widget.palette();
     const QColor text = colourOf(control.textColour);
     const QColor background = colourOf(control.background);
-    switch (control.kind) {
-    case Kind::TextBox:
+    if (auto *box = qobject_cast<QLineEdit *>(&widget)) {
+        box->setAlignment(Qt::AlignCenter);
+        // No limit in the design: a longer text pasted in is kept whole.
         palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::Text, text);
-        break;
-    case Kind::Button:
+    } else if (auto *button = qobject_cast<QPushButton *>(&widget)) {
+        // Neither button is the default: Enter and Escape start nothing.
+        button->setAutoDefault(false);
+        button->setDefault(false);
         palette.setColor(QPalette::Button, background);
         palette.setColor(QPalette::ButtonText, text);
-        break;
-    case Kind::Picture:
-    case Kind::ClickablePicture:
+    } else if (auto *label = qobject_cast<QLabel *>(&widget); label && control.picture) {
+        label->setPixmap(bundledPicture(QString::fromLatin1(control.picture)));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Transparent around the flag.
         return;
-    case Kind::Panel:
-    case Kind::Label:
-    case Kind::Clickable:
+    } else {
+        if (label)
+            label->setAlignment(alignmentOf(control.align));
         palette.setColor(QPalette::Window, background);
         palette.setColor(QPalette::WindowText, text);
         widget.setAutoFillBackground(true);
-        break;
     }
     widget.setPalette(palette);
 }
 
 } // namespace
 
-void buildControls(QWidget &form)
+void build(QWidget &form, Controls &controls, texts::TextTargets &texts)
 {
-    for (const Control &control : controls) {
-        QWidget *parent = &form;
-        if (control.container)
-            parent = form.findChild<QWidget *>(QString::fromLatin1(control.container));
-        QWidget *widget = create(control, parent);
+    for (const Control &control : layout::controls) {
+        QWidget *parent = control.container ? control.container.get(controls) : &form;
+        QWidget *widget = control.control.create(parent);
+        control.control.store(controls, widget);
         widget->setObjectName(QString::fromLatin1(control.name));
         widget->setGeometry(twipsRect(control.left, control.top, control.width, control.height));
-        widget->setFont(fontOf(control.font));
-        applyColours(*widget, control);
-        if (auto *label = qobject_cast<QLabel *>(widget);
-            label && control.kind != Kind::Picture && control.kind != Kind::ClickablePicture)
-            label->setAlignment(alignmentOf(control.align));
+        applyLook(*widget, control);
         if (control.pointer == Pointer::Hand)
             widget->setCursor(handCursor());
+        if (control.caption)
+            texts.bind(*control.caption, *widget, texts::Property::Caption);
         if (control.toolTip)
-            widget->setToolTip(QString::fromUtf8(control.toolTip));
-        if (control.accessibleName)
-            widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
+            texts.bind(*control.toolTip, *widget, texts::Property::ToolTip);
+        if (control.accessibleName) {
+            // The flag's name also says whose picture it shows.
+            texts.bind(*control.accessibleName,
+                       *widget,
+                       *control.accessibleName == texts::Id::Flag
+                               ? texts::Property::Flag
+                               : texts::Property::AccessibleName);
+        }
     }
-    for (const auto &[label, box] : buddies) {
-        form.findChild<QLabel *>(QString::fromLatin1(label))
-                ->setBuddy(form.findChild<QWidget *>(QString::fromLatin1(box)));
-    }
+    for (const auto &[label, box] : buddies)
+        static_cast<QLabel *>(label.get(controls))->setBuddy(box.get(controls));
 }
 
 } // namespace orlenza::layout

@@ -85,22 +85,31 @@ void registerFontsOnce()
 
 } // namespace
 
-QColor systemColor(SystemColor role)
+QColor colourOf(Colour colour)
 {
-    switch (role) {
-    case SystemColor::WindowBackground:
-    case SystemColor::CaptionText:
-        return QColor(255, 255, 255);
-    case SystemColor::MenuBackground:
-    case SystemColor::ButtonFace:
-        return QColor(192, 192, 192);
-    case SystemColor::WindowFrame:
-    case SystemColor::MenuText:
-    case SystemColor::WindowText:
-    case SystemColor::ButtonText:
+    switch (colour) {
+    case Colour::MenuBackground:
+    case Colour::ButtonFace:
+    case Colour::Silver:
+        return QColor(0xC0, 0xC0, 0xC0);
+    case Colour::WindowBackground:
+    case Colour::CaptionText:
+    case Colour::White:
+        return QColor(0xFF, 0xFF, 0xFF);
+    case Colour::Red:
+        return QColor(0xFF, 0x00, 0x00);
+    case Colour::Yellow:
+        return QColor(0xFF, 0xFF, 0x00);
+    case Colour::Cyan:
+        return QColor(0x00, 0xFF, 0xFF);
+    case Colour::WindowFrame:
+    case Colour::MenuText:
+    case Colour::WindowText:
+    case Colour::ButtonText:
+    case Colour::Black:
         break;
     }
-    return QColor(0, 0, 0);
+    return QColor(0x00, 0x00, 0x00);
 }
 
 QFont designFont(FontFace face, qreal pointSize, bool bold, bool italic)
@@ -138,16 +147,16 @@ void installLook()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     QPalette palette;
-    const QColor face = systemColor(SystemColor::ButtonFace);
-    const QColor text = systemColor(SystemColor::ButtonText);
-    const QColor white = systemColor(SystemColor::WindowBackground);
+    const QColor face = colourOf(Colour::ButtonFace);
+    const QColor text = colourOf(Colour::ButtonText);
+    const QColor white = colourOf(Colour::WindowBackground);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, face);
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::Button, face);
         palette.setColor(group, QPalette::ButtonText, text);
         palette.setColor(group, QPalette::Base, white);
-        palette.setColor(group, QPalette::Text, systemColor(SystemColor::WindowText));
+        palette.setColor(group, QPalette::Text, colourOf(Colour::WindowText));
         palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
         palette.setColor(group, QPalette::HighlightedText, white);
         palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));

@@ -20,9 +20,9 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-// The design's system colours, fixed at the standard scheme so the program looks the same on
-// every desktop theme.
-enum class SystemColor {
+// Every colour of the windows. The design's system colours (Windows index in the comments) are
+// fixed at the standard scheme, so the program looks the same on every desktop theme.
+enum class Colour {
     MenuBackground,   // 4
     WindowBackground, // 5
     WindowFrame,      // 6
@@ -31,9 +31,16 @@ enum class SystemColor {
     CaptionText,      // 9
     ButtonFace,       // 15
     ButtonText,       // 18
+    // fixed colours
+    Black,  // #000000
+    Red,    // #FF0000
+    Yellow, // #FFFF00
+    Cyan,   // #00FFFF
+    Silver, // #C0C0C0
+    White,  // #FFFFFF
 };
 
-QColor systemColor(SystemColor role);
+QColor colourOf(Colour colour);
 
 // The bundled faces: a narrow humanist sans for the design's small bitmap face, and an
 // Arial-metric face for the link label.

@@ -332,8 +332,8 @@ void TestDrawing::hatchRisesToTheRight()
 
 void TestDrawing::notes()
 {
-    const QLabel *label8 = m_form->drawing.label8;
-    const QLabel *label9 = m_form->drawing.label9;
+    const QLabel *label8 = m_form->Label8;
+    const QLabel *label9 = m_form->Label9;
     QVERIFY(label8 && label9);
     QCOMPARE(label8->objectName(), QStringLiteral("Label8"));
     QCOMPARE(label9->objectName(), QStringLiteral("Label9"));
@@ -479,7 +479,7 @@ void TestDrawing::pointerPassesThroughThePaint()
 
 void TestDrawing::autoSizedNote()
 {
-    QLabel &label9 = *m_form->drawing.label9;
+    QLabel &label9 = *m_form->Label9;
     const QPoint corner(twips(5430), twips(4020));
     const auto fits = [&label9] {
         const QFontMetrics metrics(label9.font());
@@ -491,14 +491,15 @@ void TestDrawing::autoSizedNote()
     qInfo("Label9 at start-up: %d x %d px", label9.width(), label9.height());
     const int startUpWidth = label9.width();
 
-    setAutoSizeCaption(label9, QStringLiteral("Copper wire 2 ~ 4 mm to weld on connector"));
+    drawing::setAutoSizeCaption(label9, QStringLiteral("Copper wire 2 ~ 4 mm to weld on connector"));
     QCOMPARE(label9.pos(), corner);
     QVERIFY(fits());
     QVERIFY(label9.width() < startUpWidth);
 
-    setAutoSizeCaption(label9,
-                       QStringLiteral("Filo in rame da 2 a 4 mm da saldare sul connettore, "
-                                      "stagnato"));
+    drawing::setAutoSizeCaption(label9,
+                                QStringLiteral(
+                                        "Filo in rame da 2 a 4 mm da saldare sul connettore, "
+                                        "stagnato"));
     QCOMPARE(label9.pos(), corner);
     QVERIFY(fits());
     QVERIFY(label9.width() > startUpWidth);

@@ -36,7 +36,7 @@ bool operator==(const ResultTexts &a, const ResultTexts &b)
 
 QString homePage()
 {
-    return QString::fromUtf8(layout::homePage);
+    return QString::fromUtf8(texts::homePage);
 }
 
 } // namespace
@@ -111,7 +111,7 @@ void TestForm1::layoutTable()
         QVERIFY2(widget, qPrintable(name));
         QCOMPARE(widget->geometry(),
                  twipsRect(control.left, control.top, control.width, control.height));
-        const QString container = control.container ? QString::fromLatin1(control.container)
+        const QString container = control.container ? control.container.get(*m_form)->objectName()
                                                     : QStringLiteral("Form1");
         QCOMPARE(widget->parentWidget()->objectName(), container);
     }
@@ -364,7 +364,7 @@ void TestForm1::captionsFitTheirBoxes()
     const QList<QLabel *> labels = m_form->findChildren<QLabel *>();
     const auto check = [&](const char *state) {
         for (const QLabel *label : labels) {
-            if (label->text().isEmpty() || label == m_form->drawing.label9)
+            if (label->text().isEmpty() || label == m_form->Label9)
                 continue;
             QCOMPARE(QFontInfo(label->font()).family(),
                      label == m_form->Label10 ? QStringLiteral("Liberation Sans")

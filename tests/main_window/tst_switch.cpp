@@ -112,7 +112,7 @@ void TestSwitch::targets_data()
     QTest::addColumn<QString>("italian");
     QTest::addColumn<QString>("english");
 
-    const QString home = QString::fromUtf8(layout::homePage);
+    const QString home = QString::fromUtf8(texts::homePage);
     const auto flagOf = [](const Form1 &f) {
         const QImage shown = f.Image3->pixmap().toImage();
         if (shown == f.Image1->pixmap().toImage())
@@ -147,13 +147,13 @@ void TestSwitch::targets_data()
             "Calculate");
     row(
             "Image4",
-            [](const Form1 &f) { return f.drawing.image4->toolTip(); },
+            [](const Form1 &f) { return f.Image4->toolTip(); },
             "Barattolo in trasparenza",
             "Barattolo in trasparenza",
             "Can in trasparence");
     row(
             "Image5",
-            [](const Form1 &f) { return f.drawing.image5->toolTip(); },
+            [](const Form1 &f) { return f.Image5->toolTip(); },
             QString::fromUtf8("Barattolo tipo caffè"),
             QString::fromUtf8("Barattolo metallico tipo caffè"),
             "Metal coffie can");
@@ -165,13 +165,13 @@ void TestSwitch::targets_data()
             "Values 90 to 110");
     row(
             "Label8",
-            [](const Form1 &f) { return f.drawing.label8->text(); },
+            [](const Form1 &f) { return f.Label8->text(); },
             "Connettore passante tipo F, N o SMA",
             "Connettore passante tipo F, N o SMA",
             "Pass through connector type F, N or SMA");
     row(
             "Label9",
-            [](const Form1 &f) { return f.drawing.label9->text(); },
+            [](const Form1 &f) { return f.Label9->text(); },
             "Filo in rame da 2 a 4 mm da saldare sul connettore",
             "Filo in rame da 2 ~ 4 mm da saldare sul connettore",
             "Copper wire 2 ~ 4 mm to weld on connector");
@@ -253,7 +253,7 @@ void TestSwitch::leavesTheRestAlone()
     const QStringList before = untouched();
     const QImage ukFlag = m_form->Image1->pixmap().toImage();
     const QImage italianFlag = m_form->Image2->pixmap().toImage();
-    const QPoint label9TopLeft = m_form->drawing.label9->pos();
+    const QPoint label9TopLeft = m_form->Label9->pos();
     for (int click = 0; click < 3; ++click) {
         m_form->Image3_Click();
         const QStringList after = untouched();
@@ -261,8 +261,8 @@ void TestSwitch::leavesTheRestAlone()
         QCOMPARE(m_form->Image1->pixmap().toImage(), ukFlag);
         QCOMPARE(m_form->Image2->pixmap().toImage(), italianFlag);
         // The wire note sizes itself to each caption from its left edge.
-        QCOMPARE(m_form->drawing.label9->pos(), label9TopLeft);
-        const QLabel &note = *m_form->drawing.label9;
+        QCOMPARE(m_form->Label9->pos(), label9TopLeft);
+        const QLabel &note = *m_form->Label9;
         QVERIFY(qAbs(note.width() - QFontMetrics(note.font()).horizontalAdvance(note.text())) <= 2);
     }
 }
@@ -375,7 +375,7 @@ void TestSwitch::mainWindowCloseEndsEveryWindow()
 
 void TestSwitch::linkOpensTheHomePage()
 {
-    const QUrl home(QString::fromUtf8(layout::homePage));
+    const QUrl home(QString::fromUtf8(texts::homePage));
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(home.scheme(), &recorder, "open");
     const QString title = m_form->windowTitle();
@@ -388,7 +388,7 @@ void TestSwitch::linkOpensTheHomePage()
     QTest::mouseClick(m_form->Label10, Qt::LeftButton);
     QCOMPARE(recorder.requests.size(), 4);
     QDesktopServices::unsetUrlHandler(home.scheme());
-    QCOMPARE(m_form->Label10->text(), QString::fromUtf8(layout::siteName));
+    QCOMPARE(m_form->Label10->text(), QString::fromUtf8(texts::siteName));
     QVERIFY(m_form->windowTitle().endsWith(home.toString()));
     QVERIFY(!m_form->photoWindow() || !m_form->photoWindow()->isVisible());
     Q_UNUSED(title);

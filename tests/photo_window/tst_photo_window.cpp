@@ -230,7 +230,7 @@ private slots:
                                              .arg(y + hiddenRows)));
             }
         }
-        const QRgb background = orlenza::systemColor(orlenza::SystemColor::ButtonFace).rgb();
+        const QRgb background = orlenza::colourOf(orlenza::Colour::ButtonFace).rgb();
         const int strip = clientSize.height() - 1;
         for (int x = 0; x < clientSize.width(); ++x)
             QCOMPARE(shot.pixel(x, strip), background);
