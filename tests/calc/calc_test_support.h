@@ -3,6 +3,8 @@
 
 #include "waveguide.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstddef>
 #include <ostream>
@@ -58,6 +60,25 @@ inline std::string withSeparator(std::string_view text, std::string_view separat
 inline std::string zeros(std::size_t count)
 {
     return std::string(count, '0');
+}
+
+// A test over the rows of a table, each under every separator of kSeparators. The table's texts
+// are written with "."; text() puts the separator under test in its place.
+template<class Row>
+class EachSeparatorTest : public testing::TestWithParam<std::tuple<Row, Separator>>
+{
+protected:
+    const Row &row() const { return std::get<0>(this->GetParam()); }
+    std::string_view separator() const { return std::get<1>(this->GetParam()).text; }
+    calc::RegionalSettings regional() const { return regionalWith(separator()); }
+    std::string text(std::string_view dotted) const { return withSeparator(dotted, separator()); }
+};
+
+// The parameters of such a test: every row of the table under every separator.
+template<class Table>
+auto eachRowUnderEachSeparator(const Table &table)
+{
+    return testing::Combine(testing::ValuesIn(table), testing::ValuesIn(kSeparators));
 }
 
 template<class T>

@@ -15,11 +15,12 @@
 
 namespace {
 
+using calc_test::eachRowUnderEachSeparator;
+using calc_test::EachSeparatorTest;
 using calc_test::isFailure;
 using calc_test::kSeparators;
 using calc_test::regionalWith;
 using calc_test::rowAndSeparatorName;
-using calc_test::Separator;
 using calc_test::withSeparator;
 using calc_test::zeros;
 
@@ -55,23 +56,19 @@ std::ostream &operator<<(std::ostream &out, const EdgeCase &row)
     return out << '"' << row.frequency << "\", \"" << row.diameter << '"';
 }
 
-class EdgeCaseTest : public testing::TestWithParam<std::tuple<EdgeCase, Separator>>
+class EdgeCaseTest : public EachSeparatorTest<EdgeCase>
 { };
 
 TEST_P(EdgeCaseTest, ClampsAndComputesTheDisplayedTexts)
 {
-    const auto &[row, separator] = GetParam();
-    const auto regional = regionalWith(separator.text);
-    const std::string_view separatorText = separator.text;
-    const auto text = [&](std::string_view dotted) { return withSeparator(dotted, separatorText); };
-
-    const auto clamped = calc::ClampDiameterText(text(row.diameter), regional);
+    const EdgeCase &row = this->row();
+    const auto clamped = calc::ClampDiameterText(text(row.diameter), regional());
     ASSERT_FALSE(isFailure(clamped));
     EXPECT_EQ(std::get<std::string>(clamped), text(row.clamped));
 
     const auto outcome = calc::ComputeDimensions(text(row.frequency),
                                                  std::get<std::string>(clamped),
-                                                 regional);
+                                                 regional());
     ASSERT_FALSE(isFailure(outcome));
     const auto &texts = std::get<calc::DimensionTexts>(outcome);
     EXPECT_EQ(texts.Diameter, text(row.diameterText));
@@ -82,8 +79,7 @@ TEST_P(EdgeCaseTest, ClampsAndComputesTheDisplayedTexts)
 
 INSTANTIATE_TEST_SUITE_P(Table,
                          EdgeCaseTest,
-                         testing::Combine(testing::ValuesIn(kEdgeCases),
-                                          testing::ValuesIn(kSeparators)),
+                         eachRowUnderEachSeparator(kEdgeCases),
                          rowAndSeparatorName);
 
 // Failures; clamped is what ClampDiameterText returns, or nullopt where it fails already.
@@ -112,33 +108,31 @@ std::ostream &operator<<(std::ostream &out, const FailureCase &row)
     return out << '"' << row.frequency << "\", \"" << row.diameter << '"';
 }
 
-class FailureTest : public testing::TestWithParam<std::tuple<FailureCase, Separator>>
+class FailureTest : public EachSeparatorTest<FailureCase>
 { };
 
 TEST_P(FailureTest, FailsWithoutAnyText)
 {
-    const auto &[row, separator] = GetParam();
-    const auto regional = regionalWith(separator.text);
-    const std::string diameter = withSeparator(row.diameter, separator.text);
+    const FailureCase &row = this->row();
+    const std::string diameter = text(row.diameter);
 
-    const auto clamped = calc::ClampDiameterText(diameter, regional);
+    const auto clamped = calc::ClampDiameterText(diameter, regional());
     if (!row.clamped) {
         EXPECT_TRUE(isFailure(clamped));
     } else {
         ASSERT_FALSE(isFailure(clamped));
-        EXPECT_EQ(std::get<std::string>(clamped), withSeparator(*row.clamped, separator.text));
+        EXPECT_EQ(std::get<std::string>(clamped), text(*row.clamped));
     }
     // Even handed the unclamped text, the computation fails.
     EXPECT_TRUE(isFailure(
-            calc::ComputeDimensions(withSeparator(row.frequency, separator.text),
+            calc::ComputeDimensions(text(row.frequency),
                                     isFailure(clamped) ? diameter : std::get<std::string>(clamped),
-                                    regional)));
+                                    regional())));
 }
 
 INSTANTIATE_TEST_SUITE_P(List,
                          FailureTest,
-                         testing::Combine(testing::ValuesIn(kFailureCases),
-                                          testing::ValuesIn(kSeparators)),
+                         eachRowUnderEachSeparator(kFailureCases),
                          rowAndSeparatorName);
 
 // The strict bounds of the clamp; texts in range come back exactly as typed.
@@ -168,22 +162,19 @@ std::ostream &operator<<(std::ostream &out, const ClampCase &row)
     return out << '"' << row.diameter << '"';
 }
 
-class ClampTest : public testing::TestWithParam<std::tuple<ClampCase, Separator>>
+class ClampTest : public EachSeparatorTest<ClampCase>
 { };
 
 TEST_P(ClampTest, KeepsTheTextWithinTheBoundsInclusive)
 {
-    const auto &[row, separator] = GetParam();
-    const auto clamped = calc::ClampDiameterText(withSeparator(row.diameter, separator.text),
-                                                 regionalWith(separator.text));
+    const auto clamped = calc::ClampDiameterText(text(row().diameter), regional());
     ASSERT_FALSE(isFailure(clamped));
-    EXPECT_EQ(std::get<std::string>(clamped), withSeparator(row.clamped, separator.text));
+    EXPECT_EQ(std::get<std::string>(clamped), text(row().clamped));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds,
                          ClampTest,
-                         testing::Combine(testing::ValuesIn(kClampCases),
-                                          testing::ValuesIn(kSeparators)),
+                         eachRowUnderEachSeparator(kClampCases),
                          rowAndSeparatorName);
 
 // What the arithmetic alone rejects, with numbers written out in plain digits. The diameter is

@@ -12,12 +12,11 @@
 
 namespace {
 
+using calc_test::eachRowUnderEachSeparator;
+using calc_test::EachSeparatorTest;
 using calc_test::isFailure;
-using calc_test::kSeparators;
 using calc_test::regionalWith;
 using calc_test::rowAndSeparatorName;
-using calc_test::Separator;
-using calc_test::withSeparator;
 using calc_test::zeros;
 
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -84,24 +83,21 @@ const ReadCase kReadCases[] = {
         {kHalfwayAboveOne + zeros(900) + "1", 1.0 + std::numeric_limits<double>::epsilon()},
 };
 
-class ReadTest : public testing::TestWithParam<std::tuple<ReadCase, Separator>>
+class ReadTest : public EachSeparatorTest<ReadCase>
 { };
 
 TEST_P(ReadTest, ReadsTheNearestDouble)
 {
-    const auto &[row, separator] = GetParam();
-    const auto outcome = calc::ParseNumber(withSeparator(row.text, separator.text),
-                                           regionalWith(separator.text));
+    const auto outcome = calc::ParseNumber(text(row().text), regional());
     ASSERT_FALSE(isFailure(outcome));
     const double value = std::get<double>(outcome);
-    EXPECT_EQ(value, row.value);
-    EXPECT_EQ(std::signbit(value), std::signbit(row.value));
+    EXPECT_EQ(value, row().value);
+    EXPECT_EQ(std::signbit(value), std::signbit(row().value));
 }
 
 INSTANTIATE_TEST_SUITE_P(Accepted,
                          ReadTest,
-                         testing::Combine(testing::ValuesIn(kReadCases),
-                                          testing::ValuesIn(kSeparators)),
+                         eachRowUnderEachSeparator(kReadCases),
                          rowAndSeparatorName);
 
 // Texts are written with "." and get the separator under test.
@@ -147,21 +143,17 @@ const std::string kRejectedTexts[] = {
         "1" + zeros(100000),
 };
 
-class RejectTest : public testing::TestWithParam<std::tuple<std::string, Separator>>
+class RejectTest : public EachSeparatorTest<std::string>
 { };
 
 TEST_P(RejectTest, Fails)
 {
-    const auto &[text, separator] = GetParam();
-    EXPECT_TRUE(isFailure(
-            calc::ParseNumber(withSeparator(text, separator.text), regionalWith(separator.text))))
-            << shortened(text);
+    EXPECT_TRUE(isFailure(calc::ParseNumber(text(row()), regional()))) << shortened(row());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rejected,
                          RejectTest,
-                         testing::Combine(testing::ValuesIn(kRejectedTexts),
-                                          testing::ValuesIn(kSeparators)),
+                         eachRowUnderEachSeparator(kRejectedTexts),
                          rowAndSeparatorName);
 
 // Texts taken literally: what is no separator in one region, be it another's or a grouping mark.
@@ -252,24 +244,21 @@ const FormatCase kFormatCases[] = {
         {1.7976931348623149e308, "179769313486231" + zeros(294) + ".0"},
 };
 
-class FormatTest : public testing::TestWithParam<std::tuple<FormatCase, Separator>>
+class FormatTest : public EachSeparatorTest<FormatCase>
 { };
 
 TEST_P(FormatTest, WritesOneDecimalAndReadsBack)
 {
-    const auto &[row, separator] = GetParam();
-    const auto regional = regionalWith(separator.text);
-    const std::string text = calc::FormatOneDecimal(row.value, regional);
-    EXPECT_EQ(text, withSeparator(row.text, separator.text));
-    const auto back = calc::ParseNumber(text, regional);
+    const std::string written = calc::FormatOneDecimal(row().value, regional());
+    EXPECT_EQ(written, text(row().text));
+    const auto back = calc::ParseNumber(written, regional());
     ASSERT_FALSE(isFailure(back));
-    EXPECT_EQ(calc::FormatOneDecimal(std::get<double>(back), regional), text);
+    EXPECT_EQ(calc::FormatOneDecimal(std::get<double>(back), regional()), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display,
                          FormatTest,
-                         testing::Combine(testing::ValuesIn(kFormatCases),
-                                          testing::ValuesIn(kSeparators)),
+                         eachRowUnderEachSeparator(kFormatCases),
                          rowAndSeparatorName);
 
 // The largest four doubles round, at 15 digits, to 1.79769313486232e308, which is beyond the
