@@ -139,9 +139,11 @@ void Form1::createPhotoWindow()
 {
     m_form2 = std::make_unique<Form2>(*Label12);
     m_texts.bind(texts::Id::PhotoTitle, *m_form2, texts::Property::Title);
-    connect(m_form2.get(), &Form2::closed, this, [this] {
-        // Closing destroys the window; the next use creates a new one.
-        m_form2.release()->deleteLater();
+    connect(m_form2.get(), &Form2::closed, this, [this, closing = m_form2.get()] {
+        // Closing destroys the window; the next use creates a new one. The window may already
+        // have been let go, and a newer one be there.
+        if (m_form2.get() == closing)
+            m_form2.release()->deleteLater();
     });
 }
 

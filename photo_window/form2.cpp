@@ -193,6 +193,11 @@ void Form2::changeEvent(QEvent *event)
 void Form2::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    // Close requests can come in pairs (a double click on the close box, two messages of the
+    // window manager in a row); the window ends once.
+    if (m_closed)
+        return;
+    m_closed = true;
     emit closed();
 }
 

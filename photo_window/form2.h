@@ -18,13 +18,16 @@ public:
     void setVisible(bool visible) override;
 
 signals:
-    // Emitted when the window has been closed (by the user or by the program).
+    // Emitted once, when the window is first closed (by the user or by the program).
     void closed();
 
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_closed = false;
 };
 
 } // namespace orlenza

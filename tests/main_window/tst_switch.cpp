@@ -2,10 +2,13 @@
 #include "layout.h"
 #include "look.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -34,6 +37,13 @@ int photoWindowCount()
     for (QWidget *widget : QApplication::topLevelWidgets())
         count += qobject_cast<Form2 *>(widget) ? 1 : 0;
     return count;
+}
+
+// Any warning but the offscreen platform's note that it cannot raise windows fails the test.
+void failOnWarnings()
+{
+    QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("^(?!This plugin does not support raise\\(\\)$)")));
 }
 
 void flushDeletes()
@@ -73,6 +83,8 @@ private slots:
     void photoTitles();
     void mainWindowCloseEndsEveryWindow_data();
     void mainWindowCloseEndsEveryWindow();
+    void twoCloseRequestsAtOnce();
+    void lateCloseRequestLeavesTheNewerWindowAlone();
     void linkOpensTheHomePage();
 
 private:
@@ -371,6 +383,51 @@ void TestSwitch::mainWindowCloseEndsEveryWindow()
     QVERIFY(!m_form->photoWindow());
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+}
+
+// Two close requests of the window system for the photo window, as a double click on its close
+// box sends them, delivered in one turn of the event loop: the window ends once.
+void TestSwitch::twoCloseRequestsAtOnce()
+{
+    failOnWarnings();
+    apply({"photo"});
+    QPointer<Form2> photo = m_form->photoWindow();
+    QVERIFY(photo && photo->windowHandle());
+    QWindow *window = photo->windowHandle();
+    QCoreApplication::postEvent(window, new QCloseEvent);
+    QCoreApplication::postEvent(window, new QCloseEvent);
+    QCoreApplication::processEvents();
+    flushDeletes();
+    QVERIFY(!photo);
+    QVERIFY(!m_form->photoWindow());
+    QCOMPARE(photoWindowCount(), 0);
+    apply({"photo"});
+    QVERIFY(m_form->photoWindow() && m_form->photoWindow()->isVisible());
+}
+
+// A close request that reaches the old photo window after it was let go, when the photo button
+// has already made a new one: the new one stays.
+void TestSwitch::lateCloseRequestLeavesTheNewerWindowAlone()
+{
+    failOnWarnings();
+    apply({"photo"});
+    QPointer<Form2> old = m_form->photoWindow();
+    QWindow *oldWindow = old->windowHandle();
+    QCloseEvent first;
+    QCoreApplication::sendEvent(oldWindow, &first);
+    QVERIFY(!m_form->photoWindow());
+    QVERIFY(old); // its deletion is still to come
+    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
+    QPointer<Form2> newer = m_form->photoWindow();
+    QVERIFY(newer && newer != old);
+    QCloseEvent late;
+    QCoreApplication::sendEvent(oldWindow, &late);
+    QCOMPARE(m_form->photoWindow(), newer.data());
+    flushDeletes();
+    QVERIFY(!old);
+    QVERIFY(newer);
+    QVERIFY(newer->isVisible());
+    QCOMPARE(photoWindowCount(), 1);
 }
 
 void TestSwitch::linkOpensTheHomePage()
