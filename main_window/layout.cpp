@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace orlenza::layout {
 
 QFont fontOf(Font font)
@@ -48,7 +50,9 @@ void applyLook(QWidget &widget, const Control &control)
     const QColor background = colourOf(control.background);
     if (auto *box = qobject_cast<QLineEdit *>(&widget)) {
         box->setAlignment(Qt::AlignCenter);
-        // No limit in the design: a longer text pasted in is kept whole.
+        // No length limit (the default cuts at 32,767 characters): what is typed or pasted is kept
+        // whole.
+        box->setMaxLength(std::numeric_limits<int>::max());
         palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::Text, text);
     } else if (auto *button = qobject_cast<QPushButton *>(&widget)) {

@@ -4,6 +4,7 @@
 #include "modal.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace orlenza;
 
@@ -66,6 +68,7 @@ private slots:
     void commaLocale();
     void captionsFitTheirBoxes();
     void screenReaderNames();
+    void longPastedTextsAreKeptWhole();
 
 private:
     // Clicks Command1 and answers the error box, if one comes, with `answer`; returns whether
@@ -433,6 +436,30 @@ void TestForm1::screenReaderNames()
     }
     QVERIFY(sheets > 0);
     QVERIFY(!unread(m_form->Text2));
+}
+
+// The boxes have no length limit: a pasted text far beyond QLineEdit's default 32,767 characters
+// stays whole and computes.
+void TestForm1::longPastedTextsAreKeptWhole()
+{
+    const QString point = QLocale::system().decimalPoint();
+    const QString frequency = QString(39996, QLatin1Char('0')) + QStringLiteral("2450");
+    const QString diameter = QString(39996, QLatin1Char('0')) + QStringLiteral("95") + point
+                             + QStringLiteral("5");
+    for (const auto &[box, text] :
+         {std::pair{m_form->Text1, frequency}, std::pair{m_form->Text2, diameter}}) {
+        QApplication::clipboard()->setText(text);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text().size(), text.size());
+        QCOMPARE(box->text(), text);
+    }
+    QVERIFY(!clickCalculate());
+    const auto local = [&](QString text) { return text.replace(QLatin1Char('.'), point); };
+    QCOMPARE(m_form->Label2->text(), local(QStringLiteral("30.6 mm")));
+    QCOMPARE(m_form->Label3->text(), local(QStringLiteral("139.2 mm")));
+    QCOMPARE(m_form->Label4->text(), local(QStringLiteral("46.4 mm")));
+    QCOMPARE(m_form->Text2->text(), diameter);
 }
 
 QTEST_MAIN(TestForm1)
