@@ -39,5 +39,10 @@ declare -A CONTROL_CENTRE=(
 click_control() {
     local x y
     read -r x y <<<"${CONTROL_CENTRE[$2]}"
-    xdotool mousemove --window "$1" "$x" "$y" click 1
+    xdotool mousemove --window "$1" "$x" "$y" click "${@:3}" 1
+}
+
+# Two clicks well within the double-click interval: double_click_control window-id Image3
+double_click_control() {
+    click_control "$1" "$2" --repeat 2 --delay 80
 }

@@ -113,6 +113,15 @@ check "the main window's title follows the switch" \
 click_control "$wid" Label10
 check "the link reaches the desktop's opener" file_has_line "$work/opened" "$home"
 
+# A double click acts once: on the flag it switches back to Italian, on the link it opens the
+# page once more.
+double_click_control "$wid" Image3
+check "a double click on the flag switches the language once" \
+    wait_for_window '^Can antenna installata su una parabola rovesciata$' 5
+double_click_control "$wid" Label10
+sleep 1
+check "a double click on the link opens the page once" [ "$(grep -cxF "$home" "$work/opened")" -eq 2 ]
+
 close_window "$wid"
 check "closing the main window closes the photo window and ends the program" process_ended "$app"
 

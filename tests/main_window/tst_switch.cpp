@@ -86,6 +86,7 @@ private slots:
     void twoCloseRequestsAtOnce();
     void lateCloseRequestLeavesTheNewerWindowAlone();
     void linkOpensTheHomePage();
+    void doubleClickActsOnce();
 
 private:
     // Applies events by name: "photo" (the photo button), "flag", "close" (the user closes the
@@ -449,6 +450,30 @@ void TestSwitch::linkOpensTheHomePage()
     QVERIFY(m_form->windowTitle().endsWith(home.toString()));
     QVERIFY(!m_form->photoWindow() || !m_form->photoWindow()->isVisible());
     Q_UNUSED(title);
+}
+
+// A double click is a click followed by a double-click event, which neither the flag nor the link
+// answers: the language switches once, the page is asked for once.
+void TestSwitch::doubleClickActsOnce()
+{
+    const QUrl home(QString::fromUtf8(texts::homePage));
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(home.scheme(), &recorder, "open");
+    QWindow *window = m_form->windowHandle();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Through the window, as the window system delivers them, so that the toolkit itself makes
+    // the double-click event of the second press.
+    const auto centreOf = [&](const QWidget *widget) {
+        return widget->mapTo(m_form.get(), widget->rect().center());
+    };
+    QTest::mouseDClick(window, Qt::LeftButton, {}, centreOf(m_form->Image3));
+    QCOMPARE(m_form->Command2->text(), QStringLiteral("Picture"));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, centreOf(m_form->Label10));
+    QCOMPARE(recorder.requests.size(), 1);
+    QDesktopServices::unsetUrlHandler(home.scheme());
+    // A later single click still acts.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(m_form->Image3));
+    QCOMPARE(m_form->Command2->text(), QStringLiteral("Foto"));
 }
 
 QTEST_MAIN(TestSwitch)
