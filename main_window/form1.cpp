@@ -4,6 +4,7 @@
 #include "drawing.h"
 #include "layout.h"
 #include "waveguide.h"
+#include "window_manager.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
 
@@ -64,13 +66,7 @@ Form1::Form1(QWidget *parent)
     connect(Label10, &ClickLabel::clicked, this, &Form1::Label10_Click);
 
     Form_Load();
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight,
-                                        Qt::AlignCenter,
-                                        size(),
-                                        screen->availableGeometry()));
-    }
+    centre({});
     layout::tabOrder.front().get(*this)->setFocus();
 }
 
@@ -86,6 +82,29 @@ void Form1::Form_Unload()
 {
     if (m_form2)
         m_form2->close();
+}
+
+void Form1::centre(const QMargins &frame)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect outer = QStyle::alignedRect(Qt::LeftToRight,
+                                                Qt::AlignCenter,
+                                                size().grownBy(frame),
+                                                screen->availableGeometry());
+        setGeometry(outer.marginsRemoved(frame));
+    }
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window, frame included, is centred once it is known what frame the window manager
+    // gives it: asked before the window is first mapped, so that it appears in place.
+    if (!m_framePlaced && !event->spontaneous()) {
+        m_framePlaced = true;
+        if (const auto frame = windowManager::frameBeforeMapping(*this))
+            centre(*frame);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -6,6 +6,7 @@
 #include "form2.h"
 #include "texts.h"
 
+#include <QMargins>
 #include <QWidget>
 
 #include <memory>
@@ -32,15 +33,19 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
     void Form_Unload();
     void createPhotoWindow();
+    // Centres the window on the screen with a frame of the given size around it.
+    void centre(const QMargins &frame);
     void showValueError();
 
     texts::TextTargets m_texts;
     std::unique_ptr<Form2> m_form2;
+    bool m_framePlaced = false;
 };
 
 } // namespace orlenza

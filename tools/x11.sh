@@ -54,3 +54,19 @@ process_ended() {
     done
     return 1
 }
+
+# Succeeds when the window manager's frame around a client window is centred on the screen, to
+# within one pixel.
+frame_centred_on_screen() {
+    local frame info x y width height screen_width screen_height
+    frame=$(frame_of "$1")
+    info=$(xwininfo -id "$frame")
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    read -r screen_width screen_height < <(xwininfo -root | sed -n 's/^ *-geometry \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    echo "frame ${width}x$height at $x,$y on a ${screen_width}x$screen_height screen"
+    (( ${screen_width} - 2 * x - width <= 2 && 2 * x + width - screen_width <= 2 &&
+        screen_height - 2 * y - height <= 2 && 2 * y + height - screen_height <= 2 ))
+}

@@ -57,6 +57,8 @@ apps+=("$app")
 wid=$(wait_for_window '^Orlenza by')
 sleep 0.5
 
+check "the main window's frame is centred on the screen" frame_centred_on_screen "$wid"
+
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 check "fixed size in the size hints" \
     grep -q "minimum size: 636 by 372" <<<"$hints"
@@ -93,6 +95,7 @@ done
 click_control "$wid" Command2
 photo=$(wait_for_window '^Can antenna installata su una parabola rovesciata$')
 sleep 0.3
+check "the photo window's frame is centred on the screen" frame_centred_on_screen "$photo"
 check "the photo window is a utility window" \
     bash -c "xprop -id $photo _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY"
 check "the photo window has no task-bar button" \
