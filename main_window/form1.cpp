@@ -8,12 +8,16 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QUrl>
 
@@ -34,6 +38,32 @@ calc::RegionalSettings regionalSettings()
 QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A message box is at least as wide as its title needs in the title bar: the title in the
+// desktop's title-bar font, beside the window's icon and its buttons, each about as wide as the
+// title bar is high. The title bar of the main window, where the window manager has framed it,
+// tells its height.
+void widenToTitle(QMessageBox &box, const QWidget &mainWindow)
+{
+    constexpr int designTitleBar = 25; // pixels: the design's frame above the client area
+    constexpr int titleBarParts = 6; // icon, three buttons, and the room on either side of the title
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int frameTop = mainWindow.geometry().top() - mainWindow.frameGeometry().top();
+    const int titleBar = frameTop > 0 ? frameTop : designTitleBar;
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle())
+                      + titleBarParts * titleBar;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    // QMessageBox takes the width its layout needs.
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0),
+                  grid->rowCount(),
+                  0,
+                  1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -148,6 +178,7 @@ void Form1::showValueError()
                     QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setObjectName(QStringLiteral("ValueError"));
+    widenToTitle(box, *this);
     box.setDefaultButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
     // The answer changes nothing.

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLocale>
@@ -269,6 +270,7 @@ void TestForm1::errorBox()
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::WindowModality modality = Qt::NonModal;
+    int width = 0;
     ModalAnswerer answerer([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box) {
@@ -281,6 +283,7 @@ void TestForm1::errorBox()
         icon = box->icon();
         defaultButton = box->standardButton(box->defaultButton());
         modality = box->windowModality();
+        width = box->width();
         if (answer == 0)
             QTest::keyClick(box, Qt::Key_Return);
         else
@@ -295,6 +298,13 @@ void TestForm1::errorBox()
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(defaultButton, QMessageBox::No);
     QCOMPARE(modality, Qt::ApplicationModal);
+    // Wide enough for the title in a bold title-bar font beside the window's icon and its close
+    // box, with room on either side, each at least as wide as the design's 25-pixel frame is
+    // high (not cut as "Valor… rrato").
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(title) + 4 * 25,
+             qPrintable(QString::number(width)));
     // Whatever the answer, nothing else happens.
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_form->Text1->text(), QStringLiteral("1500"));
