@@ -29,4 +29,20 @@ bool readOneDecimal(double value, std::string_view separator, double &rounded);
 // "inf", "-inf" or "nan".
 std::string nonFiniteText(double value);
 
+// The same one-decimal form as writeOneDecimal, appended to the text.
+void appendOneDecimal(std::string &text, double value, std::string_view separator);
+
+// Appends the value with the given number of decimals (0 to 17), rounded to the nearest as
+// to_chars rounds the exact binary value, with the separator and no digit grouping: "1.393",
+// "-6.3". A text of zeros alone carries no minus. The value is finite.
+void appendFixed(std::string &text, double value, int decimals, std::string_view separator);
+
+// As appendFixed, without the zeros that end the decimals, nor the separator when no decimal is
+// left: 85.09 and 85 give "85.09" and "85" for three decimals.
+void appendTrimmed(std::string &text, double value, int maxDecimals, std::string_view separator);
+
+// Appends the shortest text in the plain notation that reads back to the value: "2448",
+// "2412.5". The value is finite.
+void appendShortest(std::string &text, double value, std::string_view separator);
+
 } // namespace calc::text

@@ -1,0 +1,115 @@
+// orlenza-cli: the window's calculation on the command line, with the mode check, bands, the can
+// finder and sweeps. It reads no file: everything comes from its arguments.
+#include "calculation.h"
+#include "failure.h"
+#include "notices.h"
+#include "options.h"
+#include "output.h"
+#include "regional.h"
+#include "request.h"
+#include "row.h"
+
+#include "cans.h"
+#include "modes.h"
+
+#include <memory>
+
+namespace {
+
+using namespace cli;
+
+std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
+{
+    switch (request.format) {
+    case Format::Csv:
+        return makeCsvWriter(request, sink);
+    case Format::Json:
+        return makeJsonWriter(request, sink);
+    case Format::Table:
+        break;
+    }
+    return makeTableWriter(request, sink);
+}
+
+// One calculation that gives no dimensions is bad data: nothing is written but the reason.
+void refuse(const Point &point, const Row &row, const Notices &notices, const Request &request)
+{
+    if (point.propagating)
+        dataError("the calculation leaves the range of numbers for " + point.frequencyText
+                  + " MHz and " + point.diameterText + " mm");
+    for (const std::string &text : notices.texts(point, row, request.separator))
+        writeMessage(text);
+    dataError("no dimensions: give a frequency above the TE11 cut-off, or a wider can");
+}
+
+void calculate(const Request &request, Writer &writer, Sink &sink)
+{
+    const Calculator calculator(request);
+    Point point;
+    Row row;
+    const bool band = request.band != nullptr;
+    if (request.sweep.axis == SweepAxis::None) {
+        calculator.compute(0, point);
+        row.fill(point, band, request.separator);
+        const Notices notices(point, request);
+        if (!point.computed)
+            refuse(point, row, notices, request);
+        writer.begin();
+        writer.point(point, row, notices);
+        writer.end();
+        sink.flush();
+        for (const std::string &text : notices.texts(point, row, request.separator))
+            writeMessage("notice: " + text);
+        return;
+    }
+    NoticeCount count;
+    writer.begin();
+    for (std::size_t i = 0; i < calculator.count(); ++i) {
+        calculator.compute(i, point);
+        row.fill(point, band, request.separator);
+        const Notices notices(point, request);
+        count.add(notices);
+        writer.point(point, row, notices);
+    }
+    writer.end();
+    sink.flush();
+    count.report(calculator.count());
+}
+
+int run(int argc, const char *const *argv)
+{
+    const auto options = parseOptions(argc, argv);
+    if (!options)
+        return 0;
+    const Request request = makeRequest(*options, localeDecimalSeparator());
+    Sink sink;
+    const auto writer = makeWriter(request, sink);
+    switch (request.task) {
+    case Task::ListBands:
+        writer->bands();
+        break;
+    case Task::Find:
+        writer->find(
+                {calc::singleModeWindow(request.lower, request.upper, *request.constants),
+                 calc::rankCans(request.lower, request.upper, request.wall, *request.constants)});
+        break;
+    case Task::Calculate:
+        calculate(request, *writer, sink);
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Failure &failure) {
+        writeMessage(failure.message);
+        if (failure.exitCode == kUsageError)
+            writeMessage("try orlenza-cli --help for the forms of the command line");
+        return failure.exitCode;
+    }
+}
