@@ -16,8 +16,10 @@ namespace {
 using calc::text::appendShortest;
 using calc::text::appendTrimmed;
 
-// Lengths from inches and cans are written to the micrometre.
-constexpr int kMicrometreDecimals = 3;
+// Lengths from inches and cans are written with up to six decimals: exact for every fraction of
+// an inch down to 1/64 and every decimal inch of four decimals, which millimetres of three or
+// four decimals would round (4 1/16 in is 103.1875 mm).
+constexpr int kLengthDecimals = 6;
 // A sweep longer than this is taken for a mistyped step.
 constexpr double kMaxSweepPoints = 1e7;
 // The step count of a sweep that meets its end only after rounding still counts the end.
@@ -216,7 +218,7 @@ void Reader::readFrequency()
 }
 
 // A length in mm; with mmText, also its text in the output's separator: the number as typed for
-// millimetres, to the micrometre for inches. decimals, if wanted, is that text's (-1: trimmed).
+// millimetres, with up to kLengthDecimals for inches. decimals, if wanted, is that text's (-1: trimmed).
 double Reader::length(std::string_view option,
                       std::string_view text,
                       std::string *mmText,
@@ -233,7 +235,7 @@ double Reader::length(std::string_view option,
     } else {
         if (mmText != nullptr) {
             mmText->clear();
-            appendTrimmed(*mmText, length.millimetres, kMicrometreDecimals, m_request.separator);
+            appendTrimmed(*mmText, length.millimetres, kLengthDecimals, m_request.separator);
         }
         if (decimals != nullptr)
             *decimals = -1;
@@ -278,7 +280,7 @@ void Reader::readCan()
     if (m_request.wall < 0.0 || !(inside > 0.0))
         dataError("--wall: the wall must be 0 mm or more, and less than half the can's outside "
                   "diameter");
-    appendTrimmed(m_request.diameterText, inside, kMicrometreDecimals, m_request.separator);
+    appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
 }
 
 void Reader::readSweep()
@@ -320,7 +322,7 @@ void Reader::readSweep()
             sweep.decimals = std::max(sweep.decimals, decimals);
         }
         if (sweep.trimmed)
-            sweep.decimals = kMicrometreDecimals;
+            sweep.decimals = kLengthDecimals;
         if (!(values[0] > 0.0))
             dataError("--sweep diameter: the diameters must be above 0 mm");
     } else {
