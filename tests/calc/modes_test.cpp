@@ -328,9 +328,9 @@ TEST(CanCodes, InchesAndSixteenths)
 }
 
 // The standard cans for 2401 to 2495 MHz with a 0.2 mm wall, classic: inside diameters
-// 87.3125 - 0.4 = 86.9125 (307, No. 2), 81.0625 - 0.4 = 80.6625 (303), 77.7875 - 0.4 = 77.3875
-// (301), 75.8 (300); TE11 cut-offs 300000 / (1.706 * D) = 2023.3, 2180.1, 2272.3, 2319.9 MHz,
-// so f/fc at 2448 MHz is 1.210, 1.123, 1.077, 1.055: all inside 73.2 to 92.1 mm and ranked in
+// 87.3125 - 0.4 = 86.9125 (307, No. 2), 80.9625 - 0.4 = 80.5625 (303), 77.7875 - 0.4 = 77.3875
+// (301), 75.8 (300); TE11 cut-offs 300000 / (1.706 * D) = 2023.3, 2182.8, 2272.3, 2319.9 MHz,
+// so f/fc at 2448 MHz is 1.210, 1.121, 1.077, 1.055: all inside 73.2 to 92.1 mm and ranked in
 // that order, the two 300 cans side by side. 401 (102.7875 mm) and the larger cans are
 // multimode, 211 (67.8625 mm, cut-off 2591.3 MHz) below the cut-off.
 TEST(CanFinder, RanksTheCansForTheWifiBand)
