@@ -419,4 +419,61 @@ void appendShortest(std::string &text, double value, std::string_view separator)
     appendPlain(text, buffer.data(), end, separator, false);
 }
 
+bool readScaled(std::string_view text,
+                std::string_view separator,
+                int decimals,
+                std::int64_t &scaled)
+{
+    constexpr std::int64_t kLimit = std::int64_t{1} << 53;
+    DecimalText number;
+    if (!splitNumber(text, separator, number) || decimals < 0
+        || number.fractionDigits.size() > static_cast<std::size_t>(decimals)
+        || static_cast<std::size_t>(decimals) >= kExactPowersOfTen.size())
+        return false;
+    std::int64_t count = 0;
+    const auto add = [&](char digit) {
+        count = count * 10 + (digit - '0');
+        return count < kLimit;
+    };
+    for (const char digit : number.integerDigits) {
+        if (!add(digit))
+            return false;
+    }
+    for (int i = 0; i < decimals; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (!add(index < number.fractionDigits.size() ? number.fractionDigits[index] : '0'))
+            return false;
+    }
+    scaled = number.negative ? -count : count;
+    return true;
+}
+
+void appendScaled(std::string &text, std::int64_t scaled, int decimals, std::string_view separator)
+{
+    std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
+    const std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
+                                               : static_cast<std::uint64_t>(scaled);
+    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
+    const auto length = static_cast<std::size_t>(end - digits.data());
+    const auto fraction = static_cast<std::size_t>(decimals);
+    if (scaled < 0)
+        text.push_back('-');
+    if (length > fraction) {
+        text.append(digits.data(), length - fraction);
+    } else {
+        text.push_back('0');
+    }
+    if (fraction == 0)
+        return;
+    text.append(separator);
+    if (length < fraction)
+        text.append(fraction - length, '0');
+    text.append(end - std::min(length, fraction), end);
+}
+
+double scaledValue(std::int64_t scaled, int decimals)
+{
+    return static_cast<double>(scaled) / kExactPowersOfTen[static_cast<std::size_t>(decimals)];
+}
+
 } // namespace calc::text

@@ -8,16 +8,22 @@
 namespace cli {
 namespace {
 
-void writeSweepValue(std::string &text,
-                     const Sweep &sweep,
-                     std::size_t index,
-                     std::string_view separator)
+// The sweep's point as the calculation reads it, and its value.
+double writeSweepValue(std::string &text,
+                       const Sweep &sweep,
+                       std::size_t index,
+                       std::string_view separator)
 {
     text.clear();
-    if (sweep.trimmed)
-        calc::text::appendTrimmed(text, sweep.value(index), sweep.decimals, separator);
-    else
-        calc::text::appendFixed(text, sweep.value(index), sweep.decimals, separator);
+    if (sweep.scaled) {
+        const std::int64_t count = sweep.scaledValue(index);
+        calc::text::appendScaled(text, count, sweep.decimals, separator);
+        return calc::text::scaledValue(count, sweep.decimals);
+    }
+    calc::text::appendTrimmed(text, sweep.value(index), sweep.decimals, separator);
+    double value = 0.0;
+    calc::text::readNumber(text, separator, value);
+    return value;
 }
 
 } // namespace
@@ -32,8 +38,7 @@ void Calculator::compute(std::size_t index, Point &point) const
     const std::string_view separator = m_regional.decimalSeparator;
     const Sweep &sweep = m_request.sweep;
     if (sweep.axis == SweepAxis::Frequency) {
-        writeSweepValue(point.frequencyText, sweep, index, separator);
-        calc::text::readNumber(point.frequencyText, separator, point.frequency);
+        point.frequency = writeSweepValue(point.frequencyText, sweep, index, separator);
         point.lower = point.upper = point.frequency;
     } else {
         point.frequencyText = m_request.frequencyText;
@@ -41,17 +46,20 @@ void Calculator::compute(std::size_t index, Point &point) const
         point.lower = m_request.lower;
         point.upper = m_request.upper;
     }
+    // The diameter, clamped and read, unless the point before had the same.
+    const bool sameDiameter = sweep.axis != SweepAxis::Diameter && index > 0;
     if (sweep.axis == SweepAxis::Diameter)
         writeSweepValue(point.typedDiameterText, sweep, index, separator);
-    else
+    else if (!sameDiameter)
         point.typedDiameterText = m_request.diameterText;
-
-    point.diameterText = point.typedDiameterText;
-    if (!m_request.anyDiameter) {
-        auto clamped = calc::ClampDiameterText(point.typedDiameterText, m_regional);
-        point.diameterText = std::move(std::get<std::string>(clamped));
+    if (!sameDiameter) {
+        point.diameterText = point.typedDiameterText;
+        if (!m_request.anyDiameter) {
+            auto clamped = calc::ClampDiameterText(point.typedDiameterText, m_regional);
+            point.diameterText = std::move(std::get<std::string>(clamped));
+        }
+        calc::text::readNumber(point.diameterText, separator, point.diameter);
     }
-    calc::text::readNumber(point.diameterText, separator, point.diameter);
 
     // The window's own function for its own constants.
     const calc::ConstantSet &constants = *m_request.constants;

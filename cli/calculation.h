@@ -41,7 +41,7 @@ public:
 
     std::size_t count() const { return m_request.sweep.count; }
     // Computes the point with the given index of the sweep (0 where there is none), reusing the
-    // point's storage.
+    // point's storage: the points of one request go through one Point, in order.
     void compute(std::size_t index, Point &point) const;
 
 private:

@@ -6,8 +6,9 @@
 
 namespace cli {
 
-inline constexpr int kUsageError = 64; // EX_USAGE: the command line is not one of the forms
-inline constexpr int kDataError = 65;  // EX_DATAERR: a value that is not a number, no wave
+inline constexpr int kUsageError = 64;    // EX_USAGE: the command line is not one of the forms
+inline constexpr int kDataError = 65;     // EX_DATAERR: a value that is not a number, no wave
+inline constexpr int kSoftwareError = 70; // EX_SOFTWARE: what should never happen
 
 struct Failure
 {

@@ -17,12 +17,12 @@ std::string megahertz(double value, std::string_view separator)
 
 } // namespace
 
-void writeMessage(std::string_view message)
+void writeMessage(std::FILE *stream, std::string_view message)
 {
     std::string line = "orlenza-cli: ";
     line.append(message);
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fwrite(line.data(), 1, line.size(), stream);
 }
 
 Notices::Notices(const Point &point, const Request &request)
@@ -77,7 +77,7 @@ void NoticeCount::add(const Notices &notices)
         m_counts[i] += notices.has(static_cast<Notice>(i)) ? 1 : 0;
 }
 
-void NoticeCount::report(std::size_t points) const
+void NoticeCount::report(std::size_t points, std::FILE *stream) const
 {
     constexpr std::array<std::string_view, kNoticeCount> kWhat = {
             "the diameter lies outside the window's range and is replaced by the nearer bound "
@@ -90,8 +90,9 @@ void NoticeCount::report(std::size_t points) const
     const std::string total = std::to_string(points);
     for (std::size_t i = 0; i < kNoticeCount; ++i) {
         if (m_counts[i] > 0)
-            writeMessage("at " + std::to_string(m_counts[i]) + " of " + total + " points, "
-                         + std::string(kWhat[i]));
+            writeMessage(stream,
+                         "at " + std::to_string(m_counts[i]) + " of " + total + " points, "
+                                 + std::string(kWhat[i]));
     }
 }
 

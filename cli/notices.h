@@ -7,14 +7,15 @@
 #include "row.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cli {
 
-// Writes "orlenza-cli: " and the message to standard error.
-void writeMessage(std::string_view message);
+// Writes "orlenza-cli: " and the message as a line to the stream (standard error).
+void writeMessage(std::FILE *stream, std::string_view message);
 
 enum class Notice : std::size_t { Clamped, BelowCutOff, LowerEdgeBelowCutOff, Multimode };
 inline constexpr std::size_t kNoticeCount = 4;
@@ -39,7 +40,7 @@ class NoticeCount
 {
 public:
     void add(const Notices &notices);
-    void report(std::size_t points) const;
+    void report(std::size_t points, std::FILE *stream) const;
 
 private:
     std::array<std::size_t, kNoticeCount> m_counts{};

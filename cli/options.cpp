@@ -70,7 +70,7 @@ void write(std::string_view text, std::FILE *stream)
 
 } // namespace
 
-std::optional<Options> parseOptions(int argc, const char *const *argv)
+std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out)
 {
     CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
     app.formatter(std::make_shared<Formatter>());
@@ -135,10 +135,10 @@ std::optional<Options> parseOptions(int argc, const char *const *argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &) {
-        write(app.help(), stdout);
+        write(app.help(), out);
         return std::nullopt;
     } catch (const CLI::CallForVersion &) {
-        write(app.version() + "\n", stdout);
+        write(app.version() + "\n", out);
         return std::nullopt;
     } catch (const CLI::ParseError &error) {
         usageError(std::string(error.what()));

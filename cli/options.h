@@ -1,6 +1,7 @@
 // The command line as typed: which options were given and their texts, before any is read.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,7 @@ struct Options
 };
 
 // Reads the command line into options; what no form allows fails with a usage error. For
-// --help and --version it writes the text and gives none.
-std::optional<Options> parseOptions(int argc, const char *const *argv);
+// --help and --version it writes the text to out and gives none.
+std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out);
 
 } // namespace cli

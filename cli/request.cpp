@@ -304,12 +304,15 @@ void Reader::readSweep()
         rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
     }
 
+    // Each part's value, and its number in the output's separator where it was typed as one.
     Sweep &sweep = m_request.sweep;
     std::array<double, 3> values{};
+    std::array<std::string, 3> numbers;
+    bool decimal = true;
     if (axis == "frequency") {
         sweep.axis = SweepAxis::Frequency;
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!m_numbers.read(parts[i], values[i]))
+            if (!m_numbers.read(parts[i], values[i], &numbers[i], m_request.separator))
                 dataError(notANumber("--sweep frequency", parts[i], m_numbers));
             sweep.decimals = std::max(sweep.decimals, decimalsOf(parts[i], m_numbers));
         }
@@ -317,28 +320,36 @@ void Reader::readSweep()
         sweep.axis = SweepAxis::Diameter;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             int decimals = 0;
-            values[i] = length("--sweep diameter", parts[i], nullptr, &decimals);
-            sweep.trimmed = sweep.trimmed || decimals < 0;
+            values[i] = length("--sweep diameter", parts[i], &numbers[i], &decimals);
+            decimal = decimal && decimals >= 0;
             sweep.decimals = std::max(sweep.decimals, decimals);
         }
-        if (sweep.trimmed)
-            sweep.decimals = kLengthDecimals;
         if (!(values[0] > 0.0))
             dataError("--sweep diameter: the diameters must be above 0 mm");
     } else {
         usageError(form);
     }
-    sweep.from = values[0];
-    sweep.step = values[2];
-    if (!(sweep.step > 0.0) || !(values[1] >= values[0]))
+    std::array<std::int64_t, 3> counts{};
+    for (std::size_t i = 0; decimal && i < parts.size(); ++i)
+        decimal = calc::text::readScaled(numbers[i], m_request.separator, sweep.decimals, counts[i]);
+    if (!decimal)
+        sweep.decimals = kLengthDecimals;
+
+    if (!(values[2] > 0.0) || !(values[1] >= values[0]))
         dataError("--sweep: " + quoted(text)
                   + " has no points; it runs from A up to B (B not below A) in steps of S "
                     "above 0");
-    const double steps = std::floor((values[1] - values[0]) / sweep.step + kStepTolerance);
+    const double steps = decimal ? static_cast<double>((counts[1] - counts[0]) / counts[2])
+                                 : std::floor((values[1] - values[0]) / values[2] + kStepTolerance);
     if (!(steps < kMaxSweepPoints))
         dataError("--sweep: " + quoted(text) + " has more than "
                   + std::to_string(static_cast<long long>(kMaxSweepPoints)) + " points");
     sweep.count = static_cast<std::size_t>(steps) + 1;
+    sweep.scaled = decimal;
+    sweep.scaledFrom = counts[0];
+    sweep.scaledStep = counts[2];
+    sweep.from = values[0];
+    sweep.step = values[2];
 }
 
 } // namespace

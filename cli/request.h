@@ -7,6 +7,7 @@
 #include "options.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,17 +17,24 @@ enum class Task { Calculate, Find, ListBands };
 enum class Format { Table, Csv, Json };
 enum class SweepAxis { None, Frequency, Diameter };
 
-// Points from `from` to `to` (both included where the step meets it) in steps of `step`; each
-// written with `decimals` decimals, or up to `decimals` and trimmed.
+// Points from the first (to the last where the step meets it) in steps. Where all three were
+// typed as decimal numbers, the points are exact counts of units of 10^-decimals, written with
+// that many decimals; otherwise (inches) doubles, written with up to `decimals`, trimmed.
 struct Sweep
 {
     SweepAxis axis = SweepAxis::None;
-    double from = 0.0;
-    double step = 0.0;
     std::size_t count = 1;
     int decimals = 0;
-    bool trimmed = false;
+    bool scaled = false;
+    std::int64_t scaledFrom = 0;
+    std::int64_t scaledStep = 0;
+    double from = 0.0;
+    double step = 0.0;
 
+    std::int64_t scaledValue(std::size_t index) const
+    {
+        return scaledFrom + scaledStep * static_cast<std::int64_t>(index);
+    }
     double value(std::size_t index) const { return from + step * static_cast<double>(index); }
 };
 

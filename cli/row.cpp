@@ -9,6 +9,11 @@ namespace cli {
 namespace {
 
 constexpr int kRatioDecimals = 3;
+
+bool isCutOff(Column column)
+{
+    return column >= Column::CutOffTE11 && column <= Column::CutOffTE01;
+}
 constexpr std::size_t kBlock = 1 << 16;
 
 // A dimension text without its " mm"; the calculation wrote it with the row's separator.
@@ -56,10 +61,18 @@ void appendRatio(std::string &text, double value, std::string_view separator)
         calc::text::appendFixed(text, value, kRatioDecimals, separator);
 }
 
+void appendMargin(std::string &text, double value, std::string_view separator)
+{
+    if (std::isfinite(value))
+        calc::text::appendFixed(text, value, 1, separator);
+}
+
 void Row::fill(const Point &point, bool band, std::string_view separator)
 {
-    for (std::string &text : m_texts)
-        text.clear();
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        if (!isCutOff(static_cast<Column>(i)))
+            m_texts[i].clear();
+    }
     at(Column::Frequency).append(point.frequencyText);
     at(Column::Diameter).append(point.diameterText);
     if (point.computed) {
@@ -69,11 +82,17 @@ void Row::fill(const Point &point, bool band, std::string_view separator)
         appendOneDecimal(at(Column::GuideWavelength), point.guideWavelength, separator);
     }
     const calc::ModeAnalysis &modes = point.modes;
-    for (std::size_t i = 0; i < modes.cutOffs.size(); ++i)
-        appendOneDecimal(at(cutOffColumn(calc::kModes[i].mode)), modes.cutOffs[i], separator);
+    if (point.diameter != m_cutOffDiameter) {
+        m_cutOffDiameter = point.diameter;
+        for (std::size_t i = 0; i < modes.cutOffs.size(); ++i) {
+            std::string &text = at(cutOffColumn(calc::kModes[i].mode));
+            text.clear();
+            appendOneDecimal(text, modes.cutOffs[i], separator);
+        }
+    }
     appendRatio(at(Column::CutOffRatio), modes.cutOffRatio, separator);
-    appendOneDecimal(at(Column::Tm01MarginMhz), modes.tm01MarginMhz, separator);
-    appendOneDecimal(at(Column::Tm01MarginPercent), modes.tm01MarginPercent, separator);
+    appendMargin(at(Column::Tm01MarginMhz), modes.tm01MarginMhz, separator);
+    appendMargin(at(Column::Tm01MarginPercent), modes.tm01MarginPercent, separator);
     at(Column::Verdict).append(calc::verdictName(modes.check.verdict));
     if (modes.check.unwanted)
         at(Column::UnwantedMode).append(calc::modeRow(*modes.check.unwanted).name);
@@ -89,7 +108,8 @@ void Row::fill(const Point &point, bool band, std::string_view separator)
     edge(point.upperEdge, Column::UpperGuideWavelength);
 }
 
-Sink::Sink()
+Sink::Sink(std::FILE *stream)
+    : m_stream(stream)
 {
     m_buffer.reserve(kBlock * 2);
 }
@@ -107,7 +127,7 @@ void Sink::pass()
 
 void Sink::flush()
 {
-    std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
+    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
     m_buffer.clear();
 }
 

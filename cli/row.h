@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,12 @@ inline Column cutOffColumn(calc::Mode mode)
 // The CSV header's names, in the order of Column.
 extern const std::array<std::string_view, kColumnCount> kColumnKeys;
 
-// Lengths and frequencies take one decimal, rounded as the window rounds; ratios three.
+// Lengths and frequencies take one decimal, rounded as the window rounds its lengths (through 15
+// significant digits, halves away from zero); ratios three decimals and margins one, rounded to
+// the nearest.
 void appendOneDecimal(std::string &text, double value, std::string_view separator);
 void appendRatio(std::string &text, double value, std::string_view separator);
+void appendMargin(std::string &text, double value, std::string_view separator);
 
 class Row
 {
@@ -69,13 +73,15 @@ private:
     std::string &at(Column column) { return m_texts[static_cast<std::size_t>(column)]; }
 
     std::array<std::string, kColumnCount> m_texts;
+    // The cut-offs depend on the diameter alone, and a frequency sweep keeps it: written once.
+    double m_cutOffDiameter = -1.0;
 };
 
 // Standard output, written in large blocks.
 class Sink
 {
 public:
-    Sink();
+    explicit Sink(std::FILE *stream);
     ~Sink();
     Sink(const Sink &) = delete;
     Sink &operator=(const Sink &) = delete;
@@ -86,6 +92,7 @@ public:
     void flush();
 
 private:
+    std::FILE *m_stream;
     std::string m_buffer;
 };
 
