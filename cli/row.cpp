@@ -128,6 +128,7 @@ void Sink::pass()
 void Sink::flush()
 {
     std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
+    std::fflush(m_stream); // before any notice on the other stream
     m_buffer.clear();
 }
 
