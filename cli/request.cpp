@@ -339,7 +339,9 @@ void Reader::readSweep()
         dataError("--sweep: " + quoted(text)
                   + " has no points; it runs from A up to B (B not below A) in steps of S "
                     "above 0");
-    const double steps = decimal ? static_cast<double>((counts[1] - counts[0]) / counts[2])
+    // Whole steps: exact for counts, up to a rounding of the last one for doubles.
+    const std::int64_t countSteps = decimal ? (counts[1] - counts[0]) / counts[2] : 0;
+    const double steps = decimal ? static_cast<double>(countSteps)
                                  : std::floor((values[1] - values[0]) / values[2] + kStepTolerance);
     if (!(steps < kMaxSweepPoints))
         dataError("--sweep: " + quoted(text) + " has more than "

@@ -138,7 +138,8 @@ TEST(Dimensions, ClassicAreTheWindowsAndExactTheirOwn)
 TEST(Dimensions, ClassicAgreesWithTheWindowAroundTheCutOff)
 {
     const calc::RegionalSettings dot;
-    for (double frequency = 1758.40; frequency < 1758.60; frequency += 0.001) {
+    for (int step = 0; step < 200; ++step) {
+        const double frequency = 1758.4 + 0.001 * step;
         const std::string text = plain(frequency);
         const auto window = calc::ComputeDimensions(text, "100", dot);
         const auto classic = calc::computeDimensions(text, "100", dot, classicSet());

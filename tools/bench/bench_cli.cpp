@@ -45,6 +45,7 @@ double milliseconds(Clock::duration duration)
 double launch(const std::vector<std::string> &arguments)
 {
     std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
@@ -89,7 +90,9 @@ double floorLoop()
     char *out = buffer.data();
     const double diameter = 100.0;
     const double cutOff = diameter * 1.706;
-    const std::array<double, 4> ratios = {1.0, 1.841184 / 2.404826, 1.841184 / 3.054237,
+    const std::array<double, 4> ratios = {1.0,
+                                          1.841184 / 2.404826,
+                                          1.841184 / 3.054237,
                                           1.841184 / 3.831706};
     for (int i = 0; i < kPoints; ++i) {
         const double frequency = kFrom + kStep * i;
@@ -119,7 +122,8 @@ double floorLoop()
         out = put(out, cutOffs[1] - frequency, 1);
         *out++ = ',';
         out = put(out, (cutOffs[1] - frequency) / frequency * 100.0, 1);
-        out = put(out, frequency < cutOffs[1] ? ",single-mode,,classic\n" : ",multimode,TM01,classic\n");
+        out = put(out,
+                  frequency < cutOffs[1] ? ",single-mode,,classic\n" : ",multimode,TM01,classic\n");
         if (static_cast<std::size_t>(out - buffer.data()) >= kBlock) {
             std::fwrite(buffer.data(), 1, static_cast<std::size_t>(out - buffer.data()), sink);
             out = buffer.data();
@@ -171,8 +175,8 @@ int main(int argc, char **argv)
     const int rounds = count(argc, argv, 1, 5);
     const int launches = count(argc, argv, 2, 200);
     const std::string cli = ORLENZA_CLI;
-    const std::vector<std::string> sweep = {cli, "-d", "100", "--sweep", std::string(kSweep),
-                                            "--format", "csv"};
+    const std::vector<std::string> sweep
+            = {cli, "-d", "100", "--sweep", std::string(kSweep), "--format", "csv"};
     double sweepBest = 1e300;
     double floorBest = 1e300;
     for (int round = 0; round < rounds; ++round) {
