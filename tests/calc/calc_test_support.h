@@ -4,6 +4,7 @@
 #include "waveguide.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -58,6 +59,18 @@ inline std::string withSeparator(std::string_view text, std::string_view separat
 inline std::string zeros(std::size_t count)
 {
     return std::string(count, '0');
+}
+
+// The shortest plain text of a value, with '.': what a user could type for it.
+inline std::string plainText(double value)
+{
+    std::array<char, 400> buffer{};
+    const auto end = std::to_chars(buffer.data(),
+                                   buffer.data() + buffer.size(),
+                                   value,
+                                   std::chars_format::fixed)
+                             .ptr;
+    return std::string(buffer.data(), end);
 }
 
 template<class T>

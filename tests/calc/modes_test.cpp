@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -34,16 +32,7 @@ const calc::ConstantSet &exactSet()
     return *calc::findConstantSet("exact");
 }
 
-std::string plain(double value)
-{
-    std::array<char, 64> buffer{};
-    const auto end = std::to_chars(buffer.data(),
-                                   buffer.data() + buffer.size(),
-                                   value,
-                                   std::chars_format::fixed)
-                             .ptr;
-    return std::string(buffer.data(), end);
-}
+using calc_test::plainText;
 
 TEST(ConstantSets, ClassicIsTheDefaultAndTheOnlyOthersAreExact)
 {
@@ -112,26 +101,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, CutOffTest, testing::ValuesIn(kCutOffs));
 // = 175.857 mm, shown 175.9; 175.9 / 4 = 43.975 -> 44.0; 43.975 * 3 = 131.925 -> 131.9.
 // With the exact set: lambda0 = 299792.458 / 2450 = 122.364 mm, lambda_c = pi * 100 / 1.841184
 // = 170.629 mm, lambda_g = 175.575 -> 175.6; 43.9 and 131.7 mm; the probe 30.591 -> 30.6.
-TEST(Dimensions, ClassicAreTheWindowsAndExactTheirOwn)
+struct DimensionCase
 {
-    const calc::RegionalSettings dot;
-    const auto classic = calc::computeDimensions("2450", "100", dot, classicSet());
-    ASSERT_FALSE(isFailure(classic));
-    const auto &texts = std::get<calc::DimensionTexts>(classic);
-    EXPECT_EQ(texts.ProbeLength, "30.6 mm");
-    EXPECT_EQ(texts.MinimumCanLength, "131.9 mm");
-    EXPECT_EQ(texts.ProbeDistance, "44.0 mm");
-    EXPECT_NEAR(calc::guideWavelength(2450, 100, classicSet()), 175.857, 1e-3);
+    std::string_view constants;
+    std::string_view probeLength, minimumCanLength, probeDistance;
+    double guideWavelength;
+};
 
-    const auto exact = calc::computeDimensions("2450", "100", dot, exactSet());
-    ASSERT_FALSE(isFailure(exact));
-    const auto &exactTexts = std::get<calc::DimensionTexts>(exact);
-    EXPECT_EQ(exactTexts.Diameter, "100 mm");
-    EXPECT_EQ(exactTexts.ProbeLength, "30.6 mm");
-    EXPECT_EQ(exactTexts.MinimumCanLength, "131.7 mm");
-    EXPECT_EQ(exactTexts.ProbeDistance, "43.9 mm");
-    EXPECT_NEAR(calc::guideWavelength(2450, 100, exactSet()), 175.575, 1e-3);
+std::ostream &operator<<(std::ostream &out, const DimensionCase &row)
+{
+    return out << row.constants;
 }
+
+const DimensionCase kDimensions[] = {
+        {"classic", "30.6 mm", "131.9 mm", "44.0 mm", 175.857},
+        {"exact", "30.6 mm", "131.7 mm", "43.9 mm", 175.575},
+};
+
+class DimensionTest : public testing::TestWithParam<DimensionCase>
+{ };
+
+TEST_P(DimensionTest, AtTheWindowsStartUpValues)
+{
+    const auto &row = GetParam();
+    const auto &constants = *calc::findConstantSet(row.constants);
+    const auto outcome = calc::computeDimensions("2450", "100", {}, constants);
+    ASSERT_FALSE(isFailure(outcome));
+    const auto &texts = std::get<calc::DimensionTexts>(outcome);
+    EXPECT_EQ(texts.Diameter, "100 mm");
+    EXPECT_EQ(texts.ProbeLength, row.probeLength);
+    EXPECT_EQ(texts.MinimumCanLength, row.minimumCanLength);
+    EXPECT_EQ(texts.ProbeDistance, row.probeDistance);
+    EXPECT_NEAR(calc::guideWavelength(2450, 100, constants), row.guideWavelength, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConstantSets, DimensionTest, testing::ValuesIn(kDimensions));
 
 // The classic set and the window never disagree: near the cut-off, at both sides of it, the
 // window computes exactly where TE11 propagates, and with the same texts.
@@ -140,7 +144,7 @@ TEST(Dimensions, ClassicAgreesWithTheWindowAroundTheCutOff)
     const calc::RegionalSettings dot;
     for (int step = 0; step < 200; ++step) {
         const double frequency = 1758.4 + 0.001 * step;
-        const std::string text = plain(frequency);
+        const std::string text = plainText(frequency);
         const auto window = calc::ComputeDimensions(text, "100", dot);
         const auto classic = calc::computeDimensions(text, "100", dot, classicSet());
         EXPECT_EQ(isFailure(window), !calc::propagates(Mode::TE11, frequency, 100, classicSet()))
@@ -178,7 +182,7 @@ TEST(Verdict, ExactlyAtTheCutOff)
                                       calc::cutOffWavelength(Mode::TE11, 100, classic));
     ASSERT_TRUE(te11);
     EXPECT_EQ(calc::checkModes(*te11, *te11, 100, classic).verdict, Verdict::BelowCutOff);
-    EXPECT_TRUE(isFailure(calc::ComputeDimensions(plain(*te11), "100", {})));
+    EXPECT_TRUE(isFailure(calc::ComputeDimensions(plainText(*te11), "100", {})));
     EXPECT_TRUE(std::isnan(calc::guideWavelength(*te11, 100, classic)));
 
     const auto tm01 = exactlyAtCutOff(classic.speedOfLight,

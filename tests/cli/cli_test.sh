@@ -41,39 +41,28 @@ split_words() {
     words=("${words[@]//_/ }")
 }
 
-# csv_is "args" column=value...: the command succeeds, writes nothing to standard error beyond
-# notices, and its first CSV row has these values.
-csv_is() {
-    local args=$1 pair
-    shift
+# figures_are csv|json "args" name=value...: the command succeeds and its output has these
+# values: CSV columns of the first row, or JSON values (as JSON) at paths of keys (band.name).
+figures_are() {
+    local format=$1 args=$2 pair got path
+    shift 2
     split_words "$args"
-    run "${words[@]}" --format csv || return 1
+    run "${words[@]}" --format "$format" || return 1
     for pair in "$@"; do
-        local got
-        got=$(column "${pair%%=*}")
-        if [ "$got" != "${pair#*=}" ]; then
-            echo "$args: ${pair%%=*} is '$got', expected '${pair#*=}'"
-            return 1
+        if [ "$format" = csv ]; then
+            got=$(column "${pair%%=*}")
+        else
+            IFS=. read -ra path <<<"${pair%%=*}"
+            got=$(json_at "${path[@]}")
         fi
-    done
-}
-
-# json_is "args" key.key=json-value...: the same in JSON.
-json_is() {
-    local args=$1 pair
-    shift
-    split_words "$args"
-    run "${words[@]}" --format json || return 1
-    for pair in "$@"; do
-        local got path
-        IFS=. read -ra path <<<"${pair%%=*}"
-        got=$(json_at "${path[@]}")
         if [ "$got" != "${pair#*=}" ]; then
             echo "$args: ${pair%%=*} is $got, expected ${pair#*=}"
             return 1
         fi
     done
 }
+csv_is() { figures_are csv "$@"; }
+json_is() { figures_are json "$@"; }
 
 # fails_with code "args" pattern: the exit code, nothing on standard output, and a message on
 # standard error that matches the pattern (what was wrong and what is accepted).

@@ -7,6 +7,8 @@
 // start-up.
 //
 //   bench_cli [rounds] [launches]     (default 5 and 200: some ten seconds in all)
+#include "figures.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -141,21 +143,9 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::string fixed(double value, int decimals)
-{
-    std::array<char, 64> text{};
-    char *end = put(text.data(), value, decimals);
-    return std::string(text.data(), end);
-}
-
 void line(std::string_view label, const std::string &figure)
 {
-    std::string text = "  ";
-    text.append(label);
-    constexpr std::size_t kFigureColumn = 60;
-    text.append(text.size() + 2 < kFigureColumn ? kFigureColumn - text.size() : 2, ' ');
-    text.append(figure).push_back('\n');
-    std::fputs(text.c_str(), stdout);
+    figures::line(label, figure, 60);
 }
 
 int count(int argc, char **argv, int index, int fallback)
@@ -197,20 +187,21 @@ int main(int argc, char **argv)
     const double cliStart = median(cliTimes);
     const double trivialStart = median(trivialTimes);
 
-    std::fputs(("orlenza-cli, CSV of a sweep of 10^6 frequencies, best of " + fixed(rounds, 0)
-                + " rounds\n")
+    std::fputs(("orlenza-cli, CSV of a sweep of 10^6 frequencies, best of "
+                + figures::fixed(rounds, 0) + " rounds\n")
                        .c_str(),
                stdout);
-    line("floor: the same values, to_chars into a buffer", fixed(floorBest, 1) + " ms");
+    line("floor: the same values, to_chars into a buffer", figures::fixed(floorBest, 1) + " ms");
     line("orlenza-cli --sweep " + std::string(kSweep) + " --format csv",
-         fixed(sweepBest, 1) + " ms   ratio " + fixed(sweepBest / floorBest, 2));
+         figures::fixed(sweepBest, 1) + " ms   ratio " + figures::fixed(sweepBest / floorBest, 2));
     line("goal: ratio at most", "2.00");
-    std::fputs(("orlenza-cli, one-shot call, median of " + fixed(launches, 0) + " launches\n")
+    std::fputs(("orlenza-cli, one-shot call, median of " + figures::fixed(launches, 0)
+                + " launches\n")
                        .c_str(),
                stdout);
-    line("trivial C++ program printing one line", fixed(trivialStart, 2) + " ms");
+    line("trivial C++ program printing one line", figures::fixed(trivialStart, 2) + " ms");
     line("orlenza-cli -f 2450 -d 100",
-         fixed(cliStart, 2) + " ms   ratio " + fixed(cliStart / trivialStart, 2));
+         figures::fixed(cliStart, 2) + " ms   ratio " + figures::fixed(cliStart / trivialStart, 2));
     line("goal: ratio at most", "3.00");
     return 0;
 }
