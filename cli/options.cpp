@@ -95,8 +95,11 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                               ->option_text("CODE");
     auto *wallOption = wall.add(app, "--wall", "Wall of the can in mm (default 0.2)")
                                ->option_text("MM");
-    constants.add(app, "--constants", "classic (the window's, default) or exact")
-            ->option_text("classic|exact");
+    auto *constantsOption = constants
+                                    .add(app,
+                                         "--constants",
+                                         "classic (the window's, default) or exact")
+                                    ->option_text("classic|exact");
     auto *anyOption = app.add_flag("--any-diameter",
                                    options.anyDiameter,
                                    "Keep a diameter outside 90 to 110 mm");
@@ -128,6 +131,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                                diameterOption,
                                canOption,
                                wallOption,
+                               constantsOption,
                                anyOption,
                                sweepOption})
         bandsOption->excludes(other);

@@ -240,6 +240,7 @@ check "a frequency and a channel" fails_with 64 "-f 2450 --channel 6 -d 100" "ex
 check "a diameter and a can" fails_with 64 "-f 2450 -d 100 --can 401" "excludes"
 check "--find without a band" fails_with 64 "--find" "needs --band"
 check "--find with a diameter" fails_with 64 "--find --band 13cm -d 100" "excludes"
+check "--bands with constants" fails_with 64 "--bands --constants exact" "excludes"
 check "an unknown format" fails_with 64 "-f 2450 -d 100 --format xml" "'xml' is not table, csv or json"
 check "unknown constants" fails_with 64 "-f 2450 -d 100 --constants round" "'round' is not classic or exact"
 check "usage errors point to --help" fails_with 64 "-d 100" "orlenza-cli --help"

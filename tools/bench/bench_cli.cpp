@@ -3,8 +3,9 @@
 //    writes them with to_chars into a buffer (goal: at most 2x);
 //  - a one-shot call, against a trivial C++ program that prints one line (goal: at most 3x).
 // The real binary runs, its output to /dev/null, as does the floor loop's. Rounds alternate
-// between the two sides of each ratio; the best round counts for the sweep, the median for the
-// start-up.
+// between the two sides of each ratio; the best round counts for the sweep, in processor time
+// (which other work on the machine disturbs less), the median for the start-up, in time to the
+// end of the process.
 //
 //   bench_cli [rounds] [launches]     (default 5 and 200: some ten seconds in all)
 #include "figures.h"
@@ -23,7 +24,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char **environ; // NOLINT(readability-redundant-declaration): not declared by unistd.h
@@ -43,8 +46,33 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// Runs a program with its output and its messages to /dev/null; the time until it ended.
-double launch(const std::vector<std::string> &arguments)
+double milliseconds(const timeval &time)
+{
+    constexpr double kPerSecond = 1000.0;
+    constexpr double kPerMicrosecond = 0.001;
+    return static_cast<double>(time.tv_sec) * kPerSecond
+           + static_cast<double>(time.tv_usec) * kPerMicrosecond;
+}
+
+// This thread's processor time so far.
+double processorMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    constexpr double kPerSecond = 1000.0;
+    constexpr double kPerNanosecond = 1e-6;
+    return static_cast<double>(time.tv_sec) * kPerSecond
+           + static_cast<double>(time.tv_nsec) * kPerNanosecond;
+}
+
+struct Run
+{
+    double elapsed;   // ms, from the start to the end of the process
+    double processor; // ms, its user and system time
+};
+
+// Runs a program with its output and its messages to /dev/null.
+Run launch(const std::vector<std::string> &arguments)
 {
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
@@ -62,14 +90,15 @@ double launch(const std::vector<std::string> &arguments)
         std::exit(1);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     const auto end = Clock::now();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }
-    return milliseconds(end - start);
+    return {milliseconds(end - start), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
 char *put(char *out, double value, int decimals)
@@ -88,7 +117,7 @@ double floorLoop()
 {
     std::FILE *sink = std::fopen("/dev/null", "w");
     std::vector<char> buffer(kBlock + 1024);
-    const auto start = Clock::now();
+    const double start = processorMilliseconds();
     char *out = buffer.data();
     const double diameter = 100.0;
     const double cutOff = diameter * 1.706;
@@ -133,7 +162,7 @@ double floorLoop()
     }
     std::fwrite(buffer.data(), 1, static_cast<std::size_t>(out - buffer.data()), sink);
     std::fclose(sink);
-    return milliseconds(Clock::now() - start);
+    return processorMilliseconds() - start;
 }
 
 double median(std::vector<double> values)
@@ -170,7 +199,7 @@ int main(int argc, char **argv)
     double sweepBest = 1e300;
     double floorBest = 1e300;
     for (int round = 0; round < rounds; ++round) {
-        sweepBest = std::min(sweepBest, launch(sweep));
+        sweepBest = std::min(sweepBest, launch(sweep).processor);
         floorBest = std::min(floorBest, floorLoop());
     }
 
@@ -181,13 +210,13 @@ int main(int argc, char **argv)
     std::vector<double> cliTimes;
     std::vector<double> trivialTimes;
     for (int i = 0; i < launches; ++i) {
-        cliTimes.push_back(launch(oneShot));
-        trivialTimes.push_back(launch(trivial));
+        cliTimes.push_back(launch(oneShot).elapsed);
+        trivialTimes.push_back(launch(trivial).elapsed);
     }
     const double cliStart = median(cliTimes);
     const double trivialStart = median(trivialTimes);
 
-    std::fputs(("orlenza-cli, CSV of a sweep of 10^6 frequencies, best of "
+    std::fputs(("orlenza-cli, CSV of a sweep of 10^6 frequencies, processor time, best of "
                 + figures::fixed(rounds, 0) + " rounds\n")
                        .c_str(),
                stdout);
@@ -195,8 +224,8 @@ int main(int argc, char **argv)
     line("orlenza-cli --sweep " + std::string(kSweep) + " --format csv",
          figures::fixed(sweepBest, 1) + " ms   ratio " + figures::fixed(sweepBest / floorBest, 2));
     line("goal: ratio at most", "2.00");
-    std::fputs(("orlenza-cli, one-shot call, median of " + figures::fixed(launches, 0)
-                + " launches\n")
+    std::fputs(("orlenza-cli, one-shot call, launch to exit, median of "
+                + figures::fixed(launches, 0) + " launches\n")
                        .c_str(),
                stdout);
     line("trivial C++ program printing one line", figures::fixed(trivialStart, 2) + " ms");
