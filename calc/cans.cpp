@@ -37,8 +37,8 @@ std::optional<double> canCodeDiameter(std::string_view code)
     return dimension(code.substr(0, times));
 }
 
-// Names and sizes as the US canning trade uses them (the Can Manufacturers Institute's list of
-// common can names, as in the USDA's commodity specifications), diameter first.
+// Common US cans, diameter x height by the can code's rule, and their trade names as US can-size
+// charts give them (No. 2 is 307x409, No. 10 is 603x700).
 const std::array<CanSize, 11> kStandardCans = {{
         {"211x400", "No. 1 picnic"},
         {"211x414", "No. 211 cylinder"},

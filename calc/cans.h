@@ -23,7 +23,7 @@ struct CanSize
 
 extern const std::array<CanSize, 11> kStandardCans;
 
-// Tinplate food cans have a body of 0.15 to 0.3 mm; in the middle of that.
+// Tinplate food cans have a body of some 0.15 to 0.3 mm; a value within that.
 inline constexpr double kDefaultWall = 0.2; // mm
 
 // The design rule of thumb: the band centre a quarter above the TE11 cut-off, with low
