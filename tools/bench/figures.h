@@ -1,10 +1,9 @@
-// Printing the benchmarks' figures: numbers through to_chars, never the C locale, and one line
-// a figure.
+// Printing the benchmarks' figures: numbers as calc writes them, never through the C locale, and
+// one line a figure.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <charconv>
+#include "number_text.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -14,14 +13,9 @@ namespace figures {
 
 inline std::string fixed(double value, int decimals)
 {
-    std::array<char, 64> buffer{};
-    const char *end = std::to_chars(buffer.data(),
-                                    buffer.data() + buffer.size(),
-                                    value,
-                                    std::chars_format::fixed,
-                                    decimals)
-                              .ptr;
-    return std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    std::string text;
+    calc::text::appendFixed(text, value, decimals, ".");
+    return text;
 }
 
 // "  label      figure", the figure from the given column on (or two blanks after the label).
