@@ -316,6 +316,47 @@ bool readBack(const OneDecimal &rounded, std::string_view separator, double &val
     return true;
 }
 
+// Room for any finite double in plain notation with up to 17 decimals: 309 integer digits, or a
+// subnormal's 324 zeros after the point and its 17 significant digits.
+constexpr std::size_t kPlainRoom = 400;
+
+// Appends a to_chars text in '.' notation with the separator in place of the '.', and without
+// the minus of a text of zeros; trimmed, also without the zeros that end the decimals.
+void appendPlain(std::string &text,
+                 const char *begin,
+                 const char *end,
+                 std::string_view separator,
+                 bool trimmed)
+{
+    const char *point = std::find(begin, end, '.');
+    if (trimmed && point != end) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            end = point;
+    }
+    if (*begin == '-' && std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    text.append(begin, point);
+    if (point != end) {
+        text.append(separator);
+        text.append(point + 1, end);
+    }
+}
+
+void appendFormatted(
+        std::string &text, double value, int decimals, std::string_view separator, bool trimmed)
+{
+    std::array<char, kPlainRoom> buffer; // NOLINT(*-member-init): written by to_chars
+    const char *end = std::to_chars(buffer.data(),
+                                    buffer.data() + buffer.size(),
+                                    value,
+                                    std::chars_format::fixed,
+                                    decimals)
+                              .ptr;
+    appendPlain(text, buffer.data(), end, separator, trimmed);
+}
+
 } // namespace
 
 // Reads a text in the accepted notation; false when it is none or its value lies beyond the
@@ -345,6 +386,94 @@ std::string nonFiniteText(double value)
     std::array<char, 8> text; // NOLINT(*-member-init): written by to_chars
     const char *end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
     return std::string(text.data(), static_cast<std::size_t>(end - text.data()));
+}
+
+void appendOneDecimal(std::string &text, double value, std::string_view separator)
+{
+    const OneDecimal rounded = roundToOneDecimal(value);
+    const std::size_t begin = text.size();
+    const std::size_t length = textLength(rounded, separator.size(), Unit::None);
+    text.resize(begin + length + kWriteSlack);
+    writeText(text.data() + begin, rounded, separator, Unit::None);
+    text.resize(begin + length);
+}
+
+void appendFixed(std::string &text, double value, int decimals, std::string_view separator)
+{
+    appendFormatted(text, value, decimals, separator, false);
+}
+
+void appendTrimmed(std::string &text, double value, int maxDecimals, std::string_view separator)
+{
+    appendFormatted(text, value, maxDecimals, separator, true);
+}
+
+void appendShortest(std::string &text, double value, std::string_view separator)
+{
+    std::array<char, kPlainRoom> buffer; // NOLINT(*-member-init): written by to_chars
+    const char *end = std::to_chars(buffer.data(),
+                                    buffer.data() + buffer.size(),
+                                    value,
+                                    std::chars_format::fixed)
+                              .ptr;
+    appendPlain(text, buffer.data(), end, separator, false);
+}
+
+bool readScaled(std::string_view text,
+                std::string_view separator,
+                int decimals,
+                std::int64_t &scaled)
+{
+    constexpr std::int64_t kLimit = std::int64_t{1} << 53;
+    DecimalText number;
+    if (!splitNumber(text, separator, number) || decimals < 0
+        || number.fractionDigits.size() > static_cast<std::size_t>(decimals)
+        || static_cast<std::size_t>(decimals) >= kExactPowersOfTen.size())
+        return false;
+    std::int64_t count = 0;
+    const auto add = [&](char digit) {
+        count = count * 10 + (digit - '0');
+        return count < kLimit;
+    };
+    for (const char digit : number.integerDigits) {
+        if (!add(digit))
+            return false;
+    }
+    for (int i = 0; i < decimals; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (!add(index < number.fractionDigits.size() ? number.fractionDigits[index] : '0'))
+            return false;
+    }
+    scaled = number.negative ? -count : count;
+    return true;
+}
+
+void appendScaled(std::string &text, std::int64_t scaled, int decimals, std::string_view separator)
+{
+    std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
+    const std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
+                                               : static_cast<std::uint64_t>(scaled);
+    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
+    const auto length = static_cast<std::size_t>(end - digits.data());
+    const auto fraction = static_cast<std::size_t>(decimals);
+    if (scaled < 0)
+        text.push_back('-');
+    if (length > fraction) {
+        text.append(digits.data(), length - fraction);
+    } else {
+        text.push_back('0');
+    }
+    if (fraction == 0)
+        return;
+    text.append(separator);
+    if (length < fraction)
+        text.append(fraction - length, '0');
+    text.append(end - std::min(length, fraction), end);
+}
+
+double scaledValue(std::int64_t scaled, int decimals)
+{
+    return static_cast<double>(scaled) / kExactPowersOfTen[static_cast<std::size_t>(decimals)];
 }
 
 } // namespace calc::text

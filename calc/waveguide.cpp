@@ -1,5 +1,8 @@
 #include "waveguide.h"
 
+#include "classic_constants.h"
+#include "feed.h"
+#include "modes.h"
 #include "number_text.h"
 
 #include <algorithm>
@@ -11,10 +14,10 @@ namespace {
 using text::readNumber;
 using text::writeOneDecimal;
 
-constexpr double kWavelengthConstant = 300000.0; // mm * MHz
+constexpr double kWavelengthConstant = classic::kWavelengthConstant; // mm * MHz
 constexpr double kQuarterDivisor = 4.0;
 constexpr double kThreeQuarterFactor = 3.0;
-constexpr double kCutOffFactor = 1.706;
+constexpr double kCutOffFactor = classic::kCutOffFactor;
 constexpr double kUpperDiameter = 110.0;
 constexpr double kLowerDiameter = 90.0;
 constexpr std::string_view kUpperDiameterText = "110";
@@ -28,9 +31,12 @@ bool failed(double value)
 }
 
 // The steps of the computation, stopping at the first failure; texts is complete on true.
+// wavelengthConstant and cutOffFactor are the window's own, or those of another set.
 bool computeDimensions(std::string_view frequencyText,
                        std::string_view diameterText,
                        std::string_view separator,
+                       double wavelengthConstant,
+                       double cutOffFactor,
                        DimensionTexts &texts)
 {
     double frequency = 0.0;
@@ -38,7 +44,7 @@ bool computeDimensions(std::string_view frequencyText,
         return false;
 
     // Probe: a quarter of the free-space wavelength, dividing by the frequency first.
-    const double freeSpaceWavelength = kWavelengthConstant / frequency;
+    const double freeSpaceWavelength = wavelengthConstant / frequency;
     if (failed(freeSpaceWavelength))
         return false;
     const double probeLength = freeSpaceWavelength / kQuarterDivisor;
@@ -48,7 +54,7 @@ bool computeDimensions(std::string_view frequencyText,
     double diameter = 0.0;
     if (!readNumber(diameterText, separator, diameter))
         return false;
-    const double cutOffWavelength = diameter * kCutOffFactor;
+    const double cutOffWavelength = diameter * cutOffFactor;
     if (failed(cutOffWavelength))
         return false;
 
@@ -139,6 +145,24 @@ Outcome<DimensionTexts> ComputeDimensions(std::string_view frequencyText,
     if (!computeDimensions(frequencyText,
                            diameterText,
                            regional.decimalSeparator,
+                           kWavelengthConstant,
+                           kCutOffFactor,
+                           *std::get_if<0>(&outcome)))
+        outcome.emplace<CalculationFailure>();
+    return outcome;
+}
+
+Outcome<DimensionTexts> computeDimensions(std::string_view frequencyText,
+                                          std::string_view diameterText,
+                                          const RegionalSettings &regional,
+                                          const ConstantSet &constants)
+{
+    Outcome<DimensionTexts> outcome(std::in_place_index<0>);
+    if (!computeDimensions(frequencyText,
+                           diameterText,
+                           regional.decimalSeparator,
+                           constants.speedOfLight,
+                           constants.te11CutOffFactor,
                            *std::get_if<0>(&outcome)))
         outcome.emplace<CalculationFailure>();
     return outcome;

@@ -61,7 +61,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "and a copper wire probe soldered to the connector's pin."
     "For a frequency in MHz and the diameter of the can it shows, on a drawing of"
     "the can, the diameter used, the probe length, the minimum can length and the"
-    "distance of the probe from the closed end. Texts in Italian and English.")
+    "distance of the probe from the closed end. Texts in Italian and English."
+    "orlenza-cli does the same calculation on the command line, and checks which"
+    "modes the can carries, for a frequency, a Wi-Fi channel or a named band; it"
+    "ranks standard cans for a band and writes tables, CSV or JSON.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 

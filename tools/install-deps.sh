@@ -7,6 +7,7 @@ packages=(
     # build
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    libcli11-dev nlohmann-json3-dev # orlenza-cli's command line and JSON
     libxcb1-dev  # the photo window's X11 window-manager hints
     # fonts embedded into the program at build time
     fonts-crosextra-carlito fonts-liberation2
@@ -18,6 +19,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     time groff-base # peak memory of the start-up benchmark; the manual page check
     at-spi2-core dbus-daemon dbus-bin python3-pyatspi # the screen-reader test
+    locales python3 # orlenza-cli's test: a locale built in a scratch folder, the JSON read back
 )
 
 missing=()

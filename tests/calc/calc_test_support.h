@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -79,6 +80,18 @@ template<class Table>
 auto eachRowUnderEachSeparator(const Table &table)
 {
     return testing::Combine(testing::ValuesIn(table), testing::ValuesIn(kSeparators));
+}
+
+// The shortest plain text of a value, with '.': what a user could type for it.
+inline std::string plainText(double value)
+{
+    std::array<char, 400> buffer{};
+    const auto end = std::to_chars(buffer.data(),
+                                   buffer.data() + buffer.size(),
+                                   value,
+                                   std::chars_format::fixed)
+                             .ptr;
+    return std::string(buffer.data(), end);
 }
 
 template<class T>

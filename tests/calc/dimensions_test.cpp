@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -19,6 +17,7 @@ using calc_test::eachRowUnderEachSeparator;
 using calc_test::EachSeparatorTest;
 using calc_test::isFailure;
 using calc_test::kSeparators;
+using calc_test::plainText;
 using calc_test::regionalWith;
 using calc_test::rowAndSeparatorName;
 using calc_test::withSeparator;
@@ -234,20 +233,11 @@ TEST(CutOff, ExactlyAtTheCutOffFails)
         frequency = std::nextafter(frequency, 0.0);
     ASSERT_EQ(300000.0 / frequency, cutOffWavelength) << "no frequency meets the cut-off exactly";
 
-    const auto text = [](double value) {
-        std::array<char, 64> buffer{};
-        const auto end = std::to_chars(buffer.data(),
-                                       buffer.data() + buffer.size(),
-                                       value,
-                                       std::chars_format::fixed)
-                                 .ptr;
-        return std::string(buffer.data(), end);
-    };
-    EXPECT_TRUE(isFailure(calc::ComputeDimensions(text(frequency), "100", {})));
+    EXPECT_TRUE(isFailure(calc::ComputeDimensions(plainText(frequency), "100", {})));
     double above = std::nextafter(frequency, 1e9);
     while (300000.0 / above == cutOffWavelength)
         above = std::nextafter(above, 1e9);
-    EXPECT_FALSE(isFailure(calc::ComputeDimensions(text(above), "100", {})));
+    EXPECT_FALSE(isFailure(calc::ComputeDimensions(plainText(above), "100", {})));
 }
 
 // The one case that reaches a negative zero: a negative frequency with a probe between -0.05 and

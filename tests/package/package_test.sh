@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a scratch folder, unpacks it there and
 # checks it as a user's system would see it: the control fields and dependencies, the desktop
-# entry, the AppStream metadata, the icons, the manual page, and the unpacked program starting
-# on an X server with both of its windows. Needs no root and installs nothing.
+# entry, the AppStream metadata, the icons, the manual pages, orlenza-cli and its completion, and
+# the unpacked program starting on an X server with both of its windows. Needs no root and installs nothing.
 # usage: package_test.sh build-dir path/to/cpack version
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -91,10 +91,24 @@ for size in 16 32 48 64 128 256; do
         is_png_of_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" "$size"
 done
 
-man=$root/usr/share/man/man1/orlenza.1.gz
-check "manual page in section 1" bash -c "zcat '$man' | grep -q '^\.TH ORLENZA 1 '"
-check "manual page formats without warnings" \
-    bash -c "[ -z \"\$(zcat '$man' | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)\" ]"
+for page in orlenza orlenza-cli; do
+    man=$root/usr/share/man/man1/$page.1.gz
+    check "$page manual page in section 1" bash -c "zcat '$man' | grep -q '^\.TH ${page^^} 1 '"
+    check "$page manual page formats without warnings" \
+        bash -c "[ -z \"\$(zcat '$man' | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)\" ]"
+done
+
+# The command-line companion: it runs from the package, without a display, and its bash
+# completion completes its options.
+cli=$root/usr/bin/orlenza-cli
+check "orlenza-cli in /usr/bin" [ -x "$cli" ]
+check "the unpacked orlenza-cli computes the window's start-up values" \
+    bash -c "env -u DISPLAY '$cli' -f 2450 -d 100 --format csv | grep -q '^2450,100,30.6,131.9,44.0,'"
+check "orlenza-cli links no Qt library" bash -c "! ldd '$cli' | grep -q libQt6"
+completion=$root/usr/share/bash-completion/completions/orlenza-cli
+check "bash completion for orlenza-cli" bash -n "$completion"
+check "the completion offers the packaged program's options" bash -c ". '$completion'
+    COMP_WORDS=('$cli' --ban); COMP_CWORD=1; _orlenza_cli; [ \"\${COMPREPLY[*]}\" = '--band --bands' ]"
 
 # The unpacked program on its own X server; the display number is picked from the process id
 # so that tests running side by side rarely contend for one.

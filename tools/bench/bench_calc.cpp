@@ -3,6 +3,7 @@
 // alternating rounds of one process; the best round of each counts, and the ratio is the goal.
 //
 //   bench_calc [rounds]     (default 15, a few seconds in all)
+#include "figures.h"
 #include "waveguide.h"
 
 #include <algorithm>
@@ -106,28 +107,8 @@ double nanosecondsPerCall(const Work &work)
     return elapsed.count() / kCallsPerRound;
 }
 
-// Figures are written with to_chars, like every number here: never through the C locale.
-std::string fixed(double value, int decimals)
-{
-    std::array<char, 64> buffer{};
-    const char *end = std::to_chars(buffer.data(),
-                                    buffer.data() + buffer.size(),
-                                    value,
-                                    std::chars_format::fixed,
-                                    decimals)
-                              .ptr;
-    return std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-}
-
-void line(std::string_view label, std::string_view figure)
-{
-    std::string text = "  ";
-    text.append(label);
-    text.append(std::max<std::size_t>(2, 48 - text.size()), ' ');
-    text.append(figure);
-    text.push_back('\n');
-    std::fputs(text.c_str(), stdout);
-}
+using figures::fixed;
+using figures::line;
 
 template<std::size_t N>
 void computeAll(const std::array<Input, N> &inputs, const calc::RegionalSettings &regional)

@@ -1,7 +1,24 @@
-// libFuzzer target for the calculation. An input is an optional separator ("\u066B", "," or
-// "."; "." when none), the frequency text, a newline and the diameter text. It runs all four
-// operations and aborts where one of their promises does not hold.
+// libFuzzer target for the calculation and the command line over it.
+//
+// An input is an optional separator ("\u066B", "," or "."; "." when none), the frequency text, a
+// newline and the diameter text. It runs the four operations of the window, the same with the
+// classic constants of the command line, and the readers of lengths and can codes, and aborts
+// where one of their promises does not hold.
+//
+// An input that starts with "orlenza-cli" and a newline is a command line instead, one argument
+// to a line: channels, bands, inches, can codes, sweeps and the three formats. It runs as
+// orlenza-cli would, with ',' as the locale's separator, and the exit code and both streams must
+// be what the program promises: 0 with output, or 64 or 65 with a message and no output; CSV
+// with as many fields in every row as in its header, JSON that parses.
+#include "cans.h"
+#include "feed.h"
+#include "length_text.h"
+#include "modes.h"
+#include "number_text.h"
+#include "run.h"
 #include "waveguide.h"
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cmath>
@@ -12,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -102,11 +120,152 @@ void checkDimensions(std::string_view frequencyText,
             "the can is three times the probe distance long");
 }
 
+// The command line's classic constants give the window's texts, success and failure alike.
+void checkClassicConstants(std::string_view frequencyText,
+                           std::string_view diameterText,
+                           const calc::RegionalSettings &regional)
+{
+    const auto window = calc::ComputeDimensions(frequencyText, diameterText, regional);
+    const auto classic = calc::computeDimensions(frequencyText,
+                                                 diameterText,
+                                                 regional,
+                                                 calc::kConstantSets.front());
+    const calc::DimensionTexts *a = success(window);
+    const calc::DimensionTexts *b = success(classic);
+    require((a == nullptr) == (b == nullptr), "the classic set fails where the window fails");
+    if (a != nullptr)
+        require(a->Diameter == b->Diameter && a->ProbeLength == b->ProbeLength
+                        && a->MinimumCanLength == b->MinimumCanLength
+                        && a->ProbeDistance == b->ProbeDistance,
+                "the classic set gives the window's texts");
+}
+
+// A length in millimetres is its number; a can code's diameter lies within 0 to 9 15/16 in.
+void checkLengthAndCan(std::string_view text, std::string_view separator)
+{
+    calc::text::Length length;
+    if (calc::text::readLength(text, separator, length)) {
+        require(std::isfinite(length.millimetres), "a length read is finite");
+        if (length.unit == calc::text::LengthUnit::Millimetres) {
+            double value = 0.0;
+            require(calc::text::readNumber(length.number, separator, value)
+                            && value == length.millimetres,
+                    "a length in millimetres is the value of its number");
+        }
+    }
+    if (const auto diameter = calc::canCodeDiameter(text))
+        require(*diameter >= 0.0 && *diameter <= (9 + 15.0 / 16) * 25.4,
+                "a can code gives whole inches and at most 15 sixteenths");
+}
+
+// A memory stream, read once it is closed.
+class Capture
+{
+public:
+    Capture() { m_stream = open_memstream(&m_data, &m_size); }
+    ~Capture() { std::free(m_data); }
+    Capture(const Capture &) = delete;
+    Capture &operator=(const Capture &) = delete;
+
+    std::FILE *stream() const { return m_stream; }
+    std::string_view close()
+    {
+        std::fclose(m_stream);
+        return {m_data, m_size};
+    }
+
+private:
+    std::FILE *m_stream = nullptr;
+    char *m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+// Commas outside quotes on each line, which must all be the header's.
+void checkCsv(std::string_view text)
+{
+    std::size_t expected = 0;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        require(end != std::string_view::npos, "CSV ends in a newline");
+        std::size_t commas = 0;
+        bool quoted = false;
+        for (const char c : text.substr(0, end)) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                ++commas;
+        }
+        require(first || commas == expected, "every CSV row has the header's fields");
+        expected = commas;
+        first = false;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// Sweeps longer than this only cost time.
+constexpr std::size_t kMaxPoints = 200;
+
+void checkCommandLine(std::string_view input)
+{
+    std::vector<std::string> words;
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = input.find('\n', begin);
+        words.emplace_back(input.substr(begin, end - begin));
+        if (end == std::string_view::npos)
+            break;
+        begin = end + 1;
+    }
+    std::vector<const char *> argv;
+    for (const std::string &word : words)
+        argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+
+    Capture out;
+    Capture err;
+    int code = 0;
+    cli::Format format = cli::Format::Table;
+    try {
+        const auto options = cli::parseOptions(static_cast<int>(words.size()),
+                                               argv.data(),
+                                               out.stream());
+        if (options) {
+            const cli::Request request = cli::makeRequest(*options, ",");
+            if (request.sweep.count > kMaxPoints) {
+                out.close();
+                err.close();
+                return;
+            }
+            format = request.format;
+            cli::execute(request, out.stream(), err.stream());
+        }
+    } catch (const cli::Failure &failure) {
+        code = cli::reportFailure(failure, err.stream());
+    }
+    const std::string_view output = out.close();
+    const std::string_view messages = err.close();
+    require(code == 0 || code == cli::kUsageError || code == cli::kDataError,
+            "the exit code is 0, 64 or 65");
+    if (code != 0) {
+        require(output.empty() && !messages.empty(), "a failure writes a message and no data");
+        return;
+    }
+    require(!output.empty(), "success writes data");
+    if (format == cli::Format::Csv)
+        checkCsv(output);
+    if (format == cli::Format::Json)
+        require(nlohmann::json::accept(output), "JSON parses");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string_view input(reinterpret_cast<const char *>(data), size);
+    if (input.starts_with("orlenza-cli\n")) {
+        checkCommandLine(input);
+        return 0;
+    }
     calc::RegionalSettings regional;
     for (const std::string_view separator : kSeparators) {
         if (input.starts_with(separator)) {
@@ -142,5 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (clampedText != nullptr)
         checkDimensions(frequencyText, *clampedText, regional, numbersRead);
     checkDimensions(frequencyText, diameterText, regional, numbersRead);
+    checkClassicConstants(frequencyText, diameterText, regional);
+    checkLengthAndCan(diameterText, regional.decimalSeparator);
     return 0;
 }

@@ -1,0 +1,139 @@
+// CSV as RFC 4180 has it: one header row, '.' as the decimal separator, texts quoted where they
+// could hold a comma.
+#include "output.h"
+
+#include "bands.h"
+#include "number_text.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+using calc::text::appendShortest;
+
+constexpr std::string_view kSeparator = ".";
+
+void appendQuoted(std::string &text, std::string_view field)
+{
+    text.push_back('"');
+    for (const char c : field) {
+        if (c == '"')
+            text.push_back('"');
+        text.push_back(c);
+    }
+    text.push_back('"');
+}
+
+class CsvWriter : public Writer
+{
+public:
+    CsvWriter(const Request &request, Sink &sink)
+        : m_request(request)
+        , m_sink(sink)
+    { }
+
+    void begin() override
+    {
+        std::string &text = m_sink.text();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kFirstEdgeColumn); ++i)
+            text.append(kColumnKeys[i]).push_back(',');
+        text.append("constants");
+        if (m_request.band != nullptr) {
+            text.append(",band,lower_mhz,upper_mhz");
+            for (std::size_t i = static_cast<std::size_t>(kFirstEdgeColumn); i < kColumnCount; ++i)
+                text.append(",").append(kColumnKeys[i]);
+        }
+        text.push_back('\n');
+    }
+
+    void point(const Point &, const Row &row, const Notices &) override
+    {
+        std::string &text = m_sink.text();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kFirstEdgeColumn); ++i)
+            text.append(row[static_cast<Column>(i)]).push_back(',');
+        text.append(m_request.constants->name);
+        if (const calc::Band *band = m_request.band) {
+            text.append(",").append(band->name).append(",");
+            appendShortest(text, band->lower, kSeparator);
+            text.push_back(',');
+            appendShortest(text, band->upper, kSeparator);
+            for (std::size_t i = static_cast<std::size_t>(kFirstEdgeColumn); i < kColumnCount; ++i)
+                text.append(",").append(row[static_cast<Column>(i)]);
+        }
+        text.push_back('\n');
+        m_sink.pass();
+    }
+
+    void end() override { }
+
+    void find(const FindResult &result) override
+    {
+        std::string &text = m_sink.text();
+        text.append("band,lower_mhz,upper_mhz,constants,wall_mm,diameter_min_mm,diameter_max_mm,"
+                    "rank,can,name,outside_mm,inside_mm,f_over_fc_te11,verdict,unwanted_mode\n");
+        std::string common;
+        const calc::Band &band = *m_request.band;
+        common.append(band.name).push_back(',');
+        appendShortest(common, band.lower, kSeparator);
+        common.push_back(',');
+        appendShortest(common, band.upper, kSeparator);
+        common.append(",").append(m_request.constants->name).push_back(',');
+        appendShortest(common, m_request.wall, kSeparator);
+        common.push_back(',');
+        if (!result.window.empty()) {
+            appendOneDecimal(common, result.window.minimum, kSeparator);
+            common.push_back(',');
+            appendOneDecimal(common, result.window.maximum, kSeparator);
+        } else {
+            common.push_back(',');
+        }
+        std::size_t rank = 0;
+        for (const calc::CanFit &fit : result.cans) {
+            text.append(common).append(",").append(std::to_string(++rank)).append(",");
+            text.append(fit.can->code).push_back(',');
+            appendQuoted(text, fit.can->name);
+            text.push_back(',');
+            appendOneDecimal(text, fit.outside, kSeparator);
+            text.push_back(',');
+            appendOneDecimal(text, fit.inside, kSeparator);
+            text.push_back(',');
+            appendRatio(text, fit.cutOffRatio, kSeparator);
+            text.append(",").append(calc::verdictName(fit.check.verdict)).push_back(',');
+            if (fit.check.unwanted)
+                text.append(calc::modeRow(*fit.check.unwanted).name);
+            text.push_back('\n');
+        }
+    }
+
+    void bands() override
+    {
+        std::string &text = m_sink.text();
+        text.append("name,lower_mhz,upper_mhz,centre_mhz,description\n");
+        for (const calc::Band &band : calc::kBands) {
+            text.append(band.name).push_back(',');
+            appendShortest(text, band.lower, kSeparator);
+            text.push_back(',');
+            appendShortest(text, band.upper, kSeparator);
+            text.push_back(',');
+            appendShortest(text, band.centre(), kSeparator);
+            text.push_back(',');
+            appendQuoted(text, band.description);
+            text.push_back('\n');
+        }
+    }
+
+private:
+    const Request &m_request;
+    Sink &m_sink;
+};
+
+} // namespace
+
+std::unique_ptr<Writer> makeCsvWriter(const Request &request, Sink &sink)
+{
+    return std::make_unique<CsvWriter>(request, sink);
+}
+
+} // namespace cli

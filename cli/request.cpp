@@ -1,0 +1,366 @@
+#include "request.h"
+
+#include "cans.h"
+#include "failure.h"
+#include "number_text.h"
+#include "regional.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+using calc::text::appendShortest;
+using calc::text::appendTrimmed;
+
+// Lengths from inches and cans are written with up to six decimals: exact for every fraction of
+// an inch down to 1/64 and every decimal inch of four decimals, which millimetres of three or
+// four decimals would round (4 1/16 in is 103.1875 mm).
+constexpr int kLengthDecimals = 6;
+// A sweep longer than this is taken for a mistyped step.
+constexpr double kMaxSweepPoints = 1e7;
+// The step count of a sweep that meets its end only after rounding still counts the end.
+constexpr double kStepTolerance = 1e-9;
+
+std::string quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+// "'.'" or "'.' or ','".
+std::string separatorsAccepted(const NumberReader &reader)
+{
+    std::string text = "'.'";
+    if (reader.regionalSeparator() != ".")
+        text += " or " + quoted(reader.regionalSeparator());
+    return text;
+}
+
+std::string notANumber(std::string_view option, std::string_view text, const NumberReader &reader)
+{
+    return std::string(option) + ": " + quoted(text) + " is not a number; write digits with "
+           + separatorsAccepted(reader) + " as the decimal separator, such as 2450 or 2412.5";
+}
+
+std::string notALength(std::string_view option, std::string_view text, const NumberReader &reader)
+{
+    return std::string(option) + ": " + quoted(text)
+           + " is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, 3 3/8in, "
+             "15/16in), with "
+           + separatorsAccepted(reader) + " as the decimal separator";
+}
+
+// "1 to 13, 14, 36 to 48 in steps of 4, ...", from the channel rules.
+std::string channelList()
+{
+    std::string list;
+    for (const calc::ChannelRule &rule : calc::kChannelRules) {
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(rule.first);
+        if (rule.last != rule.first)
+            list += " to " + std::to_string(rule.last);
+        if (rule.step != 1)
+            list += " in steps of " + std::to_string(rule.step);
+    }
+    return list;
+}
+
+std::string bandList()
+{
+    std::string list;
+    for (const calc::Band &band : calc::kBands)
+        list += (list.empty() ? "" : ", ") + std::string(band.name);
+    return list;
+}
+
+// The digits after the separator of a number text read with one of the reader's separators.
+int decimalsOf(std::string_view text, const NumberReader &reader)
+{
+    for (const std::string_view separator :
+         {std::string_view("."), std::string_view(reader.regionalSeparator())}) {
+        if (const auto at = text.find(separator); at != std::string_view::npos)
+            return static_cast<int>(text.size() - at - separator.size());
+    }
+    return 0;
+}
+
+const calc::Band &bandNamed(const std::string &name)
+{
+    const calc::Band *band = calc::findBand(name);
+    if (band == nullptr)
+        usageError("--band: no band is named " + quoted(name) + "; the bands are " + bandList()
+                   + " (orlenza-cli --bands lists their edges)");
+    return *band;
+}
+
+class Reader
+{
+public:
+    Reader(const Options &options, const std::string &regionalSeparator, Request &request)
+        : m_options(options)
+        , m_numbers(regionalSeparator)
+        , m_request(request)
+    { }
+
+    void read();
+
+private:
+    void readFormat();
+    void readConstants();
+    void readFrequency();
+    void readDiameter();
+    void readCan();
+    void readSweep();
+    double length(std::string_view option,
+                  std::string_view text,
+                  std::string *mmText,
+                  int *decimals);
+
+    const Options &m_options;
+    NumberReader m_numbers;
+    Request &m_request;
+};
+
+void Reader::read()
+{
+    m_request.given = m_options;
+    readFormat();
+    readConstants();
+    if (m_options.bands) {
+        m_request.task = Task::ListBands;
+        return;
+    }
+    if (m_options.find) {
+        if (!m_options.band)
+            usageError("--find needs --band NAME: the band the can is for");
+        m_request.task = Task::Find;
+        const calc::Band &band = bandNamed(*m_options.band);
+        m_request.band = &band;
+        m_request.lower = band.lower;
+        m_request.upper = band.upper;
+        m_request.wall = calc::kDefaultWall;
+        if (m_options.wall)
+            m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+        if (m_request.wall < 0.0)
+            dataError("--wall: the wall cannot be thinner than 0 mm");
+        return;
+    }
+    m_request.anyDiameter = m_options.anyDiameter;
+    readSweep();
+    readFrequency();
+    readDiameter();
+}
+
+void Reader::readFormat()
+{
+    const std::string format = m_options.format.value_or("table");
+    if (format == "table")
+        m_request.format = Format::Table;
+    else if (format == "csv")
+        m_request.format = Format::Csv;
+    else if (format == "json")
+        m_request.format = Format::Json;
+    else
+        usageError("--format: " + quoted(format) + " is not table, csv or json");
+    // The machine formats always take '.', whatever the locale.
+    m_request.separator = m_request.format == Format::Table ? m_numbers.regionalSeparator() : ".";
+}
+
+void Reader::readConstants()
+{
+    const std::string name = m_options.constants.value_or(
+            std::string(calc::kConstantSets.front().name));
+    m_request.constants = calc::findConstantSet(name);
+    if (m_request.constants == nullptr)
+        usageError("--constants: " + quoted(name) + " is not classic or exact");
+}
+
+void Reader::readFrequency()
+{
+    const bool swept = m_request.sweep.axis == SweepAxis::Frequency;
+    if (swept && (m_options.frequency || m_options.channel || m_options.band))
+        usageError("--sweep frequency=A:B:S gives the frequencies: leave out --frequency, "
+                   "--channel and --band");
+    if (swept)
+        return;
+    double frequency = 0.0;
+    std::string &text = m_request.frequencyText;
+    if (m_options.frequency) {
+        if (!m_numbers.read(*m_options.frequency, frequency, &text, m_request.separator))
+            dataError(notANumber("--frequency", *m_options.frequency, m_numbers));
+    } else if (m_options.channel) {
+        double number = 0.0;
+        std::optional<double> centre;
+        if (m_numbers.read(*m_options.channel, number) && number == std::floor(number)
+            && std::fabs(number) < 1000.0)
+            centre = calc::channelFrequency(static_cast<int>(number));
+        if (!centre)
+            dataError("--channel: " + quoted(*m_options.channel)
+                      + " is no Wi-Fi channel in use; the channels are " + channelList());
+        m_request.channel = static_cast<int>(number);
+        frequency = *centre;
+        appendShortest(text, frequency, m_request.separator);
+    } else if (m_options.band) {
+        const calc::Band &band = bandNamed(*m_options.band);
+        m_request.band = &band;
+        frequency = band.centre();
+        appendShortest(text, frequency, m_request.separator);
+    } else {
+        usageError("a calculation needs a frequency: --frequency MHZ, --channel N, --band NAME "
+                   "or --sweep frequency=A:B:S");
+    }
+    m_request.lower = m_request.band != nullptr ? m_request.band->lower : frequency;
+    m_request.upper = m_request.band != nullptr ? m_request.band->upper : frequency;
+}
+
+// A length in mm; with mmText, also its text in the output's separator: the number as typed for
+// millimetres, with up to kLengthDecimals for inches. decimals, if wanted, is that text's (-1: trimmed).
+double Reader::length(std::string_view option,
+                      std::string_view text,
+                      std::string *mmText,
+                      int *decimals)
+{
+    calc::text::Length length;
+    if (!m_numbers.readLength(text, length))
+        dataError(notALength(option, text, m_numbers));
+    if (length.unit == calc::text::LengthUnit::Millimetres) {
+        double value = 0.0;
+        m_numbers.read(length.number, value, mmText, m_request.separator);
+        if (decimals != nullptr)
+            *decimals = decimalsOf(length.number, m_numbers);
+    } else {
+        if (mmText != nullptr) {
+            mmText->clear();
+            appendTrimmed(*mmText, length.millimetres, kLengthDecimals, m_request.separator);
+        }
+        if (decimals != nullptr)
+            *decimals = -1;
+    }
+    return length.millimetres;
+}
+
+void Reader::readDiameter()
+{
+    const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
+    if (m_options.wall && !m_options.can)
+        usageError("--wall goes with --can: the diameter of --diameter is the inside one");
+    if (swept && (m_options.diameter || m_options.can))
+        usageError("--sweep diameter=A:B:S gives the diameters: leave out --diameter and --can");
+    if (swept)
+        return;
+    if (m_options.can) {
+        readCan();
+        return;
+    }
+    if (!m_options.diameter)
+        usageError("a calculation needs a diameter: --diameter D, --can CODE or "
+                   "--sweep diameter=A:B:S");
+    if (!(length("--diameter", *m_options.diameter, &m_request.diameterText, nullptr) > 0.0))
+        dataError("--diameter: the inside diameter must be above 0 mm");
+}
+
+void Reader::readCan()
+{
+    const std::optional<double> outside = calc::canCodeDiameter(*m_options.can);
+    if (!outside)
+        dataError("--can: " + quoted(*m_options.can)
+                  + " is not a can code; write three digits, whole inches and sixteenths of an "
+                    "inch of the outside diameter (401 is 4 1/16 in), optionally followed by x "
+                    "and the height (401x411)");
+    m_request.canCode = *m_options.can;
+    m_request.canOutside = *outside;
+    m_request.wall = calc::kDefaultWall;
+    if (m_options.wall)
+        m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    const double inside = m_request.canOutside - 2.0 * m_request.wall;
+    if (m_request.wall < 0.0 || !(inside > 0.0))
+        dataError("--wall: the wall must be 0 mm or more, and less than half the can's outside "
+                  "diameter");
+    appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
+}
+
+void Reader::readSweep()
+{
+    if (!m_options.sweep)
+        return;
+    const std::string_view text = *m_options.sweep;
+    const std::string form = "--sweep: " + quoted(text)
+                             + " is not frequency=A:B:S or diameter=A:B:S";
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos)
+        usageError(form);
+    const std::string_view axis = text.substr(0, equals);
+    std::string_view rest = text.substr(equals + 1);
+    std::array<std::string_view, 3> parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto colon = rest.find(':');
+        if ((colon == std::string_view::npos) != (i == parts.size() - 1))
+            usageError(form);
+        parts[i] = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+
+    // Each part's value, and its number in the output's separator where it was typed as one.
+    Sweep &sweep = m_request.sweep;
+    std::array<double, 3> values{};
+    std::array<std::string, 3> numbers;
+    bool decimal = true;
+    if (axis == "frequency") {
+        sweep.axis = SweepAxis::Frequency;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (!m_numbers.read(parts[i], values[i], &numbers[i], m_request.separator))
+                dataError(notANumber("--sweep frequency", parts[i], m_numbers));
+            sweep.decimals = std::max(sweep.decimals, decimalsOf(parts[i], m_numbers));
+        }
+    } else if (axis == "diameter") {
+        sweep.axis = SweepAxis::Diameter;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            int decimals = 0;
+            values[i] = length("--sweep diameter", parts[i], &numbers[i], &decimals);
+            decimal = decimal && decimals >= 0;
+            sweep.decimals = std::max(sweep.decimals, decimals);
+        }
+        if (!(values[0] > 0.0))
+            dataError("--sweep diameter: the diameters must be above 0 mm");
+    } else {
+        usageError(form);
+    }
+    std::array<std::int64_t, 3> counts{};
+    for (std::size_t i = 0; decimal && i < parts.size(); ++i)
+        decimal = calc::text::readScaled(numbers[i], m_request.separator, sweep.decimals, counts[i]);
+    if (!decimal)
+        sweep.decimals = kLengthDecimals;
+
+    if (!(values[2] > 0.0) || !(values[1] >= values[0]))
+        dataError("--sweep: " + quoted(text)
+                  + " has no points; it runs from A up to B (B not below A) in steps of S "
+                    "above 0");
+    // Whole steps: exact for counts, up to a rounding of the last one for doubles.
+    const std::int64_t countSteps = decimal ? (counts[1] - counts[0]) / counts[2] : 0;
+    const double steps = decimal ? static_cast<double>(countSteps)
+                                 : std::floor((values[1] - values[0]) / values[2] + kStepTolerance);
+    if (!(steps < kMaxSweepPoints))
+        dataError("--sweep: " + quoted(text) + " has more than "
+                  + std::to_string(static_cast<long long>(kMaxSweepPoints)) + " points");
+    sweep.count = static_cast<std::size_t>(steps) + 1;
+    sweep.scaled = decimal;
+    sweep.scaledFrom = counts[0];
+    sweep.scaledStep = counts[2];
+    sweep.from = values[0];
+    sweep.step = values[2];
+}
+
+} // namespace
+
+Request makeRequest(const Options &options, const std::string &regionalSeparator)
+{
+    Request request;
+    Reader(options, regionalSeparator, request).read();
+    return request;
+}
+
+} // namespace cli

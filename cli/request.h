@@ -1,0 +1,75 @@
+// What the command line asks for, its texts read and checked: a calculation (at one point or
+// over a sweep), the can finder or the list of bands.
+#pragma once
+
+#include "bands.h"
+#include "modes.h"
+#include "options.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+enum class Task { Calculate, Find, ListBands };
+enum class Format { Table, Csv, Json };
+enum class SweepAxis { None, Frequency, Diameter };
+
+// Points from the first (to the last where the step meets it) in steps. Where all three were
+// typed as decimal numbers, the points are exact counts of units of 10^-decimals, written with
+// that many decimals; otherwise (inches) doubles, written with up to `decimals`, trimmed.
+struct Sweep
+{
+    SweepAxis axis = SweepAxis::None;
+    std::size_t count = 1;
+    int decimals = 0;
+    bool scaled = false;
+    std::int64_t scaledFrom = 0;
+    std::int64_t scaledStep = 0;
+    double from = 0.0;
+    double step = 0.0;
+
+    std::int64_t scaledValue(std::size_t index) const
+    {
+        return scaledFrom + scaledStep * static_cast<std::int64_t>(index);
+    }
+    double value(std::size_t index) const { return from + step * static_cast<double>(index); }
+};
+
+struct Request
+{
+    Task task = Task::Calculate;
+    Format format = Format::Table;
+    const calc::ConstantSet *constants = nullptr;
+    std::string separator = "."; // of the output's numbers
+    bool anyDiameter = false;
+
+    // The design frequency as the calculation reads it, in the output's separator; empty for a
+    // frequency sweep. The band's edges are both the frequency where no band was named.
+    std::string frequencyText;
+    double lower = 0.0;
+    double upper = 0.0;
+    const calc::Band *band = nullptr;
+    std::optional<int> channel;
+
+    // The inside diameter in mm before the clamp, in the output's separator; empty for a
+    // diameter sweep.
+    std::string diameterText;
+    std::optional<std::string> canCode;
+    double canOutside = 0.0; // mm
+    double wall = 0.0;       // mm, of a can
+
+    Sweep sweep;
+
+    // The options as typed, for the JSON output to echo.
+    Options given;
+};
+
+// Reads and checks the options. regionalSeparator is the locale's, which the table uses and
+// numbers may be typed with. Fails with a usage error for a command line that is no form, and
+// with a data error for a value that cannot be read or means nothing.
+Request makeRequest(const Options &options, const std::string &regionalSeparator);
+
+} // namespace cli

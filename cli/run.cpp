@@ -1,0 +1,125 @@
+#include "run.h"
+
+#include "calculation.h"
+#include "notices.h"
+#include "options.h"
+#include "output.h"
+#include "regional.h"
+#include "row.h"
+
+#include "cans.h"
+#include "modes.h"
+
+#include <exception>
+#include <memory>
+
+namespace cli {
+namespace {
+
+std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
+{
+    switch (request.format) {
+    case Format::Csv:
+        return makeCsvWriter(request, sink);
+    case Format::Json:
+        return makeJsonWriter(request, sink);
+    case Format::Table:
+        break;
+    }
+    return makeTableWriter(request, sink);
+}
+
+// One calculation that gives no dimensions is bad data: nothing is written but the reason.
+void refuse(const Point &point,
+            const Row &row,
+            const Notices &notices,
+            const Request &request,
+            std::FILE *err)
+{
+    if (point.propagating)
+        dataError("the calculation leaves the range of numbers for " + point.frequencyText
+                  + " MHz and " + point.diameterText + " mm");
+    for (const std::string &text : notices.texts(point, row, request.separator))
+        writeMessage(err, text);
+    dataError("no dimensions: give a frequency above the TE11 cut-off, or a wider can");
+}
+
+void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *err)
+{
+    const Calculator calculator(request);
+    Point point;
+    Row row;
+    const bool band = request.band != nullptr;
+    if (request.sweep.axis == SweepAxis::None) {
+        calculator.compute(0, point);
+        row.fill(point, band, request.separator);
+        const Notices notices(point, request);
+        if (!point.computed)
+            refuse(point, row, notices, request, err);
+        writer.begin();
+        writer.point(point, row, notices);
+        writer.end();
+        sink.flush();
+        for (const std::string &text : notices.texts(point, row, request.separator))
+            writeMessage(err, "notice: " + text);
+        return;
+    }
+    NoticeCount count;
+    writer.begin();
+    for (std::size_t i = 0; i < calculator.count(); ++i) {
+        calculator.compute(i, point);
+        row.fill(point, band, request.separator);
+        const Notices notices(point, request);
+        count.add(notices);
+        writer.point(point, row, notices);
+    }
+    writer.end();
+    sink.flush();
+    count.report(calculator.count(), err);
+}
+
+} // namespace
+
+void execute(const Request &request, std::FILE *out, std::FILE *err)
+{
+    Sink sink(out);
+    const auto writer = makeWriter(request, sink);
+    switch (request.task) {
+    case Task::ListBands:
+        writer->bands();
+        break;
+    case Task::Find:
+        writer->find(
+                {calc::singleModeWindow(request.lower, request.upper, *request.constants),
+                 calc::rankCans(request.lower, request.upper, request.wall, *request.constants)});
+        break;
+    case Task::Calculate:
+        calculate(request, *writer, sink, err);
+        break;
+    }
+}
+
+int reportFailure(const Failure &failure, std::FILE *err)
+{
+    writeMessage(err, failure.message);
+    if (failure.exitCode == kUsageError)
+        writeMessage(err, "try orlenza-cli --help for the forms of the command line");
+    return failure.exitCode;
+}
+
+int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err)
+{
+    try {
+        const auto options = parseOptions(argc, argv, out);
+        if (options)
+            execute(makeRequest(*options, localeDecimalSeparator()), out, err);
+        return 0;
+    } catch (const Failure &failure) {
+        return reportFailure(failure, err);
+    } catch (const std::exception &error) { // out of memory, a broken stream
+        writeMessage(err, error.what());
+        return kSoftwareError;
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,321 @@
+#!/usr/bin/env bash
+# orlenza-cli end to end, as scripts and users call it: the golden values, the channel map, the
+# bands, can codes and lengths, sweeps, exit codes with what goes to standard output and what
+# to standard error, CSV and JSON the same in every locale, the JSON read back against CSV and
+# the table, and the bash completion. Expected values come from the sources cited beside them.
+# usage: cli_test.sh path/to/orlenza-cli path/to/completion version
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../tools/testing.sh"
+cli=$1
+completion=$2
+version=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/orlenza-cli-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Runs orlenza-cli; standard output goes to $work/out, standard error to $work/err.
+run() {
+    local status=0
+    "$cli" "$@" >"$work/out" 2>"$work/err" || status=$?
+    return "$status"
+}
+
+# The value of a CSV column in the first data row of $work/out.
+column() {
+    python3 -c 'import csv, sys; print(next(csv.DictReader(open(sys.argv[1])))[sys.argv[2]])' \
+        "$work/out" "$1"
+}
+
+# The value at a path of keys in the JSON of $work/out, as JSON.
+json_at() {
+    python3 -c 'import functools, json, sys
+value = functools.reduce(lambda o, k: o[int(k)] if isinstance(o, list) else o[k], sys.argv[2:],
+                         json.load(open(sys.argv[1])))
+print(json.dumps(value))' "$work/out" "$@"
+}
+
+# The words of a command line written as one text; an underscore stands for a blank within a
+# word ("3_3/8in").
+split_words() {
+    read -ra words <<<"$1"
+    words=("${words[@]//_/ }")
+}
+
+# figures_are csv|json "args" name=value...: the command succeeds and its output has these
+# values: CSV columns of the first row, or JSON values (as JSON) at paths of keys (band.name).
+figures_are() {
+    local format=$1 args=$2 pair got path
+    shift 2
+    split_words "$args"
+    run "${words[@]}" --format "$format" || return 1
+    for pair in "$@"; do
+        if [ "$format" = csv ]; then
+            got=$(column "${pair%%=*}")
+        else
+            IFS=. read -ra path <<<"${pair%%=*}"
+            got=$(json_at "${path[@]}")
+        fi
+        if [ "$got" != "${pair#*=}" ]; then
+            echo "$args: ${pair%%=*} is $got, expected ${pair#*=}"
+            return 1
+        fi
+    done
+}
+csv_is() { figures_are csv "$@"; }
+json_is() { figures_are json "$@"; }
+
+# fails_with code "args" pattern: the exit code, nothing on standard output, and a message on
+# standard error that matches the pattern (what was wrong and what is accepted).
+fails_with() {
+    local code=$1 args=$2 pattern=$3 status=0
+    split_words "$args"
+    run "${words[@]}" || status=$?
+    [ "$status" -eq "$code" ] || { echo "exit $status, expected $code"; cat "$work/err"; return 1; }
+    [ ! -s "$work/out" ] || { echo "standard output not empty:"; cat "$work/out"; return 1; }
+    grep -Eq -- "$pattern" "$work/err" || { echo "no /$pattern/ in:"; cat "$work/err"; return 1; }
+}
+
+no_notice() { [ ! -s "$work/err" ] || { cat "$work/err"; return 1; }; }
+notice_says() { grep -Eq "$1" "$work/err" || { cat "$work/err"; return 1; }; }
+
+# --- Golden values -------------------------------------------------------------------------
+# The window at 2450 MHz and 100 mm: 131.9 / 44.0 / 30.6 mm. Cut-offs of a 100 mm can, classic:
+# 300000 / (1.706 * 100) = 1758.499 MHz and 300000 / (170.6 * 1.841184 / 2.404826) = 2296.829;
+# exact: 299792.458 * 1.841184 / (pi * 100) = 1756.985 and * 2.404826 / (pi * 100) = 2294.851.
+check "the window's dimensions at 2450 MHz and 100 mm, classic cut-offs" \
+    csv_is "-f 2450 -d 100" frequency_mhz=2450 diameter_mm=100 probe_length_mm=30.6 \
+    minimum_can_length_mm=131.9 probe_distance_mm=44.0 cutoff_te11_mhz=1758.5 \
+    cutoff_tm01_mhz=2296.8 verdict=multimode unwanted_mode=TM01 constants=classic
+check "classic is the default and can be named" \
+    csv_is "-f 2450 -d 100 --constants classic" minimum_can_length_mm=131.9 cutoff_te11_mhz=1758.5
+# exact: lambda_g = 1 / sqrt((2450 / 299792.458)^2 - (1.841184 / (pi * 100))^2) = 175.575 mm,
+# so 131.7 and 43.9 mm.
+check "exact cut-offs and dimensions of a 100 mm can" \
+    csv_is "-f 2450 -d 100 --constants exact" cutoff_te11_mhz=1757.0 cutoff_tm01_mhz=2294.9 \
+    probe_length_mm=30.6 minimum_can_length_mm=131.7 probe_distance_mm=43.9 constants=exact
+# 1.841184 * 299792.458 / (pi * 2401) = 73.177 mm, 2.404826 * 299792.458 / (pi * 2495) = 91.978.
+check "single-mode window for 2401 to 2495 MHz, exact" \
+    json_is "--find --band wifi-2.4 --constants exact" diameter_min_mm=73.2 diameter_max_mm=92.0
+# classic: 300000 / (1.706 * 2401) = 73.240 mm, 300000 * 2.404826 / (1.706 * 1.841184 * 2495)
+# = 92.057 mm.
+check "single-mode window for 2401 to 2495 MHz, classic" \
+    json_is "--find --band wifi-2.4" diameter_min_mm=73.2 diameter_max_mm=92.1
+# Around the TE11 cut-off of 100 mm (1758.499 MHz) and TM01's (2296.829 MHz).
+check "1758.5 MHz in a 100 mm can is single-mode" \
+    csv_is "-f 1758.5 -d 100" verdict=single-mode unwanted_mode= probe_length_mm=42.6
+check "2296.82 MHz still single-mode, 2296.83 multimode" bash -c "
+    '$cli' -f 2296.82 -d 100 --format csv | grep -q ',single-mode,,classic$' &&
+    '$cli' -f 2296.83 -d 100 --format csv | grep -q ',multimode,TM01,classic$'"
+check "1758.49 MHz in a 100 mm can is below the cut-off: bad data" \
+    fails_with 65 "-f 1758.49 -d 100" "at or below its TE11 cut-off, 1758.5 MHz"
+
+# --- Wi-Fi channels (IEEE 802.11: 2407 + 5n MHz for 1 to 13, 2484 for 14, 5000 + 5n at 5 GHz)
+for pair in 1=2412 6=2437 11=2462 13=2472 14=2484 36=5180 40=5200 48=5240 52=5260 64=5320 \
+    100=5500 140=5700 144=5720 149=5745 165=5825; do
+    check "channel ${pair%=*} is ${pair#*=} MHz" \
+        json_is "--channel ${pair%=*} -d 100" "frequency_mhz=${pair#*=}" "channel=${pair%=*}"
+done
+for channel in 0 15 35 37 50 68 96 145 166 200 6.5 -1 abc; do
+    check "channel $channel is none in use" \
+        fails_with 65 "--channel $channel -d 100" "is no Wi-Fi channel in use; the channels are 1 to 13"
+done
+
+# --- Bands, with their edges in MHz from their sources: the Wi-Fi channel edges, U-NII-1 to
+# U-NII-3, the ITU's ISM bands and the amateur 13, 9 and 6 cm bands.
+run --bands --format csv
+check "the bands and their edges" diff - <(cut -d, -f1-3 "$work/out") <<'EOF_BANDS'
+name,lower_mhz,upper_mhz
+wifi-2.4,2401,2495
+wifi-5,5150,5850
+wifi-5.2,5150,5250
+wifi-5.3,5250,5350
+wifi-5.6,5470,5725
+wifi-5.8,5725,5850
+ism-2.4,2400,2500
+ism-5.8,5725,5875
+13cm,2300,2450
+9cm,3300,3500
+6cm,5650,5850
+EOF_BANDS
+# 90 mm, classic: fc = 300000 / (1.706 * 90) = 1953.886 MHz; at the centre, 2448 MHz,
+# lambda_g = 203.418 mm; at 2401 MHz 214.993 mm, 90 * 203.418 / 214.993 = 85.2 degrees,
+# 1 / (1 - (1953.886 / 2401)^2) = 2.961; at 2495 MHz 193.353 mm, 94.7 degrees, 2.586.
+check "a band: dimensions at its centre, figures at both edges" \
+    csv_is "--band wifi-2.4 -d 90" frequency_mhz=2448 band=wifi-2.4 lower_mhz=2401 upper_mhz=2495 \
+    guide_wavelength_mm=203.4 lower_guide_wavelength_mm=215.0 lower_probe_distance_degrees=85.2 \
+    lower_dispersion_factor=2.961 upper_guide_wavelength_mm=193.4 \
+    upper_probe_distance_degrees=94.7 upper_dispersion_factor=2.586 verdict=single-mode
+check "13 cm: 2300 to 2450 MHz, centred on 2375" \
+    json_is "--band 13cm -d 100" frequency_mhz=2375 band.lower_mhz=2300 band.upper_mhz=2450
+check "an unknown band is a usage error that lists the bands" \
+    fails_with 64 "--band wifi -d 100" "no band is named 'wifi'; the bands are wifi-2.4, "
+# 72.6 mm: fc = 300000 / (1.706 * 72.6) = 2422.2 MHz, between the edges 2400 and 2450 MHz.
+check "a band whose lower edge is below the cut-off: verdict, no figures there, a notice" \
+    json_is "--band ism-2.4 -d 72.6 --any-diameter" verdict='"below-cutoff"' \
+    band.edges.lower.guide_wavelength_mm=null probe_length_mm=30.6
+check "... and the notice on standard error" notice_says "lower edge, 2400 MHz, the can is at or below"
+
+# --- Can codes: whole inches and sixteenths of the outside diameter, less two walls ---------
+# 401: 4 1/16 in = 103.1875 mm, less 2 * 0.2 mm = 102.7875 mm.
+check "can 401 with the default wall" \
+    json_is "-f 2450 --can 401 --any-diameter" can.code='"401"' can.outside_mm=103.2 \
+    can.wall_mm=0.2 can.inside_mm=102.7875 diameter_mm=102.7875
+# 307x409: 3 7/16 in = 87.3125 mm, less 2 * 0.5 mm.
+check "can 307x409 with a wall of 0.5 mm" \
+    json_is "-f 2450 --can 307x409 --wall 0.5 --any-diameter" diameter_mm=86.3125
+check "a can, clamped like a diameter: 303 is 3 3/16 in = 80.9625 mm, 80.5625 inside" \
+    json_is "-f 2450 --can 303" diameter_mm=90 clamped=true can.inside_mm=80.5625
+for code in 416 4011 40 4o1 401x416 x401; do
+    check "can code $code breaks the rule" fails_with 65 "-f 2450 --can $code" "is not a can code"
+done
+check "a wall of half the can or more" fails_with 65 "-f 2450 --can 401 --wall 52" "--wall: "
+check "--wall without --can" fails_with 64 "-f 2450 -d 100 --wall 0.2" "--wall goes with --can"
+
+# --- Diameters in millimetres and inches (25.4 mm) ------------------------------------------
+check "85mm reads as 85" csv_is "-f 2450 -d 85mm --any-diameter" diameter_mm=85
+check "3.35in is 85.09 mm" csv_is "-f 2450 -d 3.35in --any-diameter" diameter_mm=85.09
+check "3 3/8in is 85.725 mm" json_is "-f 2450 --diameter 3_3/8in --any-diameter" diameter_mm=85.725
+check "3 15/16in is 100.0125 mm" csv_is "-f 2450 -d 3_15/16in" diameter_mm=100.0125
+check "95.50 keeps its text, as in the window" csv_is "-f 2450 -d 95.50" diameter_mm=95.50
+check "a length that is none" fails_with 65 "-f 2450 -d 85cm" "is not a length; write millimetres"
+
+# --- The clamp: a notice on standard error, lifted by --any-diameter ------------------------
+check "120 mm is clamped to 110, as the window clamps" \
+    csv_is "-f 2450 -d 120" diameter_mm=110 minimum_can_length_mm=121.2
+check "... with a notice" notice_says "diameter 120 mm lies outside the window's range and is replaced by 110 mm"
+check "--any-diameter keeps 120 mm" csv_is "-f 2450 -d 120 --any-diameter" diameter_mm=120
+check "... without a notice of the clamp" bash -c "! grep -q clamp '$work/err' && ! grep -q replaced '$work/err'"
+
+# --- Sweeps -----------------------------------------------------------------------------------
+run -d 100 --sweep frequency=1700:1800:50 --format csv
+check "a frequency sweep: one header and a row a point" [ "$(wc -l <"$work/out")" -eq 4 ]
+# 1700 MHz: f / fc = 1700 / 1758.499 = 0.967; TM01 2296.829 - 1700 = 596.8 MHz, 35.1 %.
+check "... the points below the cut-off without dimensions" \
+    grep -qx '1700,100,,,,,1758.5,2296.8,2917.1,3659.6,0.967,596.8,35.1,below-cutoff,,classic' "$work/out"
+check "... and a count of such points on standard error" notice_says "at 2 of 3 points, the can is at or below"
+run -f 2450 --sweep diameter=85:115:10 --format csv
+check "a diameter sweep, clamped" diff - <(cut -d, -f2 "$work/out") <<'EOF_SWEEP'
+diameter_mm
+90
+95
+105
+110
+EOF_SWEEP
+check "... with the clamp counted" notice_says "at 2 of 4 points, the diameter lies outside"
+run -f 2450 --sweep "diameter=3in:3 1/2in:1/8in" --any-diameter --format csv
+check "a diameter sweep in inches: 76.2 to 88.9 mm in steps of 3.175" diff - <(cut -d, -f2 "$work/out") <<'EOF_INCHES'
+diameter_mm
+76.2
+79.375
+82.55
+85.725
+88.9
+EOF_INCHES
+run -d 100 --sweep frequency=2400:2401:0.25 --format csv
+check "a step with decimals writes every point with them" diff - <(cut -d, -f1 "$work/out") <<'EOF_STEP'
+frequency_mhz
+2400.00
+2400.25
+2400.50
+2400.75
+2401.00
+EOF_STEP
+check "a sweep with no points" fails_with 65 "-d 100 --sweep frequency=2500:2400:10" "has no points"
+check "a sweep with a zero step" fails_with 65 "-d 100 --sweep frequency=2400:2500:0" "has no points"
+check "a sweep of something else" fails_with 64 "-d 100 --sweep height=1:2:1" "is not frequency=A:B:S"
+check "a sweep with two parts" fails_with 64 "-d 100 --sweep frequency=1:2" "is not frequency=A:B:S"
+check "a frequency sweep beside a frequency" \
+    fails_with 64 "-f 2450 -d 100 --sweep frequency=1:2:1" "leave out --frequency"
+
+# --- Exit codes, standard output and standard error -----------------------------------------
+check "not a number: bad data, and what is accepted" \
+    fails_with 65 "-f 2,450 -d 100" "'2,450' is not a number; write digits with '.' as the decimal separator, such as 2450 or 2412.5"
+check "a negative frequency has no wave" fails_with 65 "-f -2450 -d 100" "at or below its TE11 cut-off"
+check "a diameter of 0 mm" fails_with 65 "-f 2450 -d 0 --any-diameter" "must be above 0 mm"
+check "an unknown option" fails_with 64 "-f 2450 -d 100 --colour" "colour"
+check "an argument that is no option" fails_with 64 "-f 2450 -d 100 extra" "extra"
+check "no frequency" fails_with 64 "-d 100" "needs a frequency: --frequency MHZ, --channel N, --band NAME"
+check "no diameter" fails_with 64 "-f 2450" "needs a diameter: --diameter D, --can CODE"
+check "a frequency and a channel" fails_with 64 "-f 2450 --channel 6 -d 100" "excludes"
+check "a diameter and a can" fails_with 64 "-f 2450 -d 100 --can 401" "excludes"
+check "--find without a band" fails_with 64 "--find" "needs --band"
+check "--find with a diameter" fails_with 64 "--find --band 13cm -d 100" "excludes"
+check "--bands with constants" fails_with 64 "--bands --constants exact" "excludes"
+check "an unknown format" fails_with 64 "-f 2450 -d 100 --format xml" "'xml' is not table, csv or json"
+check "unknown constants" fails_with 64 "-f 2450 -d 100 --constants round" "'round' is not classic or exact"
+check "usage errors point to --help" fails_with 64 "-d 100" "orlenza-cli --help"
+run -f 2450 -d 100
+check "a calculation: the table on standard output" grep -q '^minimum can length  131.9 mm$' "$work/out"
+check "... the multimode notice on standard error only" \
+    bash -c "grep -q 'TM01 propagates' '$work/err' && ! grep -q notice '$work/out'"
+check "--help: the forms on standard output, exit 0" \
+    bash -c "'$cli' --help 2>'$work/err' | grep -q -- '--find --band NAME' && [ ! -s '$work/err' ]"
+check "--version" bash -c "[ \"\$('$cli' --version)\" = 'orlenza-cli $version' ]"
+
+# --- CSV and JSON take '.' in every locale; the table takes the locale's separator ----------
+# Italian, built into a scratch folder, so the C library has it whatever the machine has.
+mkdir "$work/locale"
+localedef -i it_IT -f UTF-8 "$work/locale/it_IT.UTF-8"
+italian=(env LOCPATH="$work/locale" LC_ALL=it_IT.UTF-8)
+"${italian[@]}" "$cli" -f 2412.5 -d 95.5 --format csv >"$work/it.csv" 2>/dev/null
+LC_ALL=C "$cli" -f 2412.5 -d 95.5 --format csv >"$work/c.csv" 2>/dev/null
+check "CSV under it_IT.UTF-8 is CSV under C" cmp "$work/it.csv" "$work/c.csv"
+check "... with '.' decimals" grep -q '^2412.5,95.5,31.1,144.4,48.1,' "$work/it.csv"
+"${italian[@]}" "$cli" --band wifi-2.4 -d 95.5 --format json >"$work/it.json" 2>/dev/null
+LC_ALL=C "$cli" --band wifi-2.4 -d 95.5 --format json >"$work/c.json" 2>/dev/null
+check "JSON under it_IT.UTF-8 is JSON under C" cmp "$work/it.json" "$work/c.json"
+check "... and has no ',' decimals" bash -c "! grep -Eq '[0-9],[0-9]' '$work/it.json'"
+"${italian[@]}" "$cli" -f 2412,5 -d 95,5 >"$work/it.table" 2>/dev/null
+check "the table under it_IT.UTF-8 takes ',', numbers typed with it" \
+    grep -q '^probe length        31,1 mm$' "$work/it.table"
+check "... and shows the diameter with it" grep -q '^diameter            95,5 mm$' "$work/it.table"
+"${italian[@]}" "$cli" -f 2412,5 -d 95,5 --format csv >"$work/it-typed.csv" 2>/dev/null
+check "... where CSV of the same input takes '.'" grep -q '^2412.5,95.5,31.1,' "$work/it-typed.csv"
+check "a locale the C library lacks: '.' all the same" \
+    bash -c "LC_ALL=it_IT.UTF-8 '$cli' -f 2412.5 -d 95.5 | grep -q '^probe length        31.1 mm$'"
+
+# --- The JSON parses, and its numbers are the CSV's and the table's -------------------------
+same_figures() {
+    split_words "$1"
+    "$cli" "${words[@]}" --format json >"$work/same.json" 2>/dev/null
+    "$cli" "${words[@]}" --format csv >"$work/same.csv" 2>/dev/null
+    if [ "${2:-}" = table ]; then
+        "$cli" "${words[@]}" >"$work/same.table" 2>/dev/null
+        python3 "$here/same_figures.py" "$work/same.json" "$work/same.csv" "$work/same.table"
+    else
+        python3 "$here/same_figures.py" "$work/same.json" "$work/same.csv"
+    fi
+}
+check "JSON against CSV and the table: one frequency" same_figures "-f 2450 -d 100" table
+check "JSON against CSV and the table: a band and a can" \
+    same_figures "--band wifi-2.4 --can 307 --any-diameter --constants exact" table
+check "JSON against CSV: a channel" same_figures "--channel 44 -d 40 --any-diameter"
+check "JSON against CSV: a sweep, below the cut-off too" \
+    same_figures "-d 100 --sweep frequency=1750:1770:0.5"
+check "JSON against CSV: a sweep of diameters over a band" \
+    same_figures "--band 6cm --sweep diameter=30:45:0.5 --any-diameter"
+
+# --- bash completion -------------------------------------------------------------------------
+# complete words...: what the completion offers for the last word.
+complete_words() {
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _orlenza_cli; [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"' \
+        _ "$completion" "$cli" "$@"
+}
+offers() {
+    local expected=$1
+    shift
+    [ "$(complete_words "$@" | sort | tr '\n' ' ')" = "$expected" ] ||
+        { echo "offered: $(complete_words "$@" | tr '\n' ' ')"; return 1; }
+}
+check "completion of options" offers "--band --bands " --ban
+check "completion of --format" offers "csv json table " --format ''
+check "completion of --constants" offers "classic exact " -f 2450 --constants ''
+check "completion of band names" offers "wifi-2.4 wifi-5 wifi-5.2 wifi-5.3 wifi-5.6 wifi-5.8 " --band wifi
+check "completion of the sweep's axes" offers "diameter= frequency= " --sweep ''
+check "no completion of a number" offers "" -f ''
+
+# --- No window system ---------------------------------------------------------------------------
+check "orlenza-cli links no Qt library" bash -c "! ldd '$cli' | grep -q 'libQt6'"
+
+finish
