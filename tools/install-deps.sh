@@ -18,6 +18,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     time groff-base # peak memory of the start-up benchmark; the manual page check
     at-spi2-core dbus-daemon dbus-bin python3-pyatspi # the screen-reader test
+    strace # the command-line test: no file named there is read
 )
 
 missing=()
