@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "layout.h"
 #include "waveguide.h"
+#include "window_state.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -49,6 +50,7 @@ Form1::Form1(QWidget *parent)
                       | Qt::WindowCloseButtonHint)
 {
     installAccessibility();
+    keepNormalState(*this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(layout::startupTitlePrefix)
                    + QString::fromUtf8(layout::homePage));
@@ -173,9 +175,7 @@ void Form1::Command2_Click()
 {
     if (!m_form2)
         createPhotoWindow();
-    m_form2->show();
-    m_form2->raise();
-    m_form2->activateWindow();
+    bringIntoView(*m_form2);
 }
 
 void Form1::Image3_Click()
