@@ -9,8 +9,8 @@ namespace orlenza {
 
 namespace {
 
-constexpr Qt::WindowStates refusedStates = Qt::WindowMinimized | Qt::WindowMaximized
-                                           | Qt::WindowFullScreen;
+constexpr Qt::WindowStates screenSizedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr Qt::WindowStates refusedStates = Qt::WindowMinimized | screenSizedStates;
 
 // Wayland lets a program ask to be minimised but neither to come back nor to be raised: the
 // compositor decides. A surface mapped anew is shown, in front.
@@ -43,15 +43,41 @@ protected:
     {
         if (watched != &m_window)
             return false;
-        if (event->type() == QEvent::Show)
+        switch (event->type()) {
+        case QEvent::Show:
             watch(m_window.windowHandle());
-        else if (event->type() == QEvent::WindowStateChange
-                 && (m_window.windowState() & refusedStates))
-            m_window.setWindowState(m_window.windowState() & ~refusedStates);
+            break;
+        case QEvent::WindowStateChange:
+            if (m_sizeLifted && (m_window.windowState() & screenSizedStates))
+                m_refuseOncePainted = true;
+            else if (m_window.windowState() & refusedStates)
+                refuse();
+            break;
+        case QEvent::Paint:
+            // The compositor takes a request to leave the state only once the window has been
+            // shown in it: after this paint has been flushed, not before.
+            if (m_refuseOncePainted) {
+                m_refuseOncePainted = false;
+                QMetaObject::invokeMethod(
+                        this, [this] { refuse(); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::Resize:
+            if (m_sizeLifted && !(m_window.windowState() & refusedStates)
+                && m_window.size() == m_window.maximumSize()) {
+                m_sizeLifted = false;
+                m_handle->setMaximumSize(m_window.maximumSize());
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    void refuse() { m_window.setWindowState(m_window.windowState() & ~refusedStates); }
+
     void watch(QWindow *handle)
     {
         if (!handle || handle == m_handle)
@@ -65,6 +91,15 @@ private:
         const Qt::WindowStates states = m_handle->windowStates();
         if (!(states & refusedStates))
             return;
+        if ((states & screenSizedStates) && compositorKeepsStacking()) {
+            // Asked for by Qt's own title bar, the request has already gone out. The compositor
+            // answers with the size of the screen, which a Wayland client must take or be
+            // disconnected. The state is refused once the window has been shown in it, and the
+            // fixed size comes back with the normal state.
+            m_sizeLifted = true;
+            m_handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+            return;
+        }
         m_handle->setWindowStates(states & ~refusedStates);
         if ((states & Qt::WindowMinimized) && compositorKeepsStacking()) {
             // Once the request has gone out, not inside it.
@@ -80,6 +115,8 @@ private:
 
     QWidget &m_window;
     QPointer<QWindow> m_handle;
+    bool m_sizeLifted = false;
+    bool m_refuseOncePainted = false;
 };
 
 } // namespace
