@@ -8,6 +8,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev  # the photo window's X11 window-manager hints
+    libfontconfig-dev  # fallback faces for characters the bundled ones lack
     # fonts embedded into the program at build time
     fonts-crosextra-carlito fonts-liberation2
     # more of Qt's platform plugins (the X11 one comes with libqt6gui6)
@@ -19,6 +20,8 @@ packages=(
     time groff-base # peak memory of the start-up benchmark; the manual page check
     at-spi2-core dbus-daemon dbus-bin python3-pyatspi # the screen-reader test
     strace # the command-line test: no file named there is read
+    weston qt6-wayland # the Wayland test: weston with Qt's Wayland plugin
+    fonts-dejavu-core # a desktop face with the Arabic decimal separator, for the fallback test
 )
 
 missing=()
