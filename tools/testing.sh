@@ -18,6 +18,18 @@ check() {
     fi
 }
 
+# Processes that a test started and folders that it made, ended and removed when it exits:
+# at_exit_end PID..., at_exit_remove FOLDER..., and trap clean_up EXIT.
+exit_pids=()
+exit_folders=()
+at_exit_end() { exit_pids+=("$@"); }
+at_exit_remove() { exit_folders+=("$@"); }
+clean_up() {
+    local pid
+    for pid in "${exit_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ ${#exit_folders[@]} -eq 0 ] || rm -rf "${exit_folders[@]}"
+}
+
 # Ends the test with a failure if any check failed.
 finish() {
     if [ "$failures" -gt 0 ]; then

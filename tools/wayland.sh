@@ -36,6 +36,7 @@ INI
         head -n 1) || true
     if [ -z "$WESTON_WID" ]; then
         echo "weston did not start" >&2
+        kill "$WESTON_PID" 2>/dev/null || true
         return 1
     fi
     # The shell is ready once it has drawn the background.
@@ -46,6 +47,7 @@ INI
         sleep 0.1
     done
     echo "weston's shell did not start" >&2
+    kill "$WESTON_PID" 2>/dev/null || true
     return 1
 }
 

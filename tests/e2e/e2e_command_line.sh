@@ -11,13 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
 work=$(mktemp -d)
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "${X11_WM_PID:-}" ] && kill "$X11_WM_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
+trap clean_up EXIT
 
 # Without any display: the answers need no window system.
 answers() {
@@ -47,6 +42,7 @@ check "no platform plugin: one line names qt6-wayland" \
     bash -c "[ \$(grep -c . '$work/err') -eq 1 ] && grep -q 'install the package qt6-wayland' '$work/err'"
 
 start_window_manager
+at_exit_end ${X11_WM_PID:-}
 
 # Pictures of the main window as it starts, with no arguments and with Qt's options; the text
 # cursor's box (Text1, 140,338 53x21) is left out, as it blinks.
@@ -55,13 +51,10 @@ shot_of_start() {
     shift
     "$@" &
     app=$!
+    at_exit_end "$app"
     wid=$(wait_for_window '^Orlenza by' 10 || true)
     check "$out: the main window appears on the X server" [ -n "$wid" ]
-    if [ -z "$wid" ]; then
-        kill "$app" 2>/dev/null || true
-        app=
-        return 0
-    fi
+    [ -n "$wid" ] || return 0
     sleep 0.7
     xdotool mousemove 0 0
     sleep 0.2
@@ -73,7 +66,6 @@ shot_of_start() {
     convert "$work/$out-raw.png" -fill black -draw 'rectangle 140,338 192,358' "$work/$out.png"
     close_window "$wid"
     check "$out: closing the window ends the program" process_ended "$app"
-    app=
 }
 
 shot_of_start plain "$bin"

@@ -12,13 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
 . "$here/../../tools/wayland.sh"
 work=$(mktemp -d)
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
+trap clean_up EXIT
 
 main_title="Orlenza by  Dravelli  - $home"
 photo_title="Can antenna installata su una parabola rovesciata"
@@ -66,6 +61,7 @@ requested() { printf 'xdg_toplevel@[0-9]+\\.%s' "$1"; }
 titled() { requested "set_title\\(\"$1\"\\)"; }
 
 start_weston "$work"
+at_exit_end "$WESTON_PID"
 
 # A recording stand-in for the desktop's opener, first on PATH.
 mkdir "$work/bin"
@@ -77,6 +73,7 @@ chmod +x "$work/bin/xdg-open"
 
 PATH="$work/bin:$PATH" on_weston "$bin" 2>"$work/stderr" &
 app=$!
+at_exit_end "$app"
 
 check "the main window is a Wayland toplevel with its title" wayland_logged "$(titled "$main_title")"
 check "its size is fixed: 636 x 372" \
@@ -186,7 +183,6 @@ click_title_button "$main" close
 check "the main window's close button ends the program" process_ended "$app" 10
 status=0
 wait "$app" || status=$?
-app=
 check "the program exited with status 0" [ "$status" -eq 0 ]
 check "the program said nothing on standard error" [ ! -s "$work/stderr" ]
 [ -s "$work/stderr" ] && sed 's/^/    /' "$work/stderr" >&2
