@@ -10,10 +10,12 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 # The fuzz target needs clang's fuzzer flags; it is checked by its own build.
 mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tools/fuzz/')
-# Only the findings are shown; clang-tidy's counts of suppressed warnings are not.
+# Only the findings are shown; clang-tidy's counts of suppressed warnings are not. GCC's
+# link-time optimisation flags mean nothing to clang's front end.
 set +e +o pipefail
 printf '%s\n' "${units[@]}" |
-    xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
+    xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+        --extra-arg=-Wno-ignored-optimization-argument 2>&1 |
     grep -v '^[0-9]* warnings\( and [0-9]* errors\)\? generated\.$'
 status=${PIPESTATUS[1]}
 exit "$status"
