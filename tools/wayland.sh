@@ -24,6 +24,9 @@ idle-time=0
 [shell]
 background-color=0xff${WESTON_BACKGROUND#\#}
 panel-position=none
+animation=none
+close-animation=none
+startup-animation=none
 [input-method]
 # No on-screen keyboard over the windows: the seat has a real one.
 path=/bin/true
@@ -136,11 +139,19 @@ wayland_count() {
     grep -Ec "$1" "$WESTON_LOG" || true
 }
 
+# Clicks a point of the output as a person does: the pointer comes to rest there first, so that
+# the window under it has taken the pointer before the button goes down.
+click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool click 1
+}
+
 # Clicks a point of a window's client area: click_in_window "width height left top" x y
 click_in_window() {
     local w h left top
     read -r w h left top <<<"$1"
-    xdotool mousemove $((left + WAYLAND_FRAME[0] + $2)) $((top + WAYLAND_FRAME[1] + $3)) click 1
+    click_at $((left + WAYLAND_FRAME[0] + $2)) $((top + WAYLAND_FRAME[1] + $3))
 }
 
 # Clicks a button of the title bar that Qt draws on Wayland: close, maximise or minimise.
@@ -154,7 +165,7 @@ click_title_button() {
         minimise) n=2 ;;
     esac
     # Buttons of 18 pixels, 5 apart, the first 8 from the right edge, centred in the title bar.
-    xdotool mousemove $((left + w - 8 - 9 - n * 23)) $((top + WAYLAND_FRAME[1] / 2)) click 1
+    click_at $((left + w - 8 - 9 - n * 23)) $((top + WAYLAND_FRAME[1] / 2))
 }
 
 # Clicks a control of the main window by its name: weston_click_control "w h left top" Command1

@@ -181,6 +181,11 @@ fi
 
 click_title_button "$main" close
 check "the main window's close button ends the program" process_ended "$app" 10
+if kill -0 "$app" 2>/dev/null; then
+    echo "the program's last requests:" >&2
+    grep -E 'xdg_toplevel@[0-9]+\.' "$WESTON_LOG" | tail -n 5 | sed 's/^/    /' >&2
+    finish
+fi
 status=0
 wait "$app" || status=$?
 check "the program exited with status 0" [ "$status" -eq 0 ]
