@@ -52,6 +52,8 @@ protected:
                 m_refuseOncePainted = true;
             else if (m_window.windowState() & refusedStates)
                 refuse();
+            else
+                restoreFixedSize();
             break;
         case QEvent::Paint:
             // The compositor takes a request to leave the state only once the window has been
@@ -63,11 +65,7 @@ protected:
             }
             break;
         case QEvent::Resize:
-            if (m_sizeLifted && !(m_window.windowState() & refusedStates)
-                && m_window.size() == m_window.maximumSize()) {
-                m_sizeLifted = false;
-                m_handle->setMaximumSize(m_window.maximumSize());
-            }
+            restoreFixedSize();
             break;
         default:
             break;
@@ -77,6 +75,17 @@ protected:
 
 private:
     void refuse() { m_window.setWindowState(m_window.windowState() & ~refusedStates); }
+
+    // Once the window is back in the normal state and at its own size; the two arrive in either
+    // order.
+    void restoreFixedSize()
+    {
+        if (m_sizeLifted && !(m_window.windowState() & refusedStates)
+            && m_window.size() == m_window.maximumSize()) {
+            m_sizeLifted = false;
+            m_handle->setMaximumSize(m_window.maximumSize());
+        }
+    }
 
     void watch(QWindow *handle)
     {

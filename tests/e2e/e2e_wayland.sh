@@ -96,6 +96,13 @@ sleep 0.5
 rect=$(main_window) || true
 check "the main window refuses to be maximised" [ "$rect" = "$main" ]
 
+# The compositor's own key for full screen (weston: Super+Shift+F) on the active window.
+click_in_window "$main" 100 100
+xdotool key super+shift+f
+sleep 0.5
+rect=$(main_window) || true
+check "the main window refuses full screen" [ "$rect" = "$main" ]
+
 # Calculate with a diameter above the range.
 weston_click_control "$main" Text2
 xdotool key ctrl+a
