@@ -80,7 +80,7 @@ shot_of_start with-options strace -f -qq -e trace=%file -o "$work/files" \
 check "Qt's options change nothing on the screen" \
     bash -c "[ \"\$(compare -metric AE '$work/plain.png' '$work/with-options.png' null: 2>&1)\" = 0 ]"
 check "no file named on the command line is read" \
-    bash -c "! grep -v '^[0-9]* execve(' '$work/files' | grep -F '$work'"
+    bash -c "! grep -Ev '^[0-9]+ +execve\(' '$work/files' | grep -F '$work'"
 
 finish
 echo "all command-line checks passed"
