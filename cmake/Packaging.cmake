@@ -75,8 +75,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORLENZA_HOME_PAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The home-page link asks the desktop to open the browser, through xdg-open outside a desktop
-# environment.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# environment. On a Wayland desktop the program runs natively with Qt's Wayland plugin; without
+# it, only where X11 is there too.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -5,6 +5,7 @@
 #include "layout.h"
 #include "waveguide.h"
 #include "window_manager.h"
+#include "window_state.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -74,6 +75,7 @@ Form1::Form1(QWidget *parent)
                       | Qt::WindowCloseButtonHint)
 {
     installAccessibility();
+    keepNormalState(*this);
     setObjectName(QStringLiteral("Form1"));
     QIcon icon;
     icon.addPixmap(bundledPicture(QStringLiteral(":/orlenza/icon-16.png")));
@@ -201,9 +203,7 @@ void Form1::Command2_Click()
 {
     if (!m_form2)
         createPhotoWindow();
-    m_form2->show();
-    m_form2->raise();
-    m_form2->activateWindow();
+    bringIntoView(*m_form2);
 }
 
 void Form1::Image3_Click()

@@ -2,6 +2,7 @@
 
 #include "look.h"
 #include "window_manager.h"
+#include "window_state.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -30,6 +31,8 @@ Form2::Form2(const QLabel &titleSource)
 {
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(twips(clientWidth), twips(clientHeight));
+    // Minimised, it would be lost, having no task-bar button to come back by.
+    keepNormalState(*this);
 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(image1Rect);
@@ -74,15 +77,6 @@ void Form2::changeEvent(QEvent *event)
         // Screen readers name the picture after the window, in the language of the moment.
         Image1->setAccessibleName(windowTitle());
         break;
-    case QEvent::WindowStateChange: {
-        // A fixed tool window keeps its one state. Some window managers offer to minimise any
-        // window; minimised, this one would be lost, having no task-bar button to come back by.
-        constexpr Qt::WindowStates refused = Qt::WindowMinimized | Qt::WindowMaximized
-                                             | Qt::WindowFullScreen;
-        if (windowState() & refused)
-            setWindowState(windowState() & ~refused);
-        break;
-    }
     default:
         break;
     }

@@ -1,5 +1,7 @@
 #include "look.h"
 
+#include "font_fallback.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -35,10 +37,10 @@ QString &familyOf(FontFace face)
     return families[static_cast<std::size_t>(face)];
 }
 
-// The program draws only its bundled faces, with font merging off, so the desktop's font
-// configuration has nothing to offer it: reading it (dozens of XML files) and listing every
-// installed face was the largest single cost of start-up. An empty configuration, made current
-// before the toolkit first asks for one, holds just the bundled faces. It also keeps an installed
+// The program draws its bundled faces, so the desktop's font configuration has nothing to offer
+// it at start-up: reading it (dozens of XML files) and listing every installed face was the
+// largest single cost of start-up. An empty configuration, made current before the toolkit first
+// asks for one, holds just the bundled faces (and later the fallback faces of font_fallback.h). It also keeps an installed
 // face of the same family name (e.g. an older Liberation Sans) from standing in for the bundled
 // one. Fontconfig is already loaded by the toolkit; without it, nothing changes.
 void useOnlyBundledFonts()
@@ -119,8 +121,8 @@ QFont designFont(FontFace face, qreal pointSize, bool bold, bool italic)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setItalic(italic);
-    // The same metrics everywhere: no desktop substitution, no hinting differences.
-    font.setStyleStrategy(QFont::NoFontMerging);
+    // The same metrics everywhere: no hinting differences. Characters the face lacks come from
+    // the fallback faces.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -175,6 +177,7 @@ void installLook()
     QApplication::setPalette(palette);
 
     QApplication::setFont(designFont(FontFace::Sans, 8.25));
+    installFontFallback();
 }
 
 } // namespace orlenza

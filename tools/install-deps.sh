@@ -8,7 +8,8 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcli11-dev nlohmann-json3-dev # orlenza-cli's command line and JSON
-    libxcb1-dev  # the photo window's X11 window-manager hints
+    libxcb1-dev  # the X11 window-manager extras of both windows
+    libfontconfig-dev  # fallback faces for characters the bundled ones lack
     # fonts embedded into the program at build time
     fonts-crosextra-carlito fonts-liberation2
     # more of Qt's platform plugins (the X11 one comes with libqt6gui6)
@@ -20,6 +21,9 @@ packages=(
     time groff-base # peak memory of the start-up benchmark; the manual page check
     at-spi2-core dbus-daemon dbus-bin python3-pyatspi # the screen-reader test
     locales python3 # orlenza-cli's test: a locale built in a scratch folder, the JSON read back
+    strace # the command-line test: no file named there is read
+    weston qt6-wayland # the Wayland test: weston with Qt's Wayland plugin
+    fonts-dejavu-core # a desktop face with the Arabic decimal separator, for the fallback test
 )
 
 missing=()

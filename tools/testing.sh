@@ -1,5 +1,6 @@
 # Shell helpers of the tests that drive the real program (sourced, not run): checks that count
-# their failures, and where the controls of the main window are.
+# their failures, where the controls of the main window are, and whether a picture of it shows
+# the results.
 
 failures=0
 
@@ -15,6 +16,18 @@ check() {
         [ -z "$output" ] || sed 's/^/    /' <<<"$output" >&2
         failures=$((failures + 1))
     fi
+}
+
+# Processes that a test started and folders that it made, ended and removed when it exits:
+# at_exit_end PID..., at_exit_remove FOLDER..., and trap clean_up EXIT.
+exit_pids=()
+exit_folders=()
+at_exit_end() { exit_pids+=("$@"); }
+at_exit_remove() { exit_folders+=("$@"); }
+clean_up() {
+    local pid
+    for pid in "${exit_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ ${#exit_folders[@]} -eq 0 ] || rm -rf "${exit_folders[@]}"
 }
 
 # Ends the test with a failure if any check failed.
@@ -46,3 +59,22 @@ click_control() {
 double_click_control() {
     click_control "$1" "$2" --repeat 2 --delay 80
 }
+
+# The result labels, in pixels of the main window's client area: "width height left top".
+declare -A RESULT_LABEL=(
+    [Label1]="57 17 220 96"
+    [Label2]="55 17 410 128"
+    [Label3]="79 19 402 176"
+    [Label4]="53 21 338 104"
+)
+
+# Counts the pure red pixels of a picture inside a rectangle: red_pixels picture "w h x y"
+# [origin-x origin-y] (the origin of the client area in the picture; 0 0 unless given).
+red_pixels() {
+    local w h x y
+    read -r w h x y <<<"$2"
+    convert "$1" -crop "${w}x${h}+$((x + ${3:-0}))+$((y + ${4:-0}))" +repage \
+        -fx '(r>0.85 && g<0.2 && b<0.2) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:
+}
+has_red() { [ "$(red_pixels "$@")" -gt 10 ]; }
+no_red() { [ "$(red_pixels "$@")" -eq 0 ]; }

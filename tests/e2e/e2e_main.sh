@@ -17,19 +17,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Counts the pure red pixels of a screenshot inside a rectangle: w h x y.
-red_pixels() {
-    convert "$1" -crop "$2x$3+$4+$5" +repage \
-        -fx '(r>0.85 && g<0.2 && b<0.2) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:
-}
-
-# Result labels in client pixels: width height left top.
-label1=(57 17 220 96)
-label2=(55 17 410 128)
-label3=(79 19 402 176)
-label4=(53 21 338 104)
-has_red() { [ "$(red_pixels "$1" "${@:2}")" -gt 10 ]; }
-no_red() { [ "$(red_pixels "$1" "${@:2}")" -eq 0 ]; }
 
 # Waits until a file holds a line, at most five seconds.
 file_has_line() {
@@ -75,7 +62,7 @@ check "a normal window, with a task-bar button" \
     bash -c "xprop -id $wid _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL && ! xprop -id $wid _NET_WM_STATE | grep -q SKIP_TASKBAR"
 
 import -window "$wid" "$work/before.png"
-check "no results before a calculation" no_red "$work/before.png" "${label1[@]}"
+check "no results before a calculation" no_red "$work/before.png" "${RESULT_LABEL[Label1]}"
 
 # Type a diameter above the range and calculate.
 click_control "$wid" Text2
@@ -86,9 +73,8 @@ sleep 0.7
 xdotool mousemove 0 0
 sleep 0.2
 import -window "$wid" "$work/after.png"
-for label in label1 label2 label3 label4; do
-    declare -n rect=$label
-    check "red result in $label" has_red "$work/after.png" "${rect[@]}"
+for label in Label1 Label2 Label3 Label4; do
+    check "red result in $label" has_red "$work/after.png" "${RESULT_LABEL[$label]}"
 done
 
 # The photo window: a utility window without a task-bar button, of fixed size.

@@ -59,6 +59,8 @@ depends_on() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx 
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     check "depends on $package" depends_on "$package"
 done
+check "recommends qt6-wayland, for Wayland desktops" \
+    bash -c "dpkg-deb --field '$deb' Recommends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qx qt6-wayland"
 
 # The files, unpacked as dpkg would install them.
 root=$work/root

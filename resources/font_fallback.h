@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace orlenza {
+
+// The bundled faces cover the Latin texts of the design, and only they are known at start-up.
+// A character they lack (the decimal separator of an Arabic or Persian locale, digits or letters
+// typed in another script) is drawn with one of the desktop's faces instead: the desktop's font
+// configuration is read, and the faces that cover the character are added, the first time such a
+// character is met.
+void coverCharacters(const QString &text);
+
+// Covers the characters of the regional settings now, and whatever is typed, pasted or dropped
+// into the program later. Call once, after the bundled faces are registered.
+void installFontFallback();
+
+} // namespace orlenza
