@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "drawing.h"
+#include "font_fallback.h"
 #include "layout.h"
 #include "waveguide.h"
 #include "window_manager.h"
@@ -166,6 +167,9 @@ void Form1::Command1_Click()
         return;
     }
     const auto &texts = std::get<calc::DimensionTexts>(dimensions);
+    // The regional separator is first shown here; a face for it, where the bundled ones lack it,
+    // is found now rather than at start-up.
+    coverCharacters(fromUtf8(texts.ProbeLength));
     Label1->setText(fromUtf8(texts.Diameter));
     Label2->setText(fromUtf8(texts.ProbeLength));
     Label3->setText(fromUtf8(texts.MinimumCanLength));

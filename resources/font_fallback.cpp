@@ -174,7 +174,6 @@ void coverCharacters(const QString &text)
 void installFontFallback()
 {
     static const bool installed = [] {
-        coverCharacters(QLocale::system().decimalPoint());
         QCoreApplication::instance()->installEventFilter(
                 new IncomingText(QCoreApplication::instance()));
         return true;

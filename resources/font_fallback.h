@@ -11,8 +11,8 @@ namespace orlenza {
 // character is met.
 void coverCharacters(const QString &text);
 
-// Covers the characters of the regional settings now, and whatever is typed, pasted or dropped
-// into the program later. Call once, after the bundled faces are registered.
+// Covers whatever is typed, pasted or dropped into the program. Call once, after the bundled
+// faces are registered; texts the program writes itself are covered with coverCharacters().
 void installFontFallback();
 
 } // namespace orlenza
