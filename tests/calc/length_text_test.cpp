@@ -57,7 +57,8 @@ class LengthTest : public EachSeparatorTest<LengthCase>
 TEST_P(LengthTest, ReadsMillimetresAndInches)
 {
     calc::text::Length length;
-    ASSERT_TRUE(calc::text::readLength(text(row().text), separator(), length));
+    const std::string typed = text(row().text); // the length's number points into it
+    ASSERT_TRUE(calc::text::readLength(typed, separator(), length));
     EXPECT_NEAR(length.millimetres, row().millimetres, 1e-12);
     EXPECT_EQ(length.unit, row().unit);
     EXPECT_EQ(length.number, text(row().number));
