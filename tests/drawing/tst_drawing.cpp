@@ -196,39 +196,85 @@ void TestDrawing::pixels_data()
         QPoint point;
         QColor colour;
     };
-    // Logical pixels of the panel at 96 dpi (twips / 15); both phases look alike here.
+    // Logical pixels of the panel at 96 dpi (the design's twips / 15), at least one for each
+    // painted item that shows, with the colour the design gives it, and at the places where the
+    // layer order decides what shows. Both phases look alike here.
     const Probe probes[] = {
             {"panel background", {300, 250}, black},
-            {"Line2 above Label1", {246, 80}, white},
-            {"Line2 is one pixel wide: left of it", {245, 80}, black},
-            {"Line2 is one pixel wide: right of it", {247, 80}, black},
-            {"Line2 below Label1", {246, 130}, white},
-            {"Line4(1) upper mark", {240, 50}, white},
-            {"Line4(0) lower mark", {251, 152}, white},
-            {"Line15 left of Label3", {380, 184}, white},
-            {"Line15 right of Label3", {520, 184}, white},
-            {"Line15 is one pixel high", {380, 185}, black},
-            {"Line3 over Label4", {360, 120}, white},
-            {"Line3 over Label4, row below", {360, 121}, black},
-            {"Shape4(2) dot over Label4", {337, 121}, white},
+            // The outside view: the body (Shape2) covers the right half of the left end
+            // (Shape10(0)); the right end (Shape10(1)), the black Line6 and the probe
+            // (Line20(0)) cover the body.
+            {"Shape10(0) outer arc, 2 px", {24, 102}, white},
+            {"Shape10(0) outer arc, second pixel", {25, 102}, white},
+            {"Shape10(0) inside the arc", {26, 102}, black},
+            {"Shape10(0) upper arc", {41, 53}, white},
+            {"Shape10(0) lower arc", {41, 151}, white},
+            {"Line6 hides the body's left edge", {46, 102}, black},
+            {"Shape2 hides the right half of Shape10(0)", {65, 102}, black},
+            {"Shape2 top edge", {120, 52}, white},
+            {"Shape2 bottom edge", {120, 152}, white},
+            {"Shape2 inside", {120, 100}, black},
+            {"Shape10(1) left outline over the body", {176, 102}, white},
+            {"Shape10(1) covers the body's right edge", {196, 102}, black},
+            {"Shape10(1) right outline", {218, 102}, white},
             {"Line20(0) probe in front of the body", {84, 140}, silver},
             {"Line20(0) is 3 px: left column", {83, 140}, silver},
             {"Line20(0) is 3 px: right column", {85, 140}, silver},
             {"Shape2 body left of the probe", {82, 140}, black},
             {"Shape2 body right of the probe", {86, 140}, black},
             {"Shape2 bottom edge under the probe", {84, 152}, white},
-            {"Shape10(0) outer arc, 2 px", {24, 102}, white},
-            {"Shape10(0) outer arc, second pixel", {25, 102}, white},
-            {"Shape10(0) inside the arc", {26, 102}, black},
-            {"Line6 hides the body's left edge", {46, 102}, black},
-            {"Shape2 hides the right half of Shape10(0)", {65, 102}, black},
-            {"Shape2 top edge", {120, 52}, white},
-            {"Shape10(1) left outline over the body", {176, 102}, white},
-            {"Shape10(1) covers the body's right edge", {196, 102}, black},
-            {"Shape10(1) right outline", {218, 102}, white},
+            {"Shape5(0) flange below the body, left", {77, 153}, white},
+            {"Shape5(0) flange below the body, right", {91, 154}, white},
+            {"Shape1(0) connector below the flange", {84, 160}, white},
+            // The diameter dimension.
+            {"Line2 above Label1", {246, 80}, white},
+            {"Line2 is one pixel wide: left of it", {245, 80}, black},
+            {"Line2 is one pixel wide: right of it", {247, 80}, black},
+            {"Line2 below Label1", {246, 130}, white},
+            {"Line4(1) upper mark", {240, 50}, white},
+            {"Line4(1) upper mark, right part", {250, 50}, white},
+            {"Line4(0) lower mark", {251, 152}, white},
+            {"Line4(0) lower mark, left part", {242, 152}, white},
+            {"Shape4(14) upper dot, 5 px wide: left", {244, 53}, white},
+            {"Shape4(14) upper dot, 5 px wide: right", {248, 53}, white},
+            {"left of Shape4(14)", {243, 53}, black},
+            {"right of Shape4(14)", {249, 53}, black},
+            {"Shape4(14) upper dot, top row", {247, 52}, white},
+            {"Shape4(14) upper dot, bottom row", {247, 54}, white},
+            {"Shape4(1) lower dot, left", {244, 149}, white},
+            {"Shape4(1) lower dot, right", {248, 149}, white},
+            {"Shape4(1) lower dot, top row", {247, 148}, white},
+            {"Shape4(1) lower dot, bottom row", {247, 150}, white},
+            // The detail of the feed.
+            {"Line8 leader", {150, 214}, white},
+            {"beside Line8", {152, 214}, black},
+            {"Shape9 end of the leader, off the line", {196, 264}, white},
+            {"Line7 wire, left column", {246, 200}, white},
+            {"Line7 wire, right column", {253, 200}, white},
+            {"left of Line7", {245, 200}, black},
+            {"right of Line7", {254, 200}, black},
+            {"Shape14 solder joint over the wire", {249, 249}, silver},
+            {"Shape14 over the top edge of Shape8", {249, 256}, silver},
+            {"Shape8 centre pin", {249, 262}, white},
+            {"Shape8 centre pin, left part", {241, 262}, white},
+            {"Shape7 mounting flange", {215, 272}, white},
+            {"Shape7 covers the top edge of Shape3", {240, 280}, white},
+            {"Shape3 outline in window text", {230, 300}, black},
+            {"Shape13 start dot above Line9", {269, 240}, white},
+            {"Shape13 start dot below Line9", {269, 244}, white},
+            {"Line9 leader to the wire note", {300, 242}, white},
+            {"Line10 slanted leader", {375, 251}, white},
+            {"Line29 invisible in the standard scheme", {326, 288}, black},
+            // The section: the walls, the axis, the probe and the connector.
             {"Shape6 outer wall", {400, 50}, white},
             {"Shape11 inner wall", {400, 54}, white},
             {"between the walls", {400, 52}, black},
+            {"Shape6 outer wall, closed end", {328, 75}, white},
+            {"Shape11 inner wall, closed end", {332, 75}, white},
+            {"between the walls at the closed end", {330, 75}, black},
+            {"Shape6 outer wall, bottom", {450, 150}, white},
+            {"Shape11 inner wall, bottom", {450, 146}, white},
+            {"between the walls at the bottom", {450, 148}, black},
             {"Line1 dash", {288, 98}, white},
             {"Line1 dash end", {296, 98}, white},
             {"Line1 gap", {297, 98}, black},
@@ -238,16 +284,34 @@ void TestDrawing::pixels_data()
             {"Line20(1) left column", {393, 135}, silver},
             {"left of Line20(1)", {392, 135}, black},
             {"right of Line20(1)", {396, 135}, black},
-            {"Line7 wire, left column", {246, 200}, white},
-            {"Line7 wire, right column", {253, 200}, white},
-            {"left of Line7", {245, 200}, black},
-            {"right of Line7", {254, 200}, black},
-            {"Shape14 solder joint", {249, 249}, silver},
-            {"Shape8 centre pin", {249, 262}, white},
-            {"Line8 leader", {150, 214}, white},
-            {"beside Line8", {152, 214}, black},
-            {"Line29 invisible in the standard scheme", {326, 288}, black},
-            {"Shape3 outline in window text", {230, 300}, black},
+            {"Shape12 covers the foot of Line20(1)", {394, 144}, white},
+            {"Shape12 pin between the walls", {392, 148}, white},
+            {"Shape5(1) flange below the wall", {387, 151}, white},
+            {"Shape1(1) connector outside the wall", {394, 158}, white},
+            // The dimensions of the section; Line3 and its dots over Label4.
+            {"Line3 over Label4", {360, 120}, white},
+            {"Line3 over Label4, row below", {360, 121}, black},
+            {"Shape4(2) dot at the closed end", {337, 121}, white},
+            {"Shape4(2) dot, top", {337, 118}, white},
+            {"Shape4(2) dot over Label4", {338, 121}, white},
+            {"Shape4(3) dot over Label4, top", {389, 118}, white},
+            {"Shape4(3) dot over Label4, bottom", {389, 122}, white},
+            {"Line5 beside the probe", {406, 135}, white},
+            {"Shape4(4) upper dot, left", {404, 128}, white},
+            {"Shape4(4) upper dot, right", {408, 128}, white},
+            {"Shape4(6) lower dot, left", {404, 141}, white},
+            {"Shape4(6) lower dot, right", {408, 141}, white},
+            {"Line13 below the closed end", {328, 175}, white},
+            {"Line13, lower part", {328, 195}, white},
+            {"Line14 below the open end", {556, 175}, white},
+            {"Line14, lower part", {556, 195}, white},
+            {"Line15 left of Label3", {380, 184}, white},
+            {"Line15 right of Label3", {520, 184}, white},
+            {"Line15 is one pixel high", {380, 185}, black},
+            {"Shape4(0) left dot, top", {333, 182}, white},
+            {"Shape4(0) left dot, bottom", {333, 186}, white},
+            {"Shape4(5) right dot, top", {553, 182}, white},
+            {"Shape4(5) right dot, bottom", {553, 186}, white},
     };
     for (const Probe &probe : probes) {
         QTest::newRow(probe.what) << probe.point << probe.colour;
@@ -339,7 +403,7 @@ void TestDrawing::notes()
     QCOMPARE(label9->objectName(), QStringLiteral("Label9"));
     QCOMPARE(label8->text(), QStringLiteral("Connettore passante tipo F, N o SMA"));
     QCOMPARE(label9->text(), QStringLiteral("Filo in rame da 2 a 4 mm da saldare sul connettore"));
-    QCOMPARE(label8->geometry(), twipsRect(120, 4320, 3075, 315));
+    QCOMPARE(label8->geometry(), QRect(8, 288, 205, 21)); // 120, 4320, 3075, 315 twips
     QCOMPARE(label8->font(), designFont(FontFace::Sans, 8.25));
     QCOMPARE(label9->font(), designFont(FontFace::Sans, 8.25));
     QVERIFY(label8->toolTip().isEmpty());
@@ -360,24 +424,41 @@ void TestDrawing::notes()
 
 void TestDrawing::layerOrder()
 {
-    // The panel's children from the bottom up must follow the table: the labels and hover
-    // areas, and between them the sheets that paint the runs of shapes.
-    const QObjectList children = frame().children();
-    qsizetype previous = -1;
-    for (auto row = drawing::items.begin(); row != drawing::items.end();) {
-        QString name = QString::fromLatin1(row->name);
-        auto next = row + 1;
-        if (drawing::isPainted(*row)) {
-            next = std::find_if_not(row, drawing::items.end(), drawing::isPainted);
-            name = QStringLiteral("layers %1-%2").arg(row->layer).arg((next - 1)->layer);
-        }
-        QWidget *widget = frame().findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
-        QVERIFY2(widget, qPrintable(name));
-        const qsizetype index = children.indexOf(widget);
-        QVERIFY2(index > previous, qPrintable(name + QStringLiteral(" is stacked too low")));
-        QCOMPARE(widget->testAttribute(Qt::WA_TransparentForMouseEvents), drawing::isPainted(*row));
-        previous = index;
-        row = next;
+    // The panel's children from the bottom up, by the design's layers: the labels and hover
+    // areas, and between them the sheets that paint the runs of shapes and lines, which let the
+    // pointer through.
+    struct Layer
+    {
+        const char *name;
+        bool painted;
+    };
+    const Layer expected[] = {
+            {"layers 1-1", true}, // Shape10(0)
+            {"Label2", false},
+            {"layers 3-5", true}, // Line13, Line14, Line15
+            {"Label3", false},
+            {"Label4", false},
+            {"layers 8-10", true}, // Shape4(0), Shape4(5), Line29
+            {"Label8", false},
+            {"Label9", false},
+            {"layers 13-14", true}, // Shape5(0), Shape4(14)
+            {"Label10", false},
+            {"layers 16-19", true}, // Line2, Shape4(1), Line4(0), Line4(1)
+            {"Label1", false},
+            {"layers 21-28", true}, // Shape1(0) to Shape12
+            {"Image4", false},
+            {"layers 30-35", true}, // Line3 to Shape4(6)
+            {"Image5", false},
+            {"layers 37-50", true}, // Shape2 to Line10
+    };
+    const QList<QWidget *> children = frame().findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.size(), qsizetype(std::size(expected)));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const QString name = QString::fromLatin1(expected[i].name);
+        QCOMPARE(children[qsizetype(i)]->objectName(), name);
+        QVERIFY2(children[qsizetype(i)]->testAttribute(Qt::WA_TransparentForMouseEvents)
+                         == expected[i].painted,
+                 qPrintable(name));
     }
 }
 
@@ -480,7 +561,7 @@ void TestDrawing::pointerPassesThroughThePaint()
 void TestDrawing::autoSizedNote()
 {
     QLabel &label9 = *m_form->Label9;
-    const QPoint corner(twips(5430), twips(4020));
+    const QPoint corner(362, 268); // 5430, 4020 twips
     const auto fits = [&label9] {
         const QFontMetrics metrics(label9.font());
         return label9.width() >= metrics.horizontalAdvance(label9.text())
