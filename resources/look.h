@@ -8,12 +8,15 @@
 
 namespace orlenza {
 
-// Layout tables are written in twips; 15 twips are one logical pixel. Qt scales logical pixels
-// on high-density screens.
+// Layout tables are written in twips; 15 twips are one logical pixel. A value between two pixels
+// goes to the nearer one, negative values alike, as on the design's platform (whole twips never
+// fall halfway). Qt scales logical pixels on high-density screens.
 constexpr int twips(int value)
 {
-    return value / 15;
+    return value >= 0 ? (value + 7) / 15 : -((-value + 7) / 15);
 }
+static_assert(twips(70) == 5 && twips(40) == 3 && twips(37) == 2 && twips(-30) == -2
+              && twips(-37) == -2 && twips(-38) == -3);
 
 constexpr QRect twipsRect(int left, int top, int width, int height)
 {

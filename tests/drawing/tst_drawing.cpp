@@ -196,39 +196,129 @@ void TestDrawing::pixels_data()
         QPoint point;
         QColor colour;
     };
-    // Logical pixels of the panel at 96 dpi (twips / 15); both phases look alike here.
+    // Logical pixels of the panel at 96 dpi (the design's twips / 15), at least one for each
+    // painted item that shows, with the colour the design gives it, and at the places where the
+    // layer order decides what shows. Both phases look alike here.
     const Probe probes[] = {
             {"panel background", {300, 250}, black},
+            // The outside view: the body (Shape2) covers the right half of the left end
+            // (Shape10(0)); the right end (Shape10(1)), the black Line6 and the probe
+            // (Line20(0)) cover the body.
+            {"Shape10(0) outer arc, 2 px", {24, 102}, white},
+            {"Shape10(0) outer arc, second pixel", {25, 102}, white},
+            {"Shape10(0) inside the arc", {26, 102}, black},
+            {"Shape10(0) upper arc", {41, 53}, white},
+            {"Shape10(0) lower arc", {41, 151}, white},
+            {"Shape10(0) inside, beside the body", {45, 102}, black},
+            {"Line6 hides the body's left edge", {46, 102}, black},
+            {"Line6 from under the body's top edge", {46, 54}, black},
+            {"Line6 down to the body's bottom edge", {46, 151}, black},
+            {"Shape2 inside, beside Line6", {47, 102}, black},
+            {"Shape2 hides the right half of Shape10(0)", {65, 102}, black},
+            {"Shape2 top edge", {120, 52}, white},
+            {"Shape2 bottom edge", {120, 152}, white},
+            {"Shape2 inside", {120, 100}, black},
+            {"Shape10(1) left outline over the body", {176, 102}, white},
+            {"Shape10(1) covers the body's right edge", {196, 102}, black},
+            {"Shape10(1) right outline", {218, 102}, white},
+            {"Shape10(1) top arc", {200, 53}, white},
+            {"above the top arc of Shape10(1)", {201, 52}, black},
+            {"Shape10(1) bottom arc", {200, 151}, white},
+            {"below the bottom arc of Shape10(1)", {201, 152}, black},
+            {"Line20(0) probe in front of the body", {84, 140}, silver},
+            {"Line20(0) is 3 px: left column", {83, 140}, silver},
+            {"Line20(0) is 3 px: right column", {85, 140}, silver},
+            {"Line20(0) down to the body's bottom edge", {84, 151}, silver},
+            {"above Line20(0)", {84, 131}, black},
+            {"Shape2 body left of the probe", {82, 140}, black},
+            {"Shape2 body right of the probe", {86, 140}, black},
+            {"Shape2 bottom edge under the probe", {84, 152}, white},
+            {"Shape5(0) flange below the body, left", {77, 153}, white},
+            {"Shape5(0) flange below the body, right", {91, 154}, white},
+            {"Shape1(0) connector below the flange", {84, 160}, white},
+            {"Shape5(0) left edge", {76, 153}, white},
+            {"Shape5(0) right edge", {92, 153}, white},
+            {"below Shape5(0)", {77, 155}, black},
+            {"Shape1(0) left edge", {80, 160}, white},
+            {"Shape1(0) right edge", {88, 160}, white},
+            {"Shape1(0) bottom edge", {84, 164}, white},
+            {"below Shape1(0)", {84, 165}, black},
+            // The diameter dimension.
             {"Line2 above Label1", {246, 80}, white},
             {"Line2 is one pixel wide: left of it", {245, 80}, black},
             {"Line2 is one pixel wide: right of it", {247, 80}, black},
             {"Line2 below Label1", {246, 130}, white},
+            {"Line2 ends at the upper mark", {246, 49}, black},
             {"Line4(1) upper mark", {240, 50}, white},
+            {"Line4(1) upper mark, right end", {251, 50}, white},
             {"Line4(0) lower mark", {251, 152}, white},
-            {"Line15 left of Label3", {380, 184}, white},
-            {"Line15 right of Label3", {520, 184}, white},
-            {"Line15 is one pixel high", {380, 185}, black},
-            {"Line3 over Label4", {360, 120}, white},
-            {"Line3 over Label4, row below", {360, 121}, black},
-            {"Shape4(2) dot over Label4", {337, 121}, white},
-            {"Line20(0) probe in front of the body", {84, 140}, silver},
-            {"Line20(0) is 3 px: left column", {83, 140}, silver},
-            {"Line20(0) is 3 px: right column", {85, 140}, silver},
-            {"Shape2 body left of the probe", {82, 140}, black},
-            {"Shape2 body right of the probe", {86, 140}, black},
-            {"Shape2 bottom edge under the probe", {84, 152}, white},
-            {"Shape10(0) outer arc, 2 px", {24, 102}, white},
-            {"Shape10(0) outer arc, second pixel", {25, 102}, white},
-            {"Shape10(0) inside the arc", {26, 102}, black},
-            {"Line6 hides the body's left edge", {46, 102}, black},
-            {"Shape2 hides the right half of Shape10(0)", {65, 102}, black},
-            {"Shape2 top edge", {120, 52}, white},
-            {"Shape10(1) left outline over the body", {176, 102}, white},
-            {"Shape10(1) covers the body's right edge", {196, 102}, black},
-            {"Shape10(1) right outline", {218, 102}, white},
+            {"Line4(0) lower mark, left end", {240, 152}, white},
+            {"Shape4(14) upper dot, 5 px wide: left", {244, 53}, white},
+            {"Shape4(14) upper dot, 5 px wide: right", {248, 53}, white},
+            {"left of Shape4(14)", {243, 53}, black},
+            {"right of Shape4(14)", {249, 53}, black},
+            {"Shape4(14) upper dot, top row", {247, 52}, white},
+            {"Shape4(14) upper dot, bottom row", {247, 54}, white},
+            {"Line2 over the centre of Shape4(14)", {246, 53}, white},
+            {"Shape4(14) upper dot, left of Line2", {245, 53}, white},
+            {"Shape4(14) upper dot, right of Line2", {247, 53}, white},
+            {"Shape4(1) lower dot, left", {244, 149}, white},
+            {"Shape4(1) lower dot, right", {248, 149}, white},
+            {"Shape4(1) lower dot, top row", {247, 148}, white},
+            {"Shape4(1) lower dot, bottom row", {247, 150}, white},
+            {"Shape4(1) lower dot, centre", {246, 149}, white},
+            // The detail of the feed.
+            {"Line8 leader", {150, 214}, white},
+            {"beside Line8", {152, 214}, black},
+            {"Shape9 end of the leader, off the line", {196, 264}, white},
+            {"Shape9 corner beyond the leader's end", {200, 264}, white},
+            {"Shape9 top right corner", {200, 260}, white},
+            {"Shape9 inside, off the leader", {199, 261}, white},
+            {"Line7 wire, left column", {246, 200}, white},
+            {"Line7 wire, right column", {253, 200}, white},
+            {"left of Line7", {245, 200}, black},
+            {"right of Line7", {254, 200}, black},
+            {"Line7 top end", {249, 188}, white},
+            {"above Line7", {249, 187}, black},
+            {"Shape14 solder joint over the wire", {249, 249}, silver},
+            {"Shape14 over the top edge of Shape8", {249, 256}, silver},
+            {"Shape14 left edge", {242, 249}, silver},
+            {"Shape14 right edge", {256, 249}, silver},
+            {"Shape14 top, over the wire", {249, 242}, silver},
+            {"Shape8 centre pin", {249, 262}, white},
+            {"Shape8 centre pin, left part", {241, 262}, white},
+            {"Shape8 left edge", {240, 262}, white},
+            {"Shape8 right edge", {258, 262}, white},
+            {"Shape8 top edge beside the joint", {241, 256}, white},
+            {"above Shape8", {241, 255}, black},
+            {"Shape7 mounting flange", {215, 272}, white},
+            {"Shape7 left edge", {208, 272}, white},
+            {"Shape7 right edge", {288, 272}, white},
+            {"Shape7 covers the top edge of Shape3", {240, 280}, white},
+            {"Shape3 outline in window text", {230, 300}, black},
+            {"Shape3 bottom outline", {248, 318}, black},
+            {"Shape3 ground below Shape7", {232, 281}, white},
+            {"Shape13 start dot above Line9", {269, 240}, white},
+            {"Shape13 start dot below Line9", {269, 244}, white},
+            {"Shape13 start dot, centre", {269, 242}, white},
+            {"Line9 left end", {266, 242}, white},
+            {"Line9 right end, at Line10", {365, 242}, white},
+            {"Line9 leader to the wire note", {300, 242}, white},
+            {"Line10 slanted leader", {375, 251}, white},
+            {"Line29 invisible in the standard scheme", {326, 288}, black},
+            {"Label8 ground beside its text", {10, 298}, black},
+            {"Label9 ground above its text", {470, 268}, black},
+            {"Label9 ground below its text", {470, 280}, black},
+            // The section: the walls, the axis, the probe and the connector.
             {"Shape6 outer wall", {400, 50}, white},
             {"Shape11 inner wall", {400, 54}, white},
             {"between the walls", {400, 52}, black},
+            {"Shape6 outer wall, closed end", {328, 75}, white},
+            {"Shape11 inner wall, closed end", {332, 75}, white},
+            {"between the walls at the closed end", {330, 75}, black},
+            {"Shape6 outer wall, bottom", {450, 150}, white},
+            {"Shape11 inner wall, bottom", {450, 146}, white},
+            {"between the walls at the bottom", {450, 148}, black},
             {"Line1 dash", {288, 98}, white},
             {"Line1 dash end", {296, 98}, white},
             {"Line1 gap", {297, 98}, black},
@@ -238,16 +328,63 @@ void TestDrawing::pixels_data()
             {"Line20(1) left column", {393, 135}, silver},
             {"left of Line20(1)", {392, 135}, black},
             {"right of Line20(1)", {396, 135}, black},
-            {"Line7 wire, left column", {246, 200}, white},
-            {"Line7 wire, right column", {253, 200}, white},
-            {"left of Line7", {245, 200}, black},
-            {"right of Line7", {254, 200}, black},
-            {"Shape14 solder joint", {249, 249}, silver},
-            {"Shape8 centre pin", {249, 262}, white},
-            {"Line8 leader", {150, 214}, white},
-            {"beside Line8", {152, 214}, black},
-            {"Line29 invisible in the standard scheme", {326, 288}, black},
-            {"Shape3 outline in window text", {230, 300}, black},
+            {"Line20(1) top end", {394, 126}, silver},
+            {"above Line20(1)", {394, 125}, black},
+            {"Line20(1) just above Shape12", {394, 143}, silver},
+            {"Shape12 covers the foot of Line20(1)", {394, 144}, white},
+            {"Shape12 pin between the walls", {392, 148}, white},
+            {"Shape12 right edge", {396, 148}, white},
+            {"Shape12 inside", {394, 147}, white},
+            {"Shape5(1) flange below the wall", {387, 151}, white},
+            {"Shape1(1) connector outside the wall", {394, 158}, white},
+            {"Shape5(1) left edge", {386, 151}, white},
+            {"Shape5(1) right edge", {402, 151}, white},
+            {"Shape5(1) bottom edge", {387, 152}, white},
+            {"below Shape5(1)", {387, 153}, black},
+            {"Shape1(1) left edge", {390, 158}, white},
+            {"Shape1(1) right edge", {398, 158}, white},
+            {"Shape1(1) bottom edge", {394, 162}, white},
+            {"below Shape1(1)", {394, 163}, black},
+            // The dimensions of the section; Line3 and its dots over Label4.
+            {"Line3 over Label4", {360, 120}, white},
+            {"Line3 over Label4, row below", {360, 121}, black},
+            {"Line3 left end, at the inner wall", {335, 120}, white},
+            {"Line3 right end, at the probe", {391, 120}, white},
+            {"Shape4(2) dot at the closed end", {337, 121}, white},
+            {"Shape4(2) dot, top", {337, 118}, white},
+            {"Shape4(2) dot over Label4", {338, 121}, white},
+            {"Shape4(2) dot, centre", {337, 120}, white},
+            {"Shape4(3) dot over Label4, top", {389, 118}, white},
+            {"Shape4(3) dot over Label4, bottom", {389, 122}, white},
+            {"Shape4(3) dot, centre", {389, 120}, white},
+            {"Line5 beside the probe", {406, 135}, white},
+            {"Line5 top end", {406, 126}, white},
+            {"Line5 bottom end", {406, 143}, white},
+            {"Shape4(4) upper dot, left", {404, 128}, white},
+            {"Shape4(4) upper dot, right", {408, 128}, white},
+            {"Shape4(4) upper dot, centre", {406, 128}, white},
+            {"Shape4(6) lower dot, left", {404, 141}, white},
+            {"Shape4(6) lower dot, right", {408, 141}, white},
+            {"Shape4(6) lower dot, centre", {406, 141}, white},
+            {"Line13 below the closed end", {328, 175}, white},
+            {"Line13, lower part", {328, 195}, white},
+            {"Line13 top end", {328, 168}, white},
+            {"Line13 bottom end", {328, 199}, white},
+            {"Line14 below the open end", {556, 175}, white},
+            {"Line14, lower part", {556, 195}, white},
+            {"Line14 top end", {556, 168}, white},
+            {"Line14 bottom end", {556, 199}, white},
+            {"Line15 left of Label3", {380, 184}, white},
+            {"Line15 right of Label3", {520, 184}, white},
+            {"Line15 is one pixel high", {380, 185}, black},
+            {"Line15 left end (4960 twips, nearer pixel 331)", {331, 184}, white},
+            {"Line15 right end, at Line14", {555, 184}, white},
+            {"Shape4(0) left dot, top", {333, 182}, white},
+            {"Shape4(0) left dot, bottom", {333, 186}, white},
+            {"Shape4(0) left dot, centre", {333, 184}, white},
+            {"Shape4(5) right dot, top", {553, 182}, white},
+            {"Shape4(5) right dot, bottom", {553, 186}, white},
+            {"Shape4(5) right dot, centre", {553, 184}, white},
     };
     for (const Probe &probe : probes) {
         QTest::newRow(probe.what) << probe.point << probe.colour;
@@ -339,7 +476,7 @@ void TestDrawing::notes()
     QCOMPARE(label9->objectName(), QStringLiteral("Label9"));
     QCOMPARE(label8->text(), QStringLiteral("Connettore passante tipo F, N o SMA"));
     QCOMPARE(label9->text(), QStringLiteral("Filo in rame da 2 a 4 mm da saldare sul connettore"));
-    QCOMPARE(label8->geometry(), twipsRect(120, 4320, 3075, 315));
+    QCOMPARE(label8->geometry(), QRect(8, 288, 205, 21)); // 120, 4320, 3075, 315 twips
     QCOMPARE(label8->font(), designFont(FontFace::Sans, 8.25));
     QCOMPARE(label9->font(), designFont(FontFace::Sans, 8.25));
     QVERIFY(label8->toolTip().isEmpty());
@@ -360,24 +497,41 @@ void TestDrawing::notes()
 
 void TestDrawing::layerOrder()
 {
-    // The panel's children from the bottom up must follow the table: the labels and hover
-    // areas, and between them the sheets that paint the runs of shapes.
-    const QObjectList children = frame().children();
-    qsizetype previous = -1;
-    for (auto row = drawing::items.begin(); row != drawing::items.end();) {
-        QString name = QString::fromLatin1(row->name);
-        auto next = row + 1;
-        if (drawing::isPainted(*row)) {
-            next = std::find_if_not(row, drawing::items.end(), drawing::isPainted);
-            name = QStringLiteral("layers %1-%2").arg(row->layer).arg((next - 1)->layer);
-        }
-        QWidget *widget = frame().findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
-        QVERIFY2(widget, qPrintable(name));
-        const qsizetype index = children.indexOf(widget);
-        QVERIFY2(index > previous, qPrintable(name + QStringLiteral(" is stacked too low")));
-        QCOMPARE(widget->testAttribute(Qt::WA_TransparentForMouseEvents), drawing::isPainted(*row));
-        previous = index;
-        row = next;
+    // The panel's children from the bottom up, by the design's layers: the labels and hover
+    // areas, and between them the sheets that paint the runs of shapes and lines, which let the
+    // pointer through.
+    struct Layer
+    {
+        const char *name;
+        bool painted;
+    };
+    const Layer expected[] = {
+            {"layers 1-1", true}, // Shape10(0)
+            {"Label2", false},
+            {"layers 3-5", true}, // Line13, Line14, Line15
+            {"Label3", false},
+            {"Label4", false},
+            {"layers 8-10", true}, // Shape4(0), Shape4(5), Line29
+            {"Label8", false},
+            {"Label9", false},
+            {"layers 13-14", true}, // Shape5(0), Shape4(14)
+            {"Label10", false},
+            {"layers 16-19", true}, // Line2, Shape4(1), Line4(0), Line4(1)
+            {"Label1", false},
+            {"layers 21-28", true}, // Shape1(0) to Shape12
+            {"Image4", false},
+            {"layers 30-35", true}, // Line3 to Shape4(6)
+            {"Image5", false},
+            {"layers 37-50", true}, // Shape2 to Line10
+    };
+    const QList<QWidget *> children = frame().findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.size(), qsizetype(std::size(expected)));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const QString name = QString::fromLatin1(expected[i].name);
+        QCOMPARE(children[qsizetype(i)]->objectName(), name);
+        QVERIFY2(children[qsizetype(i)]->testAttribute(Qt::WA_TransparentForMouseEvents)
+                         == expected[i].painted,
+                 qPrintable(name));
     }
 }
 
@@ -480,7 +634,7 @@ void TestDrawing::pointerPassesThroughThePaint()
 void TestDrawing::autoSizedNote()
 {
     QLabel &label9 = *m_form->Label9;
-    const QPoint corner(twips(5430), twips(4020));
+    const QPoint corner(362, 268); // 5430, 4020 twips
     const auto fits = [&label9] {
         const QFontMetrics metrics(label9.font());
         return label9.width() >= metrics.horizontalAdvance(label9.text())

@@ -1,5 +1,4 @@
 #include "form1.h"
-#include "layout.h"
 #include "look.h"
 #include "modal.h"
 
@@ -42,6 +41,41 @@ QString homePage()
     return QString::fromUtf8(texts::homePage);
 }
 
+// Where every control of the window stands, in logical pixels: the design's twips divided by 15.
+struct DesignBox
+{
+    const char *name;
+    const char *parent;
+    QRect box; // an empty size: the control sizes itself, only its top-left corner is fixed
+};
+
+// clang-format off
+const DesignBox designBoxes[] = {
+        {"Frame1",     "Form1",  {0,   0,   637, 331}}, // 0, 0, 9555, 4965
+        {"Label5(0)",  "Form1",  {4,   342, 133, 17}},  // 60, 5130, 1995, 255
+        {"Text1",      "Form1",  {140, 338, 53,  21}},  // 2100, 5070, 795, 315
+        {"Label11(0)", "Form1",  {196, 342, 27,  19}},  // 2940, 5130, 405, 285
+        {"Label5(1)",  "Form1",  {244, 342, 95,  17}},  // 3660, 5130, 1425, 255
+        {"Text2",      "Form1",  {342, 338, 45,  21}},  // 5130, 5070, 675, 315
+        {"Label11(1)", "Form1",  {390, 342, 27,  19}},  // 5850, 5130, 405, 285
+        {"Command1",   "Form1",  {448, 338, 67,  21}},  // 6720, 5070, 1005, 315
+        {"Command2",   "Form1",  {526, 338, 53,  21}},  // 7890, 5070, 795, 315
+        {"Image3",     "Form1",  {590, 332, 32,  32}},  // 8850, 4980, 480, 480
+        {"Label12",    "Form1",  {374, 386, 241, 35}},  // 5610, 5790, 3615, 525
+        {"Image1",     "Form1",  {204, 398, 32,  32}},  // 3060, 5970, 480, 480
+        {"Image2",     "Form1",  {308, 392, 32,  32}},  // 4620, 5880, 480, 480
+        {"Label1",     "Frame1", {220, 96,  57,  17}},  // 3300, 1440, 855, 255
+        {"Label2",     "Frame1", {410, 128, 55,  17}},  // 6150, 1920, 825, 255
+        {"Label3",     "Frame1", {402, 176, 79,  19}},  // 6030, 2640, 1185, 285
+        {"Label4",     "Frame1", {338, 104, 53,  21}},  // 5070, 1560, 795, 315
+        {"Label10",    "Frame1", {440, 14,  167, 25}},  // 6600, 210, 2505, 375
+        {"Label8",     "Frame1", {8,   288, 205, 21}},  // 120, 4320, 3075, 315
+        {"Label9",     "Frame1", {362, 268, 0,   0}},   // 5430, 4020
+        {"Image4",     "Frame1", {348, 70,  195, 61}},  // 5220, 1050, 2925, 915
+        {"Image5",     "Frame1", {44,  58,  161, 89}},  // 660, 870, 2415, 1335
+};
+// clang-format on
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -54,7 +88,10 @@ private slots:
     void cleanup() { m_form.reset(); }
 
     void startupState();
-    void layoutTable();
+    void controlBoxes_data();
+    void controlBoxes();
+    void everyControlHasItsBox();
+    void controlLooks();
     void visibleHeightHidesTheStorageStrip();
     void frameIsFixedWithCloseBoxOnly();
     void tabOrderAndStartupFocus();
@@ -107,18 +144,51 @@ void TestForm1::startupState()
     QVERIFY(!form.photoWindow());
 }
 
-void TestForm1::layoutTable()
+void TestForm1::controlBoxes_data()
 {
-    for (const layout::Control &control : layout::controls) {
-        const QString name = QString::fromLatin1(control.name);
-        auto *widget = m_form->findChild<QWidget *>(name);
-        QVERIFY2(widget, qPrintable(name));
-        QCOMPARE(widget->geometry(),
-                 twipsRect(control.left, control.top, control.width, control.height));
-        const QString container = control.container ? control.container.get(*m_form)->objectName()
-                                                    : QStringLiteral("Form1");
-        QCOMPARE(widget->parentWidget()->objectName(), container);
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("box");
+    for (const DesignBox &design : designBoxes)
+        QTest::newRow(design.name) << QString::fromLatin1(design.parent) << design.box;
+}
+
+void TestForm1::controlBoxes()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, box);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *container = parent == m_form->objectName() ? m_form.get()
+                                                        : m_form->findChild<QWidget *>(parent);
+    QVERIFY(container);
+    auto *widget = container->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY2(widget, qPrintable(name + QStringLiteral(" is not a child of ") + parent));
+    if (box.size().isEmpty())
+        QCOMPARE(widget->pos(), box.topLeft());
+    else
+        QCOMPARE(widget->geometry(), box);
+}
+
+// No control stands in the window or its panel that the design does not place; the panel's
+// painted sheets, which let the pointer through, are no controls.
+void TestForm1::everyControlHasItsBox()
+{
+    QStringList expected;
+    for (const DesignBox &design : designBoxes)
+        expected << QString::fromLatin1(design.name);
+    QStringList found;
+    for (QWidget *parent : {static_cast<QWidget *>(m_form.get()), m_form->Frame1}) {
+        for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->testAttribute(Qt::WA_TransparentForMouseEvents))
+                found << child->objectName();
+        }
     }
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
+}
+
+void TestForm1::controlLooks()
+{
     // The shapes of the drawing take their own pointers; the flag and the link the hand.
     QCOMPARE(m_form->Image3->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(m_form->Label10->cursor().shape(), Qt::BitmapCursor);
