@@ -371,12 +371,17 @@ bool readNumber(std::string_view text, std::string_view separator, double &value
     return readLong(number, value);
 }
 
-void writeOneDecimal(std::string &text, double value, std::string_view separator, Unit unit)
+// Each result of the calculation goes through these two; with the rounding and the writing folded
+// into them, a result costs one call.
+[[gnu::flatten]] void writeOneDecimal(std::string &text,
+                                      double value,
+                                      std::string_view separator,
+                                      Unit unit)
 {
     assignText(text, roundToOneDecimal(value), separator, unit);
 }
 
-bool readOneDecimal(double value, std::string_view separator, double &rounded)
+[[gnu::flatten]] bool readOneDecimal(double value, std::string_view separator, double &rounded)
 {
     return readBack(roundToOneDecimal(value), separator, rounded);
 }
