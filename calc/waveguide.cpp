@@ -140,16 +140,8 @@ Outcome<DimensionTexts> ComputeDimensions(std::string_view frequencyText,
                                           std::string_view diameterText,
                                           const RegionalSettings &regional)
 {
-    // One object for both outcomes, so that it is returned without a copy.
-    Outcome<DimensionTexts> outcome(std::in_place_index<0>);
-    if (!computeDimensions(frequencyText,
-                           diameterText,
-                           regional.decimalSeparator,
-                           kWavelengthConstant,
-                           kCutOffFactor,
-                           *std::get_if<0>(&outcome)))
-        outcome.emplace<CalculationFailure>();
-    return outcome;
+    constexpr ConstantSet window{"window", kWavelengthConstant, kCutOffFactor};
+    return computeDimensions(frequencyText, diameterText, regional, window);
 }
 
 Outcome<DimensionTexts> computeDimensions(std::string_view frequencyText,
@@ -157,6 +149,7 @@ Outcome<DimensionTexts> computeDimensions(std::string_view frequencyText,
                                           const RegionalSettings &regional,
                                           const ConstantSet &constants)
 {
+    // One object for both outcomes, so that it is returned without a copy.
     Outcome<DimensionTexts> outcome(std::in_place_index<0>);
     if (!computeDimensions(frequencyText,
                            diameterText,
