@@ -121,5 +121,14 @@ int main(int argc, char *argv[])
     orlenza::installLook();
     orlenza::Form1 form1;
     form1.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt 6.4's Wayland client can deadlock while it disconnects: one of its reading threads waits
+    // for a read that the other, already stopped, left prepared, and the program never ends.
+    // Nothing is left to save once the event loop is over, so the program ends here, and the
+    // compositor frees what it held for it.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -27,6 +27,15 @@ at_exit_remove() { exit_folders+=("$@"); }
 clean_up() {
     local pid
     for pid in "${exit_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # A process that does not end when asked is ended outright, so that none outlives the test
+    # and keeps its output open.
+    for pid in "${exit_pids[@]}"; do
+        for _ in $(seq 20); do
+            kill -0 "$pid" 2>/dev/null || continue 2
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
     [ ${#exit_folders[@]} -eq 0 ] || rm -rf "${exit_folders[@]}"
 }
 

@@ -54,9 +54,11 @@ INI
     return 1
 }
 
-# Runs a program as a client of weston, and nothing else: no X display to fall back to.
+# Runs a program as a client of weston, and nothing else: no X display to fall back to. The
+# program takes the place of the shell that runs this, so that in "on_weston program &" $! is the
+# program itself.
 on_weston() {
-    env -u DISPLAY WAYLAND_DISPLAY="$WESTON_DISPLAY" "$@"
+    exec env -u DISPLAY WAYLAND_DISPLAY="$WESTON_DISPLAY" "$@"
 }
 
 # Weston draws its pointer on the output wherever it was last; parked in the top-left corner, it
