@@ -39,6 +39,26 @@ clean_up() {
     [ ${#exit_folders[@]} -eq 0 ] || rm -rf "${exit_folders[@]}"
 }
 
+# Waits until a file holds the given line, at most five seconds: file_has_line file line
+file_has_line() {
+    for _ in $(seq 50); do
+        grep -qxF "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A recording stand-in for the desktop's opener in FOLDER/bin, to put first on PATH: each call
+# appends its arguments, as one line, to FOLDER/opened. usage: recording_opener folder
+recording_opener() {
+    mkdir -p "$1/bin"
+    cat >"$1/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$1/opened"
+EOF
+    chmod +x "$1/bin/xdg-open"
+}
+
 # Ends the test with a failure if any check failed.
 finish() {
     if [ "$failures" -gt 0 ]; then

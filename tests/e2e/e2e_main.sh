@@ -9,38 +9,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
 work=$(mktemp -d)
-apps=()
-cleanup() {
-    for pid in "${apps[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-    [ -n "${X11_WM_PID:-}" ] && kill "$X11_WM_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-
-# Waits until a file holds a line, at most five seconds.
-file_has_line() {
-    for _ in $(seq 50); do
-        grep -qxF "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
+at_exit_remove "$work"
+trap clean_up EXIT
 
 start_window_manager
+at_exit_end ${X11_WM_PID:-}
 
-# A recording stand-in for the desktop's opener, first on PATH.
-mkdir "$work/bin"
-cat >"$work/bin/xdg-open" <<EOF
-#!/bin/sh
-printf '%s\n' "\$*" >>"$work/opened"
-EOF
-chmod +x "$work/bin/xdg-open"
+recording_opener "$work"
 
 PATH="$work/bin:$PATH" "$bin" &
 app=$!
-apps+=("$app")
+at_exit_end "$app"
 wid=$(wait_for_window '^Orlenza by')
 sleep 0.5
 
@@ -117,7 +96,7 @@ check "closing the main window closes the photo window and ends the program" pro
 # A photo window that the switch created hidden keeps nobody alive.
 "$bin" &
 app=$!
-apps+=("$app")
+at_exit_end "$app"
 wid=$(wait_for_window '^Orlenza by')
 sleep 0.3
 click_control "$wid" Image3

@@ -63,13 +63,7 @@ titled() { requested "set_title\\(\"$1\"\\)"; }
 start_weston "$work"
 at_exit_end "$WESTON_PID"
 
-# A recording stand-in for the desktop's opener, first on PATH.
-mkdir "$work/bin"
-cat >"$work/bin/xdg-open" <<EOF
-#!/bin/sh
-printf '%s\n' "\$*" >>"$work/opened"
-EOF
-chmod +x "$work/bin/xdg-open"
+recording_opener "$work"
 
 PATH="$work/bin:$PATH" on_weston "$bin" 2>"$work/stderr" &
 app=$!
@@ -174,8 +168,7 @@ check "the main window's title follows the switch" \
     wayland_logged "$(titled "Orlenza by Dravelli  - $home")"
 
 weston_click_control "$main" Label10
-check "the link reaches the desktop's opener" \
-    bash -c "for _ in \$(seq 50); do grep -qxF '$home' '$work/opened' 2>/dev/null && exit 0; sleep 0.1; done; exit 1"
+check "the link reaches the desktop's opener" file_has_line "$work/opened" "$home"
 
 if [ -n "$photo" ]; then
     photo_toplevels=$(wayland_count 'xdg_toplevel@[0-9]+\.destroy\(\)')
