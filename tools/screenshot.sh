@@ -10,9 +10,10 @@ bin=$1
 out=$2
 
 start_window_manager
-trap 'kill ${X11_WM_PID:-} 2>/dev/null || true' EXIT
+at_exit_end ${X11_WM_PID:-}
 "$bin" &
 app=$!
+at_exit_end "$app"
 wid=$(wait_for_window '^Orlenza by')
 sleep 0.5
 click_control "$wid" Command1

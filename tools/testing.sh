@@ -19,7 +19,7 @@ check() {
 }
 
 # Processes that a test started and folders that it made, ended and removed when it exits:
-# at_exit_end PID..., at_exit_remove FOLDER..., and trap clean_up EXIT.
+# at_exit_end PID..., at_exit_remove FOLDER... (sourcing this sets the trap).
 exit_pids=()
 exit_folders=()
 at_exit_end() { exit_pids+=("$@"); }
@@ -37,6 +37,14 @@ clean_up() {
         kill -KILL "$pid" 2>/dev/null || true
     done
     [ ${#exit_folders[@]} -eq 0 ] || rm -rf "${exit_folders[@]}"
+}
+trap clean_up EXIT
+
+# Sets work to a new folder of the test's own, removed when it exits: make_work_folder
+# [mktemp template]
+make_work_folder() {
+    work=$(mktemp -d "$@")
+    at_exit_remove "$work"
 }
 
 # Waits until a file holds the given line, at most five seconds: file_has_line file line

@@ -10,8 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cli=$1
 completion=$2
 version=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/orlenza-cli-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work_folder "${TMPDIR:-/tmp}/orlenza-cli-test.XXXXXX"
 
 # Runs orlenza-cli; standard output goes to $work/out, standard error to $work/err.
 run() {

@@ -9,6 +9,7 @@ set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
+. "$here/../../tools/testing.sh"
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     echo "no D-Bus session: run this under dbus-run-session" >&2
@@ -23,12 +24,7 @@ python=/usr/bin/python3
 
 
 start_window_manager
-app=
-cleanup() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
-    if [ -n "${X11_WM_PID:-}" ]; then kill "$X11_WM_PID" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+at_exit_end ${X11_WM_PID:-}
 
 # The first call activates the accessibility bus. Started before the program, the bus is there
 # when Qt looks for it, so the program registers at once instead of whenever it notices the bus.
@@ -37,6 +33,7 @@ timeout 10 dbus-send --session --print-reply=literal --dest=org.a11y.Bus \
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$bin" &
 app=$!
+at_exit_end "$app"
 wid=$(wait_for_window '^Orlenza by' 20) || {
     echo "FAIL: the main window did not appear" >&2
     exit 1
@@ -60,7 +57,6 @@ if ! process_ended "$app" 10; then
 fi
 app_status=0
 wait "$app" || app_status=$?
-app=
 if [ "$app_status" -ne 0 ]; then
     echo "FAIL: the program exited with status $app_status" >&2
     exit 1

@@ -10,9 +10,7 @@ home=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
-work=$(mktemp -d)
-at_exit_remove "$work"
-trap clean_up EXIT
+make_work_folder
 
 # Without any display: the answers need no window system.
 answers() {

@@ -8,9 +8,7 @@ home=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
-work=$(mktemp -d)
-at_exit_remove "$work"
-trap clean_up EXIT
+make_work_folder
 
 start_window_manager
 at_exit_end ${X11_WM_PID:-}

@@ -11,9 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/testing.sh"
 . "$here/../../tools/x11.sh"
 . "$here/../../tools/wayland.sh"
-work=$(mktemp -d)
-at_exit_remove "$work"
-trap clean_up EXIT
+make_work_folder
 
 main_title="Orlenza by  Dravelli  - $home"
 photo_title="Can antenna installata su una parabola rovesciata"

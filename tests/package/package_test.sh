@@ -15,9 +15,10 @@ if [ "${1:-}" = --on-x ]; then
     wm_class=$3
     . "$here/../../tools/x11.sh"
     start_window_manager
+    at_exit_end ${X11_WM_PID:-}
     QT_DEBUG_PLUGINS=1 "$program" 2>"$4" &
     app=$!
-    trap 'kill "$app" 2>/dev/null || true; [ -n "${X11_WM_PID:-}" ] && kill "$X11_WM_PID" 2>/dev/null || true' EXIT
+    at_exit_end "$app"
     wid=$(wait_for_window '^Orlenza by') || true
     check "the unpacked program shows its main window" [ -n "$wid" ]
     [ -n "$wid" ] || finish
@@ -35,8 +36,7 @@ fi
 build=$1
 cpack=$2
 version=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/orlenza-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work_folder "${TMPDIR:-/tmp}/orlenza-package.XXXXXX"
 
 if ! "$cpack" -G DEB -B "$work/cpack" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
