@@ -1,0 +1,28 @@
+// The simulation's plot: one SVG with |S11| against frequency and the polar E- and H-plane cuts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct PlotData
+{
+    std::string title; // "2450 MHz, 90 mm can, probe 30.6 mm at 50.8 mm"
+    // |S11| in dB over the range, ascending in frequency (MHz).
+    std::vector<double> frequency;
+    std::vector<double> s11Db;
+    double bandLower = 0.0; // MHz, shaded; equal edges mark one frequency with a line
+    double bandUpper = 0.0;
+    // The far-field cuts at patternFrequency: angle in degrees from the open end's axis, -180 to
+    // 180, and the directivity in dBi.
+    double patternFrequency = 0.0;
+    std::vector<double> angle;
+    std::vector<double> ePlaneDbi;
+    std::vector<double> hPlaneDbi;
+};
+
+// Writes the SVG to the path; throws std::runtime_error saying why where it cannot.
+void writePlot(const PlotData &data, const std::string &path);
+
+} // namespace cli

@@ -1,0 +1,111 @@
+// The feed's full-wave model: a can with its probe and a 50 ohm port, solved by openEMS, and what
+// its output says: S11 and the input impedance over a range, the far-field cuts and the run's
+// own figures. No command line and no output formats: the caller writes the results.
+#pragma once
+
+#include <complex>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Lengths in mm. The can is a perfect conductor: a cylindrical wall of the inside diameter and
+// the wall's thickness, closed at z = 0 and open at z = length. The probe, a round wire, enters
+// through the wall at z = probeDistance and points at the axis; the port fills the wall's gap.
+struct Geometry
+{
+    double diameter = 0.0; // inside
+    double wall = 0.0;
+    double length = 0.0;
+    double probeLength = 0.0; // from the inside of the wall towards the axis
+    double probeDistance = 0.0;
+    double wire = 0.0; // the probe's diameter
+};
+
+// What does not fit, in words, with what would ("the probe, 50 mm, must be shorter than the
+// radius, 45 mm"); empty for a geometry the model can take.
+std::vector<std::string> geometryProblems(const Geometry &geometry);
+
+enum class Quality { Draft, Normal, Fine };
+
+struct Progress
+{
+    std::int64_t timestep = 0;
+    std::int64_t maxTimesteps = 0;
+    double energyDb = 0.0; // the field energy against its peak, falling towards endDb
+    double endDb = 0.0;    // the energy criterion
+    double seconds = 0.0;  // since the engine started
+};
+
+struct Setup
+{
+    Geometry geometry;
+    double lower = 0.0; // MHz: the range of the S11 results; it may reach below TE11's cut-off
+    double upper = 0.0;
+    double patternFrequency = 0.0; // MHz: where the far field is computed
+    Quality quality = Quality::Normal;
+    bool farField = true;                  // false skips the near-to-far-field box and transform
+    std::optional<std::string> keepFolder; // the model and the engine's raw output go there
+    std::function<void(const Progress &)> progress;
+    // Polled while the engine runs; once it is non-zero the engine is ended and Cancelled thrown.
+    const volatile std::sig_atomic_t *stop = nullptr;
+};
+
+struct S11Point
+{
+    double frequency = 0.0; // MHz
+    std::complex<double> s11;
+    std::complex<double> impedance; // ohm
+};
+
+// A cut through the far field at the pattern frequency: theta from the axis out of the open end
+// (0 degrees) round to the back (180) on both sides, as -180 to 180 degrees in one plane.
+struct Cut
+{
+    std::vector<double> angle;       // degrees, ascending
+    std::vector<double> directivity; // dBi
+};
+
+struct Result
+{
+    std::vector<S11Point> s11; // over the range, ascending in frequency
+    double patternFrequency = 0.0;
+    Cut ePlane; // the plane of the probe and the axis
+    Cut hPlane; // across it
+    double directivityDbi = 0.0; // the pattern's maximum
+
+    // The run itself.
+    std::int64_t cells = 0;
+    std::int64_t timesteps = 0;
+    double energyDb = 0.0; // where the energy stood when the engine stopped
+    double engineSeconds = 0.0;
+    int threads = 0;
+    bool converged = false; // the energy criterion ended the run, not the time-step limit
+    std::vector<std::string> warnings;
+};
+
+// openEMS's executables are not installed: the message names the package.
+struct EngineMissing : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+// The engine failed or wrote what cannot be read.
+struct EngineFailed : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+// The stop flag was raised; the engine has ended and the temporary folder is gone.
+struct Cancelled : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// Runs the model in its own temporary folder under TMPDIR, removed on every exit.
+Result simulate(const Setup &setup);
+
+} // namespace sim
