@@ -17,7 +17,7 @@ struct Band
     double centre() const { return (lower + upper) / 2.0; }
 };
 
-extern const std::array<Band, 11> kBands;
+extern const std::array<Band, 15> kBands;
 const Band *findBand(std::string_view name);
 
 // A run of Wi-Fi channel numbers: channel n lies at base + spacing * n MHz, for n from first to

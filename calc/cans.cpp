@@ -1,12 +1,33 @@
 #include "cans.h"
 
+#include "feed.h"
 #include "length_text.h"
+#include "number_text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <variant>
 
 namespace calc {
 namespace {
+
+// The minimum can length that the calculation shows for the frequency text and an inside
+// diameter written as a can's is; NaN where it shows none.
+double minimumCanLength(std::string_view frequencyText, double inside, const ConstantSet &constants)
+{
+    std::string insideText;
+    text::appendTrimmed(insideText, inside, text::kLengthDecimals, ".");
+    const auto outcome = computeDimensions(frequencyText, insideText, {}, constants);
+    double length = std::numeric_limits<double>::quiet_NaN();
+    if (const auto *texts = std::get_if<DimensionTexts>(&outcome)) {
+        std::string_view number = texts->MinimumCanLength;
+        number.remove_suffix(text::kMillimetres.size());
+        text::readNumber(number, ".", length);
+    }
+    return length;
+}
 
 constexpr double kSixteenthsPerInch = 16.0;
 
@@ -37,6 +58,22 @@ std::optional<double> canCodeDiameter(std::string_view code)
     return dimension(code.substr(0, times));
 }
 
+std::optional<double> canCodeHeight(std::string_view code)
+{
+    const std::size_t times = code.find('x');
+    if (times == std::string_view::npos || !dimension(code.substr(0, times)))
+        return std::nullopt;
+    return dimension(code.substr(times + 1));
+}
+
+int stackedCans(double length, double height)
+{
+    if (!(length > 0.0) || !(height > 0.0) || !std::isfinite(length))
+        return 0;
+    const double cans = std::ceil(length / height);
+    return cans < std::numeric_limits<int>::max() ? static_cast<int>(cans) : 0;
+}
+
 // Common US cans, diameter x height by the can code's rule, and their trade names as US can-size
 // charts give them (No. 2 is 307x409, No. 10 is 603x700).
 const std::array<CanSize, 11> kStandardCans = {{
@@ -56,6 +93,8 @@ const std::array<CanSize, 11> kStandardCans = {{
 std::vector<CanFit> rankCans(double lower, double upper, double wall, const ConstantSet &constants)
 {
     const double centre = (lower + upper) / 2.0;
+    std::string centreText;
+    text::appendShortest(centreText, centre, ".");
     std::vector<CanFit> fits;
     fits.reserve(kStandardCans.size());
     for (const CanSize &can : kStandardCans) {
@@ -63,15 +102,24 @@ std::vector<CanFit> rankCans(double lower, double upper, double wall, const Cons
         fit.can = &can;
         fit.outside = *canCodeDiameter(can.code);
         fit.inside = fit.outside - 2.0 * wall;
+        fit.height = canCodeHeight(can.code).value_or(0.0);
         fit.check = checkModes(lower, upper, fit.inside, constants);
         fit.cutOffRatio = centre / cutOffFrequency(Mode::TE11, fit.inside, constants);
+        fit.minimumLength = minimumCanLength(centreText, fit.inside, constants);
+        fit.stacked = stackedCans(fit.minimumLength, fit.height);
         fits.push_back(fit);
     }
-    std::stable_sort(fits.begin(), fits.end(), [](const CanFit &a, const CanFit &b) {
+    // No stack (below the cut-off) after any.
+    const auto stack = [](const CanFit &fit) {
+        return fit.stacked > 0 ? fit.stacked : std::numeric_limits<int>::max();
+    };
+    std::stable_sort(fits.begin(), fits.end(), [&](const CanFit &a, const CanFit &b) {
         const bool aFits = a.check.verdict == Verdict::SingleMode;
         const bool bFits = b.check.verdict == Verdict::SingleMode;
         if (aFits != bFits)
             return aFits;
+        if (stack(a) != stack(b))
+            return stack(a) < stack(b);
         return std::fabs(a.cutOffRatio - kTargetCutOffRatio)
                < std::fabs(b.cutOffRatio - kTargetCutOffRatio);
     });

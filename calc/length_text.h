@@ -8,6 +8,11 @@ namespace calc::text {
 // The international inch, exactly (the yard and pound agreement of 1959).
 inline constexpr double kMillimetresPerInch = 25.4;
 
+// Millimetres from inches and can codes are written with up to six decimals: exact for every
+// fraction of an inch down to 1/64 and every decimal inch of four decimals, which millimetres of
+// three or four decimals would round (4 1/16 in is 103.1875 mm).
+inline constexpr int kLengthDecimals = 6;
+
 enum class LengthUnit { Millimetres, Inches };
 
 struct Length

@@ -101,13 +101,19 @@ std::string_view verdictName(Verdict verdict)
 
 ModeCheck checkModes(double lower, double upper, double diameter, const ConstantSet &constants)
 {
+    ModeCheck check;
     if (!propagates(Mode::TE11, lower, diameter, constants))
-        return {};
+        return check;
+    check.verdict = Verdict::SingleMode;
     for (const ModeRow &row : kModes) {
         if (row.mode != Mode::TE11 && propagates(row.mode, upper, diameter, constants))
-            return {Verdict::Multimode, row.mode};
+            check.unwantedModes[check.unwantedCount++] = row.mode;
     }
-    return {Verdict::SingleMode, std::nullopt};
+    if (check.unwantedCount > 0) {
+        check.verdict = Verdict::Multimode;
+        check.unwanted = check.unwantedModes.front();
+    }
+    return check;
 }
 
 ModeAnalysis analyseModes(double designFrequency,
@@ -154,6 +160,29 @@ DiameterWindow singleModeWindow(double lower, double upper, const ConstantSet &c
 {
     return {diameterForCutOff(Mode::TE11, lower, constants),
             diameterForCutOff(Mode::TM01, upper, constants)};
+}
+
+std::optional<DiameterWindow> tenthsWindow(double lower, double upper, const ConstantSet &constants)
+{
+    constexpr double kTenths = 10.0;
+    // The check and the cut-off formula may differ in the last bit at an end: a step or two
+    // further in settles it.
+    constexpr int kSteps = 3;
+    const DiameterWindow exact = singleModeWindow(lower, upper, constants);
+    if (exact.empty() || !std::isfinite(exact.maximum))
+        return std::nullopt;
+    const auto fits = [&](double tenths) {
+        return checkModes(lower, upper, tenths / kTenths, constants).verdict == Verdict::SingleMode;
+    };
+    double first = std::ceil(exact.minimum * kTenths);
+    double last = std::floor(exact.maximum * kTenths);
+    for (int i = 0; i < kSteps && first <= last && !fits(first); ++i)
+        ++first;
+    for (int i = 0; i < kSteps && first <= last && !fits(last); ++i)
+        --last;
+    if (first > last || !fits(first) || !fits(last))
+        return std::nullopt;
+    return DiameterWindow{first / kTenths, last / kTenths};
 }
 
 } // namespace calc

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace calc {
@@ -64,11 +65,23 @@ struct ModeCheck
 {
     Verdict verdict = Verdict::BelowCutOff;
     std::optional<Mode> unwanted; // for Multimode: the first mode above TE11 that propagates
+    // For Multimode: every mode above TE11 that propagates, in the order of their cut-offs.
+    std::array<Mode, kModes.size() - 1> unwantedModes{};
+    std::size_t unwantedCount = 0;
+
+    std::span<const Mode> allUnwanted() const { return {unwantedModes.data(), unwantedCount}; }
 };
 
 // Below cut-off where TE11 does not propagate at the lower edge; multimode where another mode
 // propagates at the upper edge; single-mode otherwise. For one frequency, both edges are it.
 ModeCheck checkModes(double lower, double upper, double diameter, const ConstantSet &constants);
+
+// Rules of thumb for when a feed's figures deserve a warning. Within a tenth above the TE11
+// cut-off the guide wavelength grows steeply (at 1.1, 2.4 times the free-space one), so the can
+// grows long and its dimensions follow every tenth of a millimetre of the diameter. Within 2 %
+// of TM01's cut-off, a can a little wider or narrower than measured changes the verdict.
+inline constexpr double kNearCutOffRatio = 1.1;
+inline constexpr double kThinMarginPercent = 2.0;
 
 // How the mode question stands for a design frequency within a band (lower <= upper).
 struct ModeAnalysis
@@ -113,5 +126,10 @@ struct DiameterWindow
     bool empty() const { return !(minimum < maximum); }
 };
 DiameterWindow singleModeWindow(double lower, double upper, const ConstantSet &constants);
+
+// The same window with its ends in tenths of a millimetre, rounded inwards, so that every
+// diameter of one decimal from the minimum to the maximum, both included, passes checkModes as
+// single-mode; none where no such diameter does.
+std::optional<DiameterWindow> tenthsWindow(double lower, double upper, const ConstantSet &constants);
 
 } // namespace calc

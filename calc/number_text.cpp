@@ -403,6 +403,55 @@ void appendOneDecimal(std::string &text, double value, std::string_view separato
     text.resize(begin + length);
 }
 
+void appendRounded(std::string &text, double value, int decimals, std::string_view separator)
+{
+    // The 15 significant digits and the exponent, "d.dddddddddddddde+ddd".
+    std::array<char, 32> form; // NOLINT(*-member-init): written by to_chars
+    const char *const formEnd = std::to_chars(form.data(),
+                                              form.data() + form.size(),
+                                              std::fabs(value),
+                                              std::chars_format::scientific,
+                                              kSignificantDigits - 1)
+                                        .ptr;
+    const char *p = form.data() + kSignificantDigits + 2; // past the 'e'
+    const bool negativeExponent = *p++ == '-';
+    int exponent = 0;
+    for (; p != formEnd; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+    const auto significant = [&](int index) { // index 0 is the first digit, of 10^exponent
+        if (index < 0 || index >= kSignificantDigits)
+            return '0';
+        return form[static_cast<std::size_t>(index == 0 ? 0 : index + 1)];
+    };
+
+    // The digits from the highest integer place (or the units) down to the last decimal, one
+    // place ahead for the carry: digit i has the place value 10^(top - i).
+    const int top = std::max(exponent, 0);
+    const int count = top + 1 + decimals;
+    std::array<char, kPlainRoom> digits; // NOLINT(*-member-init): written below
+    digits[0] = '0';
+    for (int i = 0; i < count; ++i)
+        digits[static_cast<std::size_t>(i) + 1] = significant(exponent - top + i);
+    if (significant(exponent - top + count) >= '5') {
+        std::size_t at = static_cast<std::size_t>(count);
+        while (digits[at] == '9')
+            digits[at--] = '0';
+        ++digits[at];
+    }
+    const char *begin = digits.data() + (digits[0] == '0' ? 1 : 0);
+    const char *const end = digits.data() + count + 1;
+    const char *const point = end - decimals;
+    if (std::signbit(value) && std::any_of(begin, end, [](char c) { return c != '0'; }))
+        text.push_back('-');
+    text.append(begin, point);
+    if (decimals > 0) {
+        text.append(separator);
+        text.append(point, end);
+    }
+}
+
 void appendFixed(std::string &text, double value, int decimals, std::string_view separator)
 {
     appendFormatted(text, value, decimals, separator, false);

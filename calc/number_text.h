@@ -33,6 +33,11 @@ std::string nonFiniteText(double value);
 // The same one-decimal form as writeOneDecimal, appended to the text.
 void appendOneDecimal(std::string &text, double value, std::string_view separator);
 
+// Appends the value with the given number of decimals (0 to 17), rounded as writeOneDecimal
+// rounds, through 15 significant digits and then halves away from zero: 1.2795 gives "1.280".
+// A text of zeros alone carries no minus. The value is finite.
+void appendRounded(std::string &text, double value, int decimals, std::string_view separator);
+
 // Appends the value with the given number of decimals (0 to 17), rounded to the nearest as
 // to_chars rounds the exact binary value, with the separator and no digit grouping: "1.393",
 // "-6.3". A text of zeros alone carries no minus. The value is finite.

@@ -1,5 +1,6 @@
 #include "calculation.h"
 
+#include "cans.h"
 #include "feed.h"
 #include "number_text.h"
 
@@ -83,8 +84,17 @@ void Calculator::compute(std::size_t index, Point &point) const
                                          point.diameter,
                                          constants);
     point.computed = point.propagating && std::holds_alternative<calc::DimensionTexts>(outcome);
-    if (point.computed)
+    point.stackedCans = 0;
+    if (point.computed) {
         point.dimensions = std::move(std::get<calc::DimensionTexts>(outcome));
+        if (m_request.canHeight > 0.0) {
+            std::string_view length = point.dimensions.MinimumCanLength;
+            length.remove_suffix(calc::text::kMillimetres.size());
+            double value = 0.0;
+            calc::text::readNumber(length, separator, value);
+            point.stackedCans = calc::stackedCans(value, m_request.canHeight);
+        }
+    }
     point.guideWavelength = calc::guideWavelength(point.frequency, point.diameter, constants);
     if (m_request.band != nullptr) {
         point.lowerEdge = calc::edgeFigures(point.lower, point.frequency, point.diameter, constants);

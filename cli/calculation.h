@@ -30,6 +30,7 @@ struct Point
     calc::ModeAnalysis modes;
     calc::EdgeFigures lowerEdge; // for a band
     calc::EdgeFigures upperEdge;
+    int stackedCans = 0; // cans of the request's height to reach the minimum can length; 0: none
 
     bool clamped() const { return diameterText != typedDiameterText; }
 };

@@ -37,33 +37,22 @@ public:
     void begin() override
     {
         std::string &text = m_sink.text();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(kFirstEdgeColumn); ++i)
-            text.append(kColumnKeys[i]).push_back(',');
-        text.append("constants");
-        if (m_request.band != nullptr) {
-            text.append(",band,lower_mhz,upper_mhz");
-            for (std::size_t i = static_cast<std::size_t>(kFirstEdgeColumn); i < kColumnCount; ++i)
-                text.append(",").append(kColumnKeys[i]);
+        for (const ColumnInfo &info : kColumns) {
+            if (hasGroup(m_request, info.group))
+                text.append(info.key).push_back(',');
         }
-        text.push_back('\n');
+        text.back() = '\n';
     }
 
     void point(const Point &, const Row &row, const Notices &) override
     {
         std::string &text = m_sink.text();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(kFirstEdgeColumn); ++i)
-            text.append(row[static_cast<Column>(i)]).push_back(',');
-        text.append(m_request.constants->name);
-        if (const calc::Band *band = m_request.band) {
-            text.append(",").append(band->name).append(",");
-            appendShortest(text, band->lower, kSeparator);
-            text.push_back(',');
-            appendShortest(text, band->upper, kSeparator);
-            for (std::size_t i = static_cast<std::size_t>(kFirstEdgeColumn); i < kColumnCount; ++i)
-                text.append(",").append(row[static_cast<Column>(i)]);
+        for (const ColumnInfo &info : kColumns) {
+            if (hasGroup(m_request, info.group))
+                text.append(row[info.column]).push_back(',');
         }
-        text.push_back('\n');
-        m_sink.pass();
+        text.back() = '\n';
+        m_sink.flushWhenFull();
     }
 
     void end() override { }
@@ -71,21 +60,32 @@ public:
     void find(const FindResult &result) override
     {
         std::string &text = m_sink.text();
-        text.append("band,lower_mhz,upper_mhz,constants,wall_mm,diameter_min_mm,diameter_max_mm,"
-                    "rank,can,name,outside_mm,inside_mm,f_over_fc_te11,verdict,unwanted_mode\n");
+        const bool channel = m_request.channel.has_value();
+        text.append("band,lower_mhz,upper_mhz,frequency_mhz,");
+        if (channel)
+            text.append("channel,");
+        text.append("constants,wall_mm,diameter_min_mm,diameter_max_mm,rank,can,name,outside_mm,"
+                    "inside_mm,height_mm,minimum_can_length_mm,stacked_cans,f_over_fc_te11,"
+                    "verdict,unwanted_mode,unwanted_modes\n");
         std::string common;
-        const calc::Band &band = *m_request.band;
-        common.append(band.name).push_back(',');
-        appendShortest(common, band.lower, kSeparator);
+        if (m_request.band != nullptr)
+            common.append(m_request.band->name);
         common.push_back(',');
-        appendShortest(common, band.upper, kSeparator);
-        common.append(",").append(m_request.constants->name).push_back(',');
+        appendShortest(common, m_request.lower, kSeparator);
+        common.push_back(',');
+        appendShortest(common, m_request.upper, kSeparator);
+        common.push_back(',');
+        appendShortest(common, m_request.frequency, kSeparator);
+        common.push_back(',');
+        if (channel)
+            common.append(std::to_string(*m_request.channel)).push_back(',');
+        common.append(m_request.constants->name).push_back(',');
         appendShortest(common, m_request.wall, kSeparator);
         common.push_back(',');
-        if (!result.window.empty()) {
-            appendOneDecimal(common, result.window.minimum, kSeparator);
+        if (result.window) {
+            appendOneDecimal(common, result.window->minimum, kSeparator);
             common.push_back(',');
-            appendOneDecimal(common, result.window.maximum, kSeparator);
+            appendOneDecimal(common, result.window->maximum, kSeparator);
         } else {
             common.push_back(',');
         }
@@ -95,14 +95,28 @@ public:
             text.append(fit.can->code).push_back(',');
             appendQuoted(text, fit.can->name);
             text.push_back(',');
-            appendOneDecimal(text, fit.outside, kSeparator);
+            appendExactLength(text, fit.outside, kSeparator);
             text.push_back(',');
-            appendOneDecimal(text, fit.inside, kSeparator);
+            appendExactLength(text, fit.inside, kSeparator);
+            text.push_back(',');
+            if (fit.height > 0.0)
+                appendExactLength(text, fit.height, kSeparator);
+            text.push_back(',');
+            appendOneDecimal(text, fit.minimumLength, kSeparator);
+            text.push_back(',');
+            if (fit.stacked > 0)
+                text.append(std::to_string(fit.stacked));
             text.push_back(',');
             appendRatio(text, fit.cutOffRatio, kSeparator);
             text.append(",").append(calc::verdictName(fit.check.verdict)).push_back(',');
             if (fit.check.unwanted)
                 text.append(calc::modeRow(*fit.check.unwanted).name);
+            text.push_back(',');
+            for (const calc::Mode mode : fit.check.allUnwanted()) {
+                if (text.back() != ',')
+                    text.push_back(' ');
+                text.append(calc::modeRow(mode).name);
+            }
             text.push_back('\n');
         }
     }

@@ -3,6 +3,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace cli {
@@ -13,6 +14,18 @@ std::string megahertz(double value, std::string_view separator)
     std::string text;
     calc::text::appendShortest(text, value, separator);
     return text + " MHz";
+}
+
+// "TM01" or "TM01 and TE21" or "TM01, TE21 and TE01".
+std::string listed(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
 }
 
 } // namespace
@@ -26,16 +39,26 @@ void writeMessage(std::FILE *stream, std::string_view message)
 }
 
 Notices::Notices(const Point &point, const Request &request)
+    : m_request(request)
 {
     const auto set = [this](Notice notice, bool value) {
         m_has[static_cast<std::size_t>(notice)] = value;
     };
-    const calc::Verdict verdict = point.modes.check.verdict;
+    const calc::ModeAnalysis &modes = point.modes;
+    const calc::Verdict verdict = modes.check.verdict;
     set(Notice::Clamped, point.clamped());
     set(Notice::BelowCutOff, !point.propagating);
     set(Notice::LowerEdgeBelowCutOff,
         point.propagating && request.band != nullptr && verdict == calc::Verdict::BelowCutOff);
     set(Notice::Multimode, verdict == calc::Verdict::Multimode);
+    // Where the can carries a wave at all, at the band's lower edge.
+    set(Notice::NearCutOff,
+        verdict != calc::Verdict::BelowCutOff
+                && point.lower / modes.cutOffs.front() < calc::kNearCutOffRatio);
+    set(Notice::ThinMargin,
+        verdict != calc::Verdict::BelowCutOff
+                && std::fabs(modes.tm01MarginPercent) < calc::kThinMarginPercent);
+    set(Notice::ShortCan, point.stackedCans > 1);
 }
 
 bool Notices::any() const
@@ -43,10 +66,14 @@ bool Notices::any() const
     return std::any_of(m_has.begin(), m_has.end(), [](bool has) { return has; });
 }
 
-std::vector<std::string> Notices::texts(const Point &point,
-                                        const Row &row,
-                                        std::string_view separator) const
+std::vector<std::string> Notices::texts(const Point &point, const Row &row) const
 {
+    const std::string_view separator = m_request.separator;
+    // The design frequency as the calculation read it, or an edge of the band.
+    const auto at = [&](double frequency) {
+        return frequency == point.frequency ? point.frequencyText + " MHz"
+                                            : megahertz(frequency, separator);
+    };
     std::vector<std::string> texts;
     if (has(Notice::Clamped))
         texts.push_back("the diameter " + point.typedDiameterText
@@ -61,12 +88,47 @@ std::vector<std::string> Notices::texts(const Point &point,
                         + ", the can is at or below its TE11 cut-off, " + row[Column::CutOffTE11]
                         + " MHz: it carries no wave there");
     if (has(Notice::Multimode)) {
-        const calc::Mode mode = *point.modes.check.unwanted;
-        texts.push_back(std::string(calc::modeRow(mode).name) + " propagates above its cut-off, "
-                        + row[cutOffColumn(mode)] + " MHz: at "
-                        + (point.upper == point.frequency ? point.frequencyText + " MHz"
-                                                          : megahertz(point.upper, separator))
-                        + " the can is multimode, and its pattern is no longer TE11's alone");
+        std::vector<std::string> names;
+        std::vector<std::string> cutOffs;
+        for (const calc::Mode mode : point.modes.check.allUnwanted()) {
+            names.emplace_back(calc::modeRow(mode).name);
+            cutOffs.push_back(row[cutOffColumn(mode)]);
+        }
+        const bool one = names.size() == 1;
+        texts.push_back(
+                listed(names)
+                + (one ? " propagates above its cut-off, " : " propagate above their cut-offs, ")
+                + listed(cutOffs) + " MHz: at " + at(point.upper)
+                + " the can is multimode, and its pattern is no longer TE11's alone");
+    }
+    if (has(Notice::NearCutOff)) {
+        std::string ratio;
+        appendRatio(ratio, point.lower / point.modes.cutOffs.front(), separator);
+        std::string text = "at " + at(point.lower) + " f/fc TE11 is " + ratio + ", below ";
+        calc::text::appendShortest(text, calc::kNearCutOffRatio, separator);
+        text += ": so near its cut-off the can grows long";
+        if (!row[Column::MinimumCanLength].empty())
+            text += " (" + row[Column::MinimumCanLength] + " mm here)";
+        texts.push_back(text + ", and its dimensions change fast with the diameter");
+    }
+    if (has(Notice::ThinMargin)) {
+        const double margin = point.modes.tm01MarginMhz;
+        std::string text = "the TM01 cut-off, " + row[Column::CutOffTM01] + " MHz, lies only ";
+        calc::text::appendRounded(text, std::fabs(margin), 2, separator);
+        text += " MHz (";
+        calc::text::appendRounded(text, std::fabs(point.modes.tm01MarginPercent), 2, separator);
+        text += " %) " + std::string(margin > 0.0 ? "above " : "below ") + at(point.upper) + ": "
+                + (margin > 0.0 ? "a can a little wider than measured is multimode"
+                                : "a can a little narrower would be single-mode");
+        texts.push_back(text);
+    }
+    if (has(Notice::ShortCan)) {
+        std::string height;
+        appendOneDecimal(height, m_request.canHeight, separator);
+        texts.push_back("one can " + *m_request.canCode + " is " + height
+                        + " mm tall, shorter than the minimum can length, "
+                        + row[Column::MinimumCanLength] + " mm: stack "
+                        + std::to_string(point.stackedCans) + " such cans");
     }
     return texts;
 }
@@ -86,6 +148,10 @@ void NoticeCount::report(std::size_t points, std::FILE *stream) const
             "dimensions",
             "the band's lower edge is at or below the can's TE11 cut-off",
             "the can is multimode: a mode above TE11 propagates",
+            "f/fc TE11 is below 1.1: the can is long, and its dimensions change fast with the "
+            "diameter",
+            "the TM01 cut-off lies within 2 % of the highest frequency",
+            "one can is shorter than the minimum can length: such cans must be stacked",
     };
     const std::string total = std::to_string(points);
     for (std::size_t i = 0; i < kNoticeCount; ++i) {

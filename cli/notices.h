@@ -1,11 +1,12 @@
 // The notices of a calculation on standard error: the clamp, a can below its cut-off, a second
-// mode. JSON also lists them with each point.
+// mode, thin margins, a can too short. JSON also lists them with each point.
 #pragma once
 
 #include "calculation.h"
 #include "request.h"
 #include "row.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -17,8 +18,16 @@ namespace cli {
 // Writes "orlenza-cli: " and the message as a line to the stream (standard error).
 void writeMessage(std::FILE *stream, std::string_view message);
 
-enum class Notice : std::size_t { Clamped, BelowCutOff, LowerEdgeBelowCutOff, Multimode };
-inline constexpr std::size_t kNoticeCount = 4;
+enum class Notice : std::size_t {
+    Clamped,
+    BelowCutOff,
+    LowerEdgeBelowCutOff,
+    Multimode,
+    NearCutOff,
+    ThinMargin,
+    ShortCan,
+};
+inline constexpr std::size_t kNoticeCount = 7;
 
 class Notices
 {
@@ -26,12 +35,11 @@ public:
     Notices(const Point &point, const Request &request);
     bool has(Notice notice) const { return m_has[static_cast<std::size_t>(notice)]; }
     bool any() const;
-    // The notices in words, with the figures of the row and its separator.
-    std::vector<std::string> texts(const Point &point,
-                                   const Row &row,
-                                   std::string_view separator) const;
+    // The notices in words, with the figures of the row and the request's separator.
+    std::vector<std::string> texts(const Point &point, const Row &row) const;
 
 private:
+    const Request &m_request;
     std::array<bool, kNoticeCount> m_has{};
 };
 

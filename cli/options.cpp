@@ -1,9 +1,17 @@
 #include "options.h"
 
 #include "failure.h"
+#include "output.h"
+
+#include "bands.h"
+#include "cans.h"
+#include "number_text.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -16,15 +24,19 @@ constexpr std::string_view kSynopsis = R"(Usage:
   orlenza-cli [--frequency MHZ | --channel N | --band NAME] [--diameter D | --can CODE [--wall MM]]
               [--constants classic|exact] [--any-diameter]
               [--sweep frequency=A:B:S | --sweep diameter=A:B:S] [--format table|csv|json]
-  orlenza-cli --find --band NAME [--format ...]     which diameters and cans suit a band
+              [--units mm|in]
+  orlenza-cli --find --band NAME [--constants classic|exact] [--wall MM] [--format ...]
+              [--units mm|in]                       which diameters and cans suit a band
+  orlenza-cli --find --frequency MHZ | --channel N [...]     the same for one frequency
   orlenza-cli --bands                               the named bands and their edges
 )";
 
 constexpr std::string_view kFooter
         = R"(D is a length in mm (85, 85mm) or in inches (3.35in, 3 3/8in). A number takes '.' as
-its decimal separator, or that of the locale. Data goes to standard output, notices to standard
-error. Exit status: 0 success, 64 usage error, 65 bad data (not a number, no such channel, at
-or below the TE11 cut-off). See orlenza-cli(1).)";
+its decimal separator, or that of the locale. A sweep has at most 10000000 points. Data goes to
+standard output, notices to standard error. Exit status: 0 success, 64 usage error, 65 bad data
+(not a number, no such channel, at or below the TE11 cut-off), 74 standard output cannot be
+written. See orlenza-cli(1).)";
 
 // The fixed forms in place of CLI11's one-line usage.
 class Formatter : public CLI::Formatter
@@ -42,30 +54,102 @@ public:
     }
 };
 
-// An option's text, if it was given.
+// An option that takes a text. Each is read as a list, so that an option given twice or without
+// its value is told in this program's words rather than the parser's.
 class Text
 {
 public:
-    CLI::Option *add(CLI::App &app, const std::string &names, const std::string &help)
+    Text(CLI::App &app, const std::string &names, const std::string &help, std::string valueName)
+        : m_option(app.add_option(names, m_texts, help))
     {
-        m_option = app.add_option(names, m_text, help);
-        return m_option;
+        m_option->option_text(std::move(valueName))
+                ->expected(0, 1)
+                ->allow_extra_args(false)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
+
+    CLI::Option *option() const { return m_option; }
+
     std::optional<std::string> value() const
     {
+        const std::string name = m_option->get_name();
+        if (m_option->count() > 1)
+            usageError(name + " is given " + std::to_string(m_option->count())
+                       + " times; give it once");
         if (m_option->count() == 0)
             return std::nullopt;
-        return m_text;
+        // The parser stores an empty text for a value that is missing.
+        if (m_texts.empty() || m_texts.front().empty())
+            usageError(name + " needs a value: " + m_option->get_option_text());
+        return m_texts.front();
     }
 
 private:
-    CLI::Option *m_option = nullptr;
-    std::string m_text;
+    std::vector<std::string> m_texts;
+    CLI::Option *m_option;
 };
 
-void write(std::string_view text, std::FILE *stream)
+// The number of single-character edits from one text to the other.
+std::size_t editDistance(std::string_view a, std::string_view b)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(std::tolower(c));
+    });
+    return lower;
+}
+
+// " (did you mean --format?)" for a near miss of an option's long name.
+std::string suggestion(const CLI::App &app, std::string_view word)
+{
+    constexpr std::size_t kNearMiss = 2;
+    const std::string typed = lowerCase(word.substr(0, word.find('=')));
+    std::string best;
+    std::size_t bestDistance = kNearMiss + 1;
+    for (const CLI::Option *option : app.get_options()) {
+        for (const std::string &name : option->get_lnames()) {
+            const std::size_t distance = editDistance(typed, "--" + name);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = "--" + name;
+            }
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean " + best + "?)";
+}
+
+// What is left over after every option took its value.
+[[noreturn]] void extraArgument(const CLI::App &app, const std::string &word)
+{
+    if (word.size() > 1 && word.front() == '-')
+        usageError(quote(word) + " is no option of orlenza-cli" + suggestion(app, word));
+    usageError(quote(word)
+               + " is neither an option nor the value of one; each value follows its option, as "
+                 "in --frequency 2450");
+}
+
+std::string wallHelp()
+{
+    std::string text = "Wall of the can in mm, for --can and --find (default ";
+    calc::text::appendShortest(text, calc::kDefaultWall, ".");
+    return text + ")";
 }
 
 } // namespace
@@ -77,76 +161,71 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     app.footer(std::string(kFooter));
     app.set_version_flag("--version", "orlenza-cli " ORLENZA_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
+    app.allow_extras();
 
-    Text frequency, channel, band, diameter, can, wall, constants, sweep, format;
     Options options;
-    auto *frequencyOption = frequency.add(app, "-f,--frequency", "Frequency in MHz")
-                                    ->option_text("MHZ");
-    auto *channelOption = channel.add(app, "--channel", "Wi-Fi channel: 1 to 14, 36 to 165")
-                                  ->option_text("N");
-    auto *bandOption = band.add(app,
-                                "--band",
-                                "A named band (see --bands): dimensions at its centre, the mode "
-                                "check at both edges")
-                               ->option_text("NAME");
-    auto *diameterOption = diameter.add(app, "-d,--diameter", "Inside diameter of the can")
-                                   ->option_text("D");
-    auto *canOption = can.add(app, "--can", "US can code, e.g. 401 (4 1/16 in outside)")
-                              ->option_text("CODE");
-    auto *wallOption = wall.add(app, "--wall", "Wall of the can in mm (default 0.2)")
-                               ->option_text("MM");
-    auto *constantsOption = constants
-                                    .add(app,
-                                         "--constants",
-                                         "classic (the window's, default) or exact")
-                                    ->option_text("classic|exact");
+    const Text frequency(app, "-f,--frequency", "Frequency in MHz", "MHZ");
+    const Text channel(app, "--channel", "Wi-Fi channel: 1 to 14, 36 to 165", "N");
+    const Text band(app,
+                    "--band",
+                    "A named band (see --bands): dimensions at its centre, the mode check at both "
+                    "edges",
+                    "NAME");
+    const Text diameter(app, "-d,--diameter", "Inside diameter of the can", "D");
+    const Text can(app, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE");
+    const Text wall(app, "--wall", wallHelp(), "MM");
+    const Text constants(app,
+                         "--constants",
+                         "classic (the window's, default) or exact",
+                         "classic|exact");
     auto *anyOption = app.add_flag("--any-diameter",
                                    options.anyDiameter,
                                    "Keep a diameter outside 90 to 110 mm");
-    auto *sweepOption = sweep.add(app,
-                                  "--sweep",
-                                  "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S")
-                                ->option_text("AXIS=A:B:S");
-    format.add(app, "--format", "table (default), csv or json")->option_text("table|csv|json");
+    const Text sweep(app,
+                     "--sweep",
+                     "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S",
+                     "AXIS=A:B:S");
+    const Text format(app, "--format", "table (default), csv or json", "table|csv|json");
+    const Text units(app, "--units", "Lengths of the table in mm (default) or in inches", "mm|in");
     auto *findOption = app.add_flag("--find",
                                     options.find,
                                     "The diameters and standard cans that are single-mode over "
-                                    "the band");
+                                    "the band or at the frequency");
     auto *bandsOption = app.add_flag("--bands", options.bands, "List the named bands");
 
-    frequencyOption->excludes(channelOption, bandOption);
-    channelOption->excludes(bandOption);
-    diameterOption->excludes(canOption);
-    for (CLI::Option *other : {frequencyOption,
-                               channelOption,
-                               diameterOption,
-                               canOption,
-                               anyOption,
-                               sweepOption,
-                               bandsOption})
+    frequency.option()->excludes(channel.option(), band.option());
+    channel.option()->excludes(band.option());
+    diameter.option()->excludes(can.option());
+    for (CLI::Option *other :
+         {diameter.option(), can.option(), anyOption, sweep.option(), bandsOption})
         findOption->excludes(other);
-    for (CLI::Option *other : {frequencyOption,
-                               channelOption,
-                               bandOption,
-                               diameterOption,
-                               canOption,
-                               wallOption,
-                               constantsOption,
+    for (CLI::Option *other : {frequency.option(),
+                               channel.option(),
+                               band.option(),
+                               diameter.option(),
+                               can.option(),
+                               wall.option(),
+                               constants.option(),
                                anyOption,
-                               sweepOption})
+                               sweep.option(),
+                               units.option()})
         bandsOption->excludes(other);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &) {
-        write(app.help(), out);
+        writeAll(out, app.help());
         return std::nullopt;
     } catch (const CLI::CallForVersion &) {
-        write(app.version() + "\n", out);
+        writeAll(out, app.version() + "\n");
         return std::nullopt;
+    } catch (const CLI::ExcludesError &error) {
+        usageError(std::string(error.what()) + ": give one of them");
     } catch (const CLI::ParseError &error) {
-        usageError(std::string(error.what()));
+        usageError("the command line cannot be read: " + std::string(error.what()));
     }
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
+        extraArgument(app, extras.front());
 
     options.frequency = frequency.value();
     options.channel = channel.value();
@@ -157,6 +236,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     options.constants = constants.value();
     options.sweep = sweep.value();
     options.format = format.value();
+    options.units = units.value();
     return options;
 }
 

@@ -10,7 +10,7 @@ namespace cli {
 struct Options
 {
     std::optional<std::string> frequency, channel, band, diameter, can, wall, sweep;
-    std::optional<std::string> constants, format;
+    std::optional<std::string> constants, format, units;
     bool anyDiameter = false;
     bool find = false;
     bool bands = false;

@@ -9,20 +9,45 @@
 #include "cans.h"
 #include "modes.h"
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace cli {
 
+// Writes the whole text to the stream and flushes it; a failed write is a Failure with kIoError,
+// so that a full disc or a closed pipe ends the program rather than passing for success.
+void writeAll(std::FILE *stream, std::string_view text);
+
+// Standard output, written in large blocks.
+class Sink
+{
+public:
+    explicit Sink(std::FILE *stream);
+    Sink(const Sink &) = delete;
+    Sink &operator=(const Sink &) = delete;
+
+    std::string &text() { return m_buffer; }
+    // Writes out what has gathered once it is a block.
+    void flushWhenFull();
+    void flush();
+
+private:
+    std::FILE *m_stream;
+    std::string m_buffer;
+};
+
 // The can finder's word where a band is too wide for any can.
 inline constexpr std::string_view kNoSingleModeDiameter
         = "none: no diameter is single-mode over the whole band";
 
-// The can finder's answer for a band.
+// The can finder's answer for a band or a frequency.
 struct FindResult
 {
-    calc::DiameterWindow window;
+    std::optional<calc::DiameterWindow> window; // in tenths of a mm, checked; none if none fits
     std::vector<calc::CanFit> cans;
 };
 

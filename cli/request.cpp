@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace cli {
@@ -16,38 +17,33 @@ namespace {
 using calc::text::appendShortest;
 using calc::text::appendTrimmed;
 
-// Lengths from inches and cans are written with up to six decimals: exact for every fraction of
-// an inch down to 1/64 and every decimal inch of four decimals, which millimetres of three or
-// four decimals would round (4 1/16 in is 103.1875 mm).
-constexpr int kLengthDecimals = 6;
+using calc::text::kLengthDecimals;
 // A sweep longer than this is taken for a mistyped step.
 constexpr double kMaxSweepPoints = 1e7;
+// Above 1 THz a can's dimensions fall below a millimetre, and from 1.5 THz the probe's length
+// rounds to 0.0 mm: no can is built for such a frequency, and one that high is a typing error.
+constexpr double kMaxFrequency = 1e6; // MHz
 // The step count of a sweep that meets its end only after rounding still counts the end.
 constexpr double kStepTolerance = 1e-9;
-
-std::string quoted(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
 
 // "'.'" or "'.' or ','".
 std::string separatorsAccepted(const NumberReader &reader)
 {
     std::string text = "'.'";
     if (reader.regionalSeparator() != ".")
-        text += " or " + quoted(reader.regionalSeparator());
+        text += " or " + quote(reader.regionalSeparator());
     return text;
 }
 
 std::string notANumber(std::string_view option, std::string_view text, const NumberReader &reader)
 {
-    return std::string(option) + ": " + quoted(text) + " is not a number; write digits with "
+    return std::string(option) + ": " + quote(text) + " is not a number; write digits with "
            + separatorsAccepted(reader) + " as the decimal separator, such as 2450 or 2412.5";
 }
 
 std::string notALength(std::string_view option, std::string_view text, const NumberReader &reader)
 {
-    return std::string(option) + ": " + quoted(text)
+    return std::string(option) + ": " + quote(text)
            + " is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, 3 3/8in, "
              "15/16in), with "
            + separatorsAccepted(reader) + " as the decimal separator";
@@ -92,9 +88,16 @@ const calc::Band &bandNamed(const std::string &name)
 {
     const calc::Band *band = calc::findBand(name);
     if (band == nullptr)
-        usageError("--band: no band is named " + quoted(name) + "; the bands are " + bandList()
+        usageError("--band: no band is named " + quote(name) + "; the bands are " + bandList()
                    + " (orlenza-cli --bands lists their edges)");
     return *band;
+}
+
+void checkWall(double wall, double outside)
+{
+    if (!(wall >= 0.0) || !(outside - 2.0 * wall > 0.0))
+        dataError("--wall: the wall must be 0 mm or more, and less than half the can's outside "
+                  "diameter");
 }
 
 class Reader
@@ -111,7 +114,9 @@ public:
 private:
     void readFormat();
     void readConstants();
+    void readFind();
     void readFrequency();
+    void checkFrequency(std::string_view option, double frequency) const;
     void readDiameter();
     void readCan();
     void readSweep();
@@ -135,24 +140,30 @@ void Reader::read()
         return;
     }
     if (m_options.find) {
-        if (!m_options.band)
-            usageError("--find needs --band NAME: the band the can is for");
-        m_request.task = Task::Find;
-        const calc::Band &band = bandNamed(*m_options.band);
-        m_request.band = &band;
-        m_request.lower = band.lower;
-        m_request.upper = band.upper;
-        m_request.wall = calc::kDefaultWall;
-        if (m_options.wall)
-            m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
-        if (m_request.wall < 0.0)
-            dataError("--wall: the wall cannot be thinner than 0 mm");
+        readFind();
         return;
     }
     m_request.anyDiameter = m_options.anyDiameter;
     readSweep();
     readFrequency();
     readDiameter();
+}
+
+void Reader::readFind()
+{
+    if (!m_options.frequency && !m_options.channel && !m_options.band)
+        usageError("--find needs what the can is for: --band NAME, --frequency MHZ or "
+                   "--channel N");
+    m_request.task = Task::Find;
+    readFrequency();
+    m_request.wall = calc::kDefaultWall;
+    if (m_options.wall)
+        m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    // Every standard can keeps an inside diameter.
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const calc::CanSize &can : calc::kStandardCans)
+        smallest = std::min(smallest, *calc::canCodeDiameter(can.code));
+    checkWall(m_request.wall, smallest);
 }
 
 void Reader::readFormat()
@@ -165,9 +176,20 @@ void Reader::readFormat()
     else if (format == "json")
         m_request.format = Format::Json;
     else
-        usageError("--format: " + quoted(format) + " is not table, csv or json");
+        usageError("--format: " + quote(format) + " is not table, csv or json");
     // The machine formats always take '.', whatever the locale.
     m_request.separator = m_request.format == Format::Table ? m_numbers.regionalSeparator() : ".";
+    if (!m_options.units)
+        return;
+    if (*m_options.units == "mm")
+        m_request.units = Units::Millimetres;
+    else if (*m_options.units == "in")
+        m_request.units = Units::Inches;
+    else
+        usageError("--units: " + quote(*m_options.units) + " is not mm or in");
+    if (m_request.format != Format::Table && m_request.units != Units::Millimetres)
+        usageError("--units in goes with the table: CSV and JSON give millimetres, with mm in "
+                   "their keys");
 }
 
 void Reader::readConstants()
@@ -176,7 +198,7 @@ void Reader::readConstants()
             std::string(calc::kConstantSets.front().name));
     m_request.constants = calc::findConstantSet(name);
     if (m_request.constants == nullptr)
-        usageError("--constants: " + quoted(name) + " is not classic or exact");
+        usageError("--constants: " + quote(name) + " is not classic or exact");
 }
 
 void Reader::readFrequency()
@@ -192,6 +214,7 @@ void Reader::readFrequency()
     if (m_options.frequency) {
         if (!m_numbers.read(*m_options.frequency, frequency, &text, m_request.separator))
             dataError(notANumber("--frequency", *m_options.frequency, m_numbers));
+        checkFrequency("--frequency", frequency);
     } else if (m_options.channel) {
         double number = 0.0;
         std::optional<double> centre;
@@ -199,7 +222,7 @@ void Reader::readFrequency()
             && std::fabs(number) < 1000.0)
             centre = calc::channelFrequency(static_cast<int>(number));
         if (!centre)
-            dataError("--channel: " + quoted(*m_options.channel)
+            dataError("--channel: " + quote(*m_options.channel)
                       + " is no Wi-Fi channel in use; the channels are " + channelList());
         m_request.channel = static_cast<int>(number);
         frequency = *centre;
@@ -213,8 +236,19 @@ void Reader::readFrequency()
         usageError("a calculation needs a frequency: --frequency MHZ, --channel N, --band NAME "
                    "or --sweep frequency=A:B:S");
     }
+    m_request.frequency = frequency;
     m_request.lower = m_request.band != nullptr ? m_request.band->lower : frequency;
     m_request.upper = m_request.band != nullptr ? m_request.band->upper : frequency;
+}
+
+void Reader::checkFrequency(std::string_view option, double frequency) const
+{
+    if (!(frequency > 0.0))
+        dataError(std::string(option) + ": the frequency must be above 0 MHz");
+    if (frequency > kMaxFrequency)
+        dataError(std::string(option)
+                  + ": the frequency must be at most 1000000 MHz (1 THz); above it a can's "
+                    "dimensions are fractions of a millimetre, and soon 0.0 mm");
 }
 
 // A length in mm; with mmText, also its text in the output's separator: the number as typed for
@@ -259,27 +293,28 @@ void Reader::readDiameter()
     if (!m_options.diameter)
         usageError("a calculation needs a diameter: --diameter D, --can CODE or "
                    "--sweep diameter=A:B:S");
-    if (!(length("--diameter", *m_options.diameter, &m_request.diameterText, nullptr) > 0.0))
+    int decimals = 0;
+    if (!(length("--diameter", *m_options.diameter, &m_request.diameterText, &decimals) > 0.0))
         dataError("--diameter: the inside diameter must be above 0 mm");
+    m_request.diameterTyped = decimals >= 0;
 }
 
 void Reader::readCan()
 {
     const std::optional<double> outside = calc::canCodeDiameter(*m_options.can);
     if (!outside)
-        dataError("--can: " + quoted(*m_options.can)
+        dataError("--can: " + quote(*m_options.can)
                   + " is not a can code; write three digits, whole inches and sixteenths of an "
                     "inch of the outside diameter (401 is 4 1/16 in), optionally followed by x "
                     "and the height (401x411)");
     m_request.canCode = *m_options.can;
     m_request.canOutside = *outside;
+    m_request.canHeight = calc::canCodeHeight(*m_options.can).value_or(0.0);
     m_request.wall = calc::kDefaultWall;
     if (m_options.wall)
         m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    checkWall(m_request.wall, m_request.canOutside);
     const double inside = m_request.canOutside - 2.0 * m_request.wall;
-    if (m_request.wall < 0.0 || !(inside > 0.0))
-        dataError("--wall: the wall must be 0 mm or more, and less than half the can's outside "
-                  "diameter");
     appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
 }
 
@@ -288,7 +323,7 @@ void Reader::readSweep()
     if (!m_options.sweep)
         return;
     const std::string_view text = *m_options.sweep;
-    const std::string form = "--sweep: " + quoted(text)
+    const std::string form = "--sweep: " + quote(text)
                              + " is not frequency=A:B:S or diameter=A:B:S";
     const auto equals = text.find('=');
     if (equals == std::string_view::npos)
@@ -316,6 +351,10 @@ void Reader::readSweep()
                 dataError(notANumber("--sweep frequency", parts[i], m_numbers));
             sweep.decimals = std::max(sweep.decimals, decimalsOf(parts[i], m_numbers));
         }
+        // Every point lies from the first to the last.
+        checkFrequency("--sweep frequency", values[0]);
+        if (values[1] >= values[0])
+            checkFrequency("--sweep frequency", values[1]);
     } else if (axis == "diameter") {
         sweep.axis = SweepAxis::Diameter;
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -336,7 +375,7 @@ void Reader::readSweep()
         sweep.decimals = kLengthDecimals;
 
     if (!(values[2] > 0.0) || !(values[1] >= values[0]))
-        dataError("--sweep: " + quoted(text)
+        dataError("--sweep: " + quote(text)
                   + " has no points; it runs from A up to B (B not below A) in steps of S "
                     "above 0");
     // Whole steps: exact for counts, up to a rounding of the last one for doubles.
@@ -344,7 +383,7 @@ void Reader::readSweep()
     const double steps = decimal ? static_cast<double>(countSteps)
                                  : std::floor((values[1] - values[0]) / values[2] + kStepTolerance);
     if (!(steps < kMaxSweepPoints))
-        dataError("--sweep: " + quoted(text) + " has more than "
+        dataError("--sweep: " + quote(text) + " has more than "
                   + std::to_string(static_cast<long long>(kMaxSweepPoints)) + " points");
     sweep.count = static_cast<std::size_t>(steps) + 1;
     sweep.scaled = decimal;

@@ -15,6 +15,7 @@ namespace cli {
 
 enum class Task { Calculate, Find, ListBands };
 enum class Format { Table, Csv, Json };
+enum class Units { Millimetres, Inches }; // of the table's lengths
 enum class SweepAxis { None, Frequency, Diameter };
 
 // Points from the first (to the last where the step meets it) in steps. Where all three were
@@ -42,6 +43,7 @@ struct Request
 {
     Task task = Task::Calculate;
     Format format = Format::Table;
+    Units units = Units::Millimetres;
     const calc::ConstantSet *constants = nullptr;
     std::string separator = "."; // of the output's numbers
     bool anyDiameter = false;
@@ -49,6 +51,7 @@ struct Request
     // The design frequency as the calculation reads it, in the output's separator; empty for a
     // frequency sweep. The band's edges are both the frequency where no band was named.
     std::string frequencyText;
+    double frequency = 0.0; // MHz
     double lower = 0.0;
     double upper = 0.0;
     const calc::Band *band = nullptr;
@@ -57,9 +60,11 @@ struct Request
     // The inside diameter in mm before the clamp, in the output's separator; empty for a
     // diameter sweep.
     std::string diameterText;
+    bool diameterTyped = false; // in mm, as the user wrote it, not from inches or a can
     std::optional<std::string> canCode;
     double canOutside = 0.0; // mm
-    double wall = 0.0;       // mm, of a can
+    double canHeight = 0.0;  // mm; 0 where the code gives none
+    double wall = 0.0;       // mm, of a can, or of the can finder's cans
 
     Sweep sweep;
 

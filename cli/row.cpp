@@ -1,20 +1,41 @@
 #include "row.h"
 
+#include "length_text.h"
 #include "number_text.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace cli {
 namespace {
 
 constexpr int kRatioDecimals = 3;
+constexpr int kMarginDecimals = 1;
 
-bool isCutOff(Column column)
+bool perDiameter(Column column)
 {
     return column >= Column::CutOffTE11 && column <= Column::CutOffTE01;
 }
-constexpr std::size_t kBlock = 1 << 16;
+
+// Written once for the request: the same at every point.
+bool shared(Column column)
+{
+    switch (column) {
+    case Column::Channel:
+    case Column::Can:
+    case Column::CanOutside:
+    case Column::CanWall:
+    case Column::CanInside:
+    case Column::CanHeight:
+    case Column::Constants:
+    case Column::Band:
+    case Column::BandLower:
+    case Column::BandUpper:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A dimension text without its " mm"; the calculation wrote it with the row's separator.
 void appendDimension(std::string &text, std::string_view dimension)
@@ -25,29 +46,29 @@ void appendDimension(std::string &text, std::string_view dimension)
 
 } // namespace
 
-const std::array<std::string_view, kColumnCount> kColumnKeys = {
-        "frequency_mhz",
-        "diameter_mm",
-        "probe_length_mm",
-        "minimum_can_length_mm",
-        "probe_distance_mm",
-        "guide_wavelength_mm",
-        "cutoff_te11_mhz",
-        "cutoff_tm01_mhz",
-        "cutoff_te21_mhz",
-        "cutoff_te01_mhz",
-        "f_over_fc_te11",
-        "tm01_margin_mhz",
-        "tm01_margin_percent",
-        "verdict",
-        "unwanted_mode",
-        "lower_guide_wavelength_mm",
-        "lower_probe_distance_degrees",
-        "lower_dispersion_factor",
-        "upper_guide_wavelength_mm",
-        "upper_probe_distance_degrees",
-        "upper_dispersion_factor",
-};
+// The table's rows are in the order of Column, each where its column is.
+static_assert([] {
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        if (static_cast<std::size_t>(kColumns[i].column) != i)
+            return false;
+    }
+    return true;
+}());
+
+bool hasGroup(const Request &request, ColumnGroup group)
+{
+    switch (group) {
+    case ColumnGroup::Always:
+        return true;
+    case ColumnGroup::Channel:
+        return request.channel.has_value();
+    case ColumnGroup::Can:
+        return request.canCode.has_value();
+    case ColumnGroup::Band:
+        return request.band != nullptr;
+    }
+    return false;
+}
 
 void appendOneDecimal(std::string &text, double value, std::string_view separator)
 {
@@ -58,23 +79,62 @@ void appendOneDecimal(std::string &text, double value, std::string_view separato
 void appendRatio(std::string &text, double value, std::string_view separator)
 {
     if (std::isfinite(value))
-        calc::text::appendFixed(text, value, kRatioDecimals, separator);
+        calc::text::appendRounded(text, value, kRatioDecimals, separator);
 }
 
 void appendMargin(std::string &text, double value, std::string_view separator)
 {
     if (std::isfinite(value))
-        calc::text::appendFixed(text, value, 1, separator);
+        calc::text::appendRounded(text, value, kMarginDecimals, separator);
 }
 
-void Row::fill(const Point &point, bool band, std::string_view separator)
+void appendExactLength(std::string &text, double value, std::string_view separator)
 {
+    if (std::isfinite(value))
+        calc::text::appendTrimmed(text, value, calc::text::kLengthDecimals, separator);
+}
+
+Row::Row(const Request &request)
+    : m_request(request)
+{
+    const std::string_view separator = request.separator;
+    if (request.channel)
+        at(Column::Channel) = std::to_string(*request.channel);
+    if (request.canCode) {
+        at(Column::Can) = *request.canCode;
+        appendExactLength(at(Column::CanOutside), request.canOutside, separator);
+        calc::text::appendShortest(at(Column::CanWall), request.wall, separator);
+        at(Column::CanInside) = request.diameterText;
+        if (request.canHeight > 0.0)
+            appendExactLength(at(Column::CanHeight), request.canHeight, separator);
+    }
+    at(Column::Constants) = request.constants->name;
+    if (const calc::Band *band = request.band) {
+        at(Column::Band) = band->name;
+        calc::text::appendShortest(at(Column::BandLower), band->lower, separator);
+        calc::text::appendShortest(at(Column::BandUpper), band->upper, separator);
+    }
+}
+
+void Row::fill(const Point &point)
+{
+    const std::string_view separator = m_request.separator;
     for (std::size_t i = 0; i < kColumnCount; ++i) {
-        if (!isCutOff(static_cast<Column>(i)))
+        const auto column = static_cast<Column>(i);
+        if (!perDiameter(column) && !shared(column))
             m_texts[i].clear();
     }
-    at(Column::Frequency).append(point.frequencyText);
-    at(Column::Diameter).append(point.diameterText);
+    // The table shows the numbers as the calculation read them; CSV and JSON their values.
+    if (m_request.format == Format::Table) {
+        at(Column::Frequency).append(point.frequencyText);
+        at(Column::Diameter).append(point.diameterText);
+    } else {
+        calc::text::appendShortest(at(Column::Frequency), point.frequency, separator);
+        calc::text::appendShortest(at(Column::Diameter), point.diameter, separator);
+    }
+    at(Column::Clamped).append(point.clamped() ? "true" : "false");
+    if (point.stackedCans > 0)
+        at(Column::StackedCans).append(std::to_string(point.stackedCans));
     if (point.computed) {
         appendDimension(at(Column::ProbeLength), point.dimensions.ProbeLength);
         appendDimension(at(Column::MinimumCanLength), point.dimensions.MinimumCanLength);
@@ -96,7 +156,13 @@ void Row::fill(const Point &point, bool band, std::string_view separator)
     at(Column::Verdict).append(calc::verdictName(modes.check.verdict));
     if (modes.check.unwanted)
         at(Column::UnwantedMode).append(calc::modeRow(*modes.check.unwanted).name);
-    if (!band)
+    for (const calc::Mode mode : modes.check.allUnwanted()) {
+        std::string &text = at(Column::UnwantedModes);
+        if (!text.empty())
+            text.push_back(' ');
+        text.append(calc::modeRow(mode).name);
+    }
+    if (m_request.band == nullptr)
         return;
     const auto edge = [&](const calc::EdgeFigures &figures, Column first) {
         const auto index = static_cast<std::size_t>(first);
@@ -106,30 +172,6 @@ void Row::fill(const Point &point, bool band, std::string_view separator)
     };
     edge(point.lowerEdge, Column::LowerGuideWavelength);
     edge(point.upperEdge, Column::UpperGuideWavelength);
-}
-
-Sink::Sink(std::FILE *stream)
-    : m_stream(stream)
-{
-    m_buffer.reserve(kBlock * 2);
-}
-
-Sink::~Sink()
-{
-    flush();
-}
-
-void Sink::pass()
-{
-    if (m_buffer.size() >= kBlock)
-        flush();
-}
-
-void Sink::flush()
-{
-    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
-    std::fflush(m_stream); // before any notice on the other stream
-    m_buffer.clear();
 }
 
 } // namespace cli

@@ -30,16 +30,12 @@ std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
 }
 
 // One calculation that gives no dimensions is bad data: nothing is written but the reason.
-void refuse(const Point &point,
-            const Row &row,
-            const Notices &notices,
-            const Request &request,
-            std::FILE *err)
+void refuse(const Point &point, const Row &row, const Notices &notices, std::FILE *err)
 {
     if (point.propagating)
         dataError("the calculation leaves the range of numbers for " + point.frequencyText
                   + " MHz and " + point.diameterText + " mm");
-    for (const std::string &text : notices.texts(point, row, request.separator))
+    for (const std::string &text : notices.texts(point, row))
         writeMessage(err, text);
     dataError("no dimensions: give a frequency above the TE11 cut-off, or a wider can");
 }
@@ -48,19 +44,18 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
 {
     const Calculator calculator(request);
     Point point;
-    Row row;
-    const bool band = request.band != nullptr;
+    Row row(request);
     if (request.sweep.axis == SweepAxis::None) {
         calculator.compute(0, point);
-        row.fill(point, band, request.separator);
+        row.fill(point);
         const Notices notices(point, request);
         if (!point.computed)
-            refuse(point, row, notices, request, err);
+            refuse(point, row, notices, err);
         writer.begin();
         writer.point(point, row, notices);
         writer.end();
         sink.flush();
-        for (const std::string &text : notices.texts(point, row, request.separator))
+        for (const std::string &text : notices.texts(point, row))
             writeMessage(err, "notice: " + text);
         return;
     }
@@ -68,7 +63,7 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
     writer.begin();
     for (std::size_t i = 0; i < calculator.count(); ++i) {
         calculator.compute(i, point);
-        row.fill(point, band, request.separator);
+        row.fill(point);
         const Notices notices(point, request);
         count.add(notices);
         writer.point(point, row, notices);
@@ -90,13 +85,14 @@ void execute(const Request &request, std::FILE *out, std::FILE *err)
         break;
     case Task::Find:
         writer->find(
-                {calc::singleModeWindow(request.lower, request.upper, *request.constants),
+                {calc::tenthsWindow(request.lower, request.upper, *request.constants),
                  calc::rankCans(request.lower, request.upper, request.wall, *request.constants)});
         break;
     case Task::Calculate:
         calculate(request, *writer, sink, err);
-        break;
+        return;
     }
+    sink.flush();
 }
 
 int reportFailure(const Failure &failure, std::FILE *err)

@@ -1,13 +1,17 @@
-// The readable table: labels and values for one calculation, columns for a sweep and for the
-// can finder. Numbers take the locale's decimal separator.
+// The readable table: labels and values for one calculation, columns for a sweep, the can
+// finder and the bands. Numbers take the locale's decimal separator; lengths are in mm or, with
+// --units in, in inches with the nearest sixteenth.
 #include "output.h"
 
 #include "bands.h"
+#include "length_text.h"
 #include "number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
+#include <span>
 #include <string_view>
 
 namespace cli {
@@ -18,6 +22,8 @@ using calc::text::appendShortest;
 constexpr std::size_t kLabelWidth = 20;
 constexpr std::size_t kEdgeWidth = 16;
 constexpr std::size_t kMinimumColumn = 9;
+constexpr int kInchDecimals = 2;
+constexpr double kSixteenths = 16.0;
 
 // Characters, not bytes: a separator such as U+066B takes one column.
 std::size_t width(std::string_view text)
@@ -39,18 +45,78 @@ void padLeft(std::string &text, std::string_view cell, std::size_t columns)
     text.append(cell);
 }
 
-std::string withUnit(std::string_view value, std::string_view unit)
+enum class Align { Left, Right };
+
+struct TableColumn
 {
-    if (value.empty())
-        return "-";
-    return std::string(value) + " " + std::string(unit);
-}
+    std::string_view name;
+    std::string_view unit;
+    std::size_t width; // with the room before the next column
+    Align align = Align::Right;
+    std::size_t gap = 0; // blanks before a left-aligned column
+};
+
+// Columns of fixed widths, and after them one of free text.
+class ColumnTable
+{
+public:
+    ColumnTable(std::span<const TableColumn> columns, std::string_view last)
+        : m_columns(columns)
+        , m_last(last)
+    { }
+
+    void header(std::string &text) const
+    {
+        std::vector<std::string_view> names;
+        std::vector<std::string_view> units;
+        for (const TableColumn &column : m_columns) {
+            names.push_back(column.name);
+            units.push_back(column.unit);
+        }
+        row(text, std::span<const std::string_view>(names), m_last, false);
+        if (std::any_of(units.begin(), units.end(), [](std::string_view unit) {
+                return !unit.empty();
+            })) {
+            row(text, std::span<const std::string_view>(units), {}, false);
+        }
+    }
+
+    // In a row of figures, a cell that is empty shows "-", a figure that does not exist.
+    template<class Cell>
+    void row(std::string &text,
+             std::span<const Cell> cells,
+             std::string_view last,
+             bool figures = true) const
+    {
+        const std::size_t begin = text.size();
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const TableColumn &column = m_columns[i];
+            const std::string_view cell = cells[i];
+            const std::string_view shown = cell.empty() && figures ? "-" : cell;
+            if (column.align == Align::Right) {
+                padLeft(text, shown, column.width);
+            } else {
+                text.append(column.gap, ' ');
+                padRight(text, shown, column.width);
+            }
+        }
+        if (!last.empty())
+            text.append("  ").append(last);
+        while (text.size() > begin && text.back() == ' ')
+            text.pop_back();
+        text.push_back('\n');
+    }
+
+private:
+    std::span<const TableColumn> m_columns;
+    std::string_view m_last;
+};
 
 struct SweepColumn
 {
     Column column;
     std::string_view name;
-    std::string_view unit;
+    std::string_view unit; // "mm" is a length, shown in the table's units
 };
 
 constexpr std::array<SweepColumn, 7> kSweepColumns = {{
@@ -63,6 +129,19 @@ constexpr std::array<SweepColumn, 7> kSweepColumns = {{
         {Column::Tm01MarginMhz, "TM01 margin", "MHz"},
 }};
 
+std::string verdictText(const calc::ModeCheck &check)
+{
+    std::string text(calc::verdictName(check.verdict));
+    const std::span<const calc::Mode> modes = check.allUnwanted();
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        text += i == 0 ? ", " : i + 1 == modes.size() ? " and " : ", ";
+        text += calc::modeRow(modes[i]).name;
+    }
+    if (!modes.empty())
+        text += modes.size() == 1 ? " propagates" : " propagate";
+    return text;
+}
+
 class TableWriter : public Writer
 {
 public:
@@ -70,101 +149,108 @@ public:
         : m_request(request)
         , m_sink(sink)
         , m_separator(request.separator)
-    { }
+        , m_inches(request.units == Units::Inches)
+    {
+        for (const SweepColumn &column : kSweepColumns) {
+            m_sweepColumns.push_back({column.name,
+                                      column.unit == "mm" ? lengthUnit() : column.unit,
+                                      std::max(kMinimumColumn, column.name.size()) + 2});
+        }
+    }
 
     void begin() override
     {
-        if (!sweeping())
-            return;
-        std::string &text = m_sink.text();
-        for (const SweepColumn &column : kSweepColumns)
-            padLeft(text, column.name, columnWidth(column));
-        text.append("  verdict\n");
-        for (const SweepColumn &column : kSweepColumns)
-            padLeft(text, column.unit, columnWidth(column));
-        text.push_back('\n');
+        if (sweeping())
+            ColumnTable(m_sweepColumns, "verdict").header(m_sink.text());
     }
 
     void point(const Point &point, const Row &row, const Notices &) override
     {
         if (sweeping())
-            sweepRow(row);
+            sweepRow(point, row);
         else
             detail(point, row);
-        m_sink.pass();
+        m_sink.flushWhenFull();
     }
 
     void end() override { }
 
     void find(const FindResult &result) override
     {
-        const calc::Band &band = *m_request.band;
-        line("band", bandText(band));
-        if (result.window.empty()) {
+        forWhat();
+        if (!result.window) {
             line("single-mode", std::string(kNoSingleModeDiameter));
         } else {
-            std::string range = "inside diameters from ";
-            appendOneDecimal(range, result.window.minimum, m_separator);
-            range += " to ";
-            appendOneDecimal(range, result.window.maximum, m_separator);
-            line("single-mode", range + " mm");
+            line("single-mode",
+                 "inside diameters from " + length(result.window->minimum) + " to "
+                         + length(result.window->maximum));
         }
         std::string target = "f/fc TE11 of ";
         appendRatio(target, calc::kTargetCutOffRatio, m_separator);
-        target += " at ";
-        appendShortest(target, band.centre(), m_separator);
-        line("target", target + " MHz, the band's centre");
-        std::string wall;
-        appendShortest(wall, m_request.wall, m_separator);
-        line("wall", wall + " mm");
+        target += " at " + megahertz(m_request.frequency);
+        line("target", target + (m_request.band != nullptr ? ", the band's centre" : ""));
+        line("wall", wallText(m_request.wall));
         line("constants", std::string(m_request.constants->name));
 
+        const std::string_view unit = lengthUnit();
+        const std::array<TableColumn, 9> columns = {{
+                {"rank", "", 4},
+                {"can", "", 9, Align::Left, 2},
+                {"name", "", 18, Align::Left},
+                {"outside", unit, 9},
+                {"inside", unit, 9},
+                {"height", unit, 9},
+                {"can length", unit, 12},
+                {"stack", "", 7},
+                {"f/fc TE11", "", 11},
+        }};
+        const ColumnTable table(columns, "verdict");
         std::string &text = m_sink.text();
-        text.append(
-                "\nrank  can      name                 outside    inside  f/fc TE11  verdict\n");
+        text.push_back('\n');
+        table.header(text);
         std::size_t rank = 0;
         for (const calc::CanFit &fit : result.cans) {
-            padLeft(text, std::to_string(++rank), 4);
-            text.append("  ");
-            padRight(text, fit.can->code, 9);
-            padRight(text, fit.can->name, 18);
-            std::string outside;
-            appendOneDecimal(outside, fit.outside, m_separator);
-            padLeft(text, outside + " mm", 10);
-            std::string inside;
-            appendOneDecimal(inside, fit.inside, m_separator);
-            padLeft(text, inside + " mm", 10);
             std::string ratio;
             appendRatio(ratio, fit.cutOffRatio, m_separator);
-            padLeft(text, ratio, 11);
-            text.append("  ").append(verdictText(fit.check)).push_back('\n');
+            const std::array<std::string, 9> cells = {
+                    std::to_string(++rank),
+                    std::string(fit.can->code),
+                    std::string(fit.can->name),
+                    number(fit.outside),
+                    number(fit.inside),
+                    fit.height > 0.0 ? number(fit.height) : std::string(),
+                    number(fit.minimumLength),
+                    fit.stacked > 0 ? std::to_string(fit.stacked) : std::string(),
+                    ratio,
+            };
+            table.row(text, std::span<const std::string>(cells), verdictText(fit.check));
         }
     }
 
     void bands() override
     {
+        constexpr std::array<TableColumn, 3> kColumns = {{
+                {"band", "", 11, Align::Left},
+                {"lower", "MHz", 10},
+                {"upper", "MHz", 11},
+        }};
+        const ColumnTable table(kColumns, "description");
         std::string &text = m_sink.text();
-        text.append("band            lower      upper  description\n"
-                    "                  MHz        MHz\n");
+        table.header(text);
         for (const calc::Band &band : calc::kBands) {
-            padRight(text, band.name, 11);
-            std::string edge;
-            appendShortest(edge, band.lower, m_separator);
-            padLeft(text, edge, 10);
-            edge.clear();
-            appendShortest(edge, band.upper, m_separator);
-            padLeft(text, edge, 11);
-            text.append("  ").append(band.description).push_back('\n');
+            std::string lower;
+            appendShortest(lower, band.lower, m_separator);
+            std::string upper;
+            appendShortest(upper, band.upper, m_separator);
+            const std::array<std::string, 3> cells = {std::string(band.name), lower, upper};
+            table.row(text, std::span<const std::string>(cells), band.description);
         }
     }
 
 private:
     bool sweeping() const { return m_request.sweep.axis != SweepAxis::None; }
 
-    static std::size_t columnWidth(const SweepColumn &column)
-    {
-        return std::max(kMinimumColumn, column.name.size()) + 2;
-    }
+    std::string_view lengthUnit() const { return m_inches ? "in" : "mm"; }
 
     void line(std::string_view label, std::string_view value)
     {
@@ -189,6 +275,91 @@ private:
         return text + " MHz";
     }
 
+    // A length in mm as a number of the table's units, for a column: one decimal of mm, or two
+    // of inches; empty where it does not exist.
+    std::string number(double millimetres) const
+    {
+        std::string text;
+        if (!std::isfinite(millimetres))
+            return text;
+        if (m_inches)
+            calc::text::appendRounded(text,
+                                      millimetres / calc::text::kMillimetresPerInch,
+                                      kInchDecimals,
+                                      m_separator);
+        else
+            appendOneDecimal(text, millimetres, m_separator);
+        return text;
+    }
+
+    // "30.6 mm", or "1.20 in (1 3/16 in)": inches to two decimals and the nearest sixteenth.
+    std::string length(double millimetres) const
+    {
+        if (!std::isfinite(millimetres))
+            return "-";
+        if (!m_inches)
+            return number(millimetres) + " mm";
+        const double inches = millimetres / calc::text::kMillimetresPerInch;
+        std::string text = number(millimetres) + " in (";
+        const double sixteenths = std::round(std::fabs(inches) * kSixteenths);
+        const auto whole = static_cast<long long>(sixteenths / kSixteenths);
+        auto numerator = static_cast<long long>(sixteenths
+                                                - static_cast<double>(whole) * kSixteenths);
+        auto denominator = static_cast<long long>(kSixteenths);
+        const long long divisor = std::gcd(numerator, denominator);
+        numerator /= divisor;
+        denominator /= divisor;
+        if (inches < 0.0 && sixteenths > 0.0)
+            text += "-";
+        if (whole > 0 || numerator == 0)
+            text += std::to_string(whole);
+        if (numerator > 0)
+            text += (whole > 0 ? " " : "") + std::to_string(numerator) + "/"
+                    + std::to_string(denominator);
+        return text + " in)";
+    }
+
+    // A length given by its text in mm: as written in mm, converted for inches.
+    std::string writtenLength(const std::string &text) const
+    {
+        if (text.empty())
+            return "-";
+        if (!m_inches)
+            return text + " mm";
+        double value = 0.0;
+        calc::text::readNumber(text, m_separator, value);
+        return length(value);
+    }
+
+    // A wall as exact as it was given: in inches, a tinplate wall is a few thousandths.
+    std::string wallText(double millimetres) const
+    {
+        constexpr int kWallInchDecimals = 4;
+        std::string text;
+        if (!m_inches) {
+            appendShortest(text, millimetres, m_separator);
+            return text + " mm";
+        }
+        calc::text::appendTrimmed(text,
+                                  millimetres / calc::text::kMillimetresPerInch,
+                                  kWallInchDecimals,
+                                  m_separator);
+        return text + " in";
+    }
+
+    // The diameter as the calculation read it: the typed text for a diameter typed in mm, the
+    // clamp's bound as the window writes it, otherwise one decimal.
+    std::string diameterText(const Point &point, const std::string &text) const
+    {
+        if ((m_request.diameterTyped || &text == &point.diameterText) && point.clamped())
+            return writtenLength(point.diameterText);
+        if (m_request.diameterTyped)
+            return writtenLength(text);
+        double value = 0.0;
+        calc::text::readNumber(text, m_separator, value);
+        return length(value);
+    }
+
     std::string bandText(const calc::Band &band) const
     {
         std::string text = std::string(band.name) + ": ";
@@ -196,12 +367,17 @@ private:
         return text + " to " + megahertz(band.upper);
     }
 
-    static std::string verdictText(const calc::ModeCheck &check)
+    // The band or the frequency the answer is for.
+    void forWhat()
     {
-        std::string text(calc::verdictName(check.verdict));
-        if (check.unwanted)
-            text += ", " + std::string(calc::modeRow(*check.unwanted).name) + " propagates";
-        return text;
+        if (m_request.band != nullptr) {
+            line("band", bandText(*m_request.band));
+            return;
+        }
+        std::string frequency = m_request.frequencyText + " MHz";
+        if (m_request.channel)
+            frequency += ", Wi-Fi channel " + std::to_string(*m_request.channel);
+        line("frequency", frequency);
     }
 
     void detail(const Point &point, const Row &row)
@@ -215,20 +391,25 @@ private:
             frequency += ", the band's centre";
         line("frequency", frequency);
         if (m_request.canCode) {
-            std::string can = *m_request.canCode + ": ";
-            appendOneDecimal(can, m_request.canOutside, m_separator);
-            can += " mm outside, wall ";
-            appendShortest(can, m_request.wall, m_separator);
-            line("can", can + " mm, " + point.typedDiameterText + " mm inside");
+            std::string can = *m_request.canCode + ": " + length(m_request.canOutside)
+                              + " outside, wall " + wallText(m_request.wall) + ", "
+                              + diameterText(point, point.typedDiameterText) + " inside";
+            if (m_request.canHeight > 0.0)
+                can += ", " + length(m_request.canHeight) + " tall";
+            line("can", can);
         }
-        std::string diameter = point.diameterText + " mm";
+        std::string diameter = diameterText(point, point.diameterText);
         if (point.clamped())
-            diameter += ", clamped from " + point.typedDiameterText + " mm";
+            diameter += ", clamped from " + diameterText(point, point.typedDiameterText);
         line("diameter", diameter);
-        line("probe length", withUnit(row[Column::ProbeLength], "mm"));
-        line("minimum can length", withUnit(row[Column::MinimumCanLength], "mm"));
-        line("probe distance", withUnit(row[Column::ProbeDistance], "mm"));
-        line("guide wavelength", withUnit(row[Column::GuideWavelength], "mm"));
+        line("probe length", writtenLength(row[Column::ProbeLength]));
+        line("minimum can length", writtenLength(row[Column::MinimumCanLength]));
+        line("probe distance", writtenLength(row[Column::ProbeDistance]));
+        line("guide wavelength", writtenLength(row[Column::GuideWavelength]));
+        if (m_request.canHeight > 0.0 && point.stackedCans > 0)
+            line("cans stacked",
+                 std::to_string(point.stackedCans) + (point.stackedCans == 1 ? " can" : " cans")
+                         + " of " + length(m_request.canHeight));
         for (const calc::ModeRow &mode : calc::kModes)
             line("cut-off " + std::string(mode.name), withUnit(row[cutOffColumn(mode.mode)], "MHz"));
         line("f/fc TE11", row[Column::CutOffRatio]);
@@ -244,8 +425,8 @@ private:
         edgeLine("", "lower edge", "upper edge");
         edgeLine("frequency", megahertz(point.lower), megahertz(point.upper));
         edgeLine("guide wavelength",
-                 withUnit(row[Column::LowerGuideWavelength], "mm"),
-                 withUnit(row[Column::UpperGuideWavelength], "mm"));
+                 writtenLength(row[Column::LowerGuideWavelength]),
+                 writtenLength(row[Column::UpperGuideWavelength]));
         edgeLine("probe distance",
                  withUnit(row[Column::LowerProbeDegrees], "degrees"),
                  withUnit(row[Column::UpperProbeDegrees], "degrees"));
@@ -256,22 +437,42 @@ private:
                                                             : row[Column::UpperDispersionFactor]);
     }
 
-    void sweepRow(const Row &row)
+    static std::string withUnit(std::string_view value, std::string_view unit)
     {
-        std::string &text = m_sink.text();
-        for (const SweepColumn &column : kSweepColumns) {
+        if (value.empty())
+            return "-";
+        return std::string(value) + " " + std::string(unit);
+    }
+
+    void sweepRow(const Point &point, const Row &row)
+    {
+        std::array<std::string, kSweepColumns.size()> cells;
+        for (std::size_t i = 0; i < kSweepColumns.size(); ++i) {
+            const SweepColumn &column = kSweepColumns[i];
             const std::string &value = row[column.column];
-            padLeft(text, value.empty() ? "-" : value, columnWidth(column));
+            // Lengths in inches, and diameters from inches to one decimal of mm.
+            const bool converted = m_inches
+                                   || (column.column == Column::Diameter && !m_request.diameterTyped
+                                       && !point.clamped());
+            if (column.unit != "mm" || !converted || value.empty()) {
+                cells[i] = value;
+                continue;
+            }
+            double millimetres = 0.0;
+            calc::text::readNumber(value, m_separator, millimetres);
+            cells[i] = number(millimetres);
         }
-        text.append("  ").append(row[Column::Verdict]);
-        if (!row[Column::UnwantedMode].empty())
-            text.append(", ").append(row[Column::UnwantedMode]).append(" propagates");
-        text.push_back('\n');
+        ColumnTable(m_sweepColumns, "verdict")
+                .row(m_sink.text(),
+                     std::span<const std::string>(cells),
+                     verdictText(point.modes.check));
     }
 
     const Request &m_request;
     Sink &m_sink;
     std::string_view m_separator;
+    bool m_inches;
+    std::vector<TableColumn> m_sweepColumns;
 };
 
 } // namespace

@@ -92,19 +92,20 @@ check "classic is the default and can be named" \
 check "exact cut-offs and dimensions of a 100 mm can" \
     csv_is "-f 2450 -d 100 --constants exact" cutoff_te11_mhz=1757.0 cutoff_tm01_mhz=2294.9 \
     probe_length_mm=30.6 minimum_can_length_mm=131.7 probe_distance_mm=43.9 constants=exact
-# 1.841184 * 299792.458 / (pi * 2401) = 73.177 mm, 2.404826 * 299792.458 / (pi * 2495) = 91.978.
+# 1.841184 * 299792.458 / (pi * 2401) = 73.177 mm, 2.404826 * 299792.458 / (pi * 2495) = 91.978:
+# the ends in tenths rounded inwards, so that both are single-mode.
 check "single-mode window for 2401 to 2495 MHz, exact" \
-    json_is "--find --band wifi-2.4 --constants exact" diameter_min_mm=73.2 diameter_max_mm=92.0
+    json_is "--find --band wifi-2.4 --constants exact" diameter_min_mm=73.2 diameter_max_mm=91.9
 # classic: 300000 / (1.706 * 2401) = 73.240 mm, 300000 * 2.404826 / (1.706 * 1.841184 * 2495)
 # = 92.057 mm.
 check "single-mode window for 2401 to 2495 MHz, classic" \
-    json_is "--find --band wifi-2.4" diameter_min_mm=73.2 diameter_max_mm=92.1
+    json_is "--find --band wifi-2.4" diameter_min_mm=73.3 diameter_max_mm=92.0
 # Around the TE11 cut-off of 100 mm (1758.499 MHz) and TM01's (2296.829 MHz).
 check "1758.5 MHz in a 100 mm can is single-mode" \
     csv_is "-f 1758.5 -d 100" verdict=single-mode unwanted_mode= probe_length_mm=42.6
 check "2296.82 MHz still single-mode, 2296.83 multimode" bash -c "
-    '$cli' -f 2296.82 -d 100 --format csv | grep -q ',single-mode,,classic$' &&
-    '$cli' -f 2296.83 -d 100 --format csv | grep -q ',multimode,TM01,classic$'"
+    '$cli' -f 2296.82 -d 100 --format csv | grep -q ',single-mode,,,classic$' &&
+    '$cli' -f 2296.83 -d 100 --format csv | grep -q ',multimode,TM01,TM01,classic$'"
 check "1758.49 MHz in a 100 mm can is below the cut-off: bad data" \
     fails_with 65 "-f 1758.49 -d 100" "at or below its TE11 cut-off, 1758.5 MHz"
 
@@ -120,7 +121,9 @@ for channel in 0 15 35 37 50 68 96 145 166 200 6.5 -1 abc; do
 done
 
 # --- Bands, with their edges in MHz from their sources: the Wi-Fi channel edges, U-NII-1 to
-# U-NII-3, the ITU's ISM bands and the amateur 13, 9 and 6 cm bands.
+# U-NII-3, the ITU's ISM bands, the amateur 23, 13, 9, 6 and 3 cm bands, the radio-astronomy
+# band of the hydrogen line (ITU RR 5.340: 1400 to 1427 MHz) and the satellite uplink at 25.9 E
+# (2400.0 to 2409.5 MHz).
 run --bands --format csv
 check "the bands and their edges" diff - <(cut -d, -f1-3 "$work/out") <<'EOF_BANDS'
 name,lower_mhz,upper_mhz
@@ -132,9 +135,13 @@ wifi-5.6,5470,5725
 wifi-5.8,5725,5850
 ism-2.4,2400,2500
 ism-5.8,5725,5875
+23cm,1240,1300
+hi-1420,1400,1427
 13cm,2300,2450
+qo100-up,2400,2409.5
 9cm,3300,3500
 6cm,5650,5850
+3cm,10000,10500
 EOF_BANDS
 # 90 mm, classic: fc = 300000 / (1.706 * 90) = 1953.886 MHz; at the centre, 2448 MHz,
 # lambda_g = 203.418 mm; at 2401 MHz 214.993 mm, 90 * 203.418 / 214.993 = 85.2 degrees,
@@ -157,7 +164,7 @@ check "... and the notice on standard error" notice_says "lower edge, 2400 MHz, 
 # --- Can codes: whole inches and sixteenths of the outside diameter, less two walls ---------
 # 401: 4 1/16 in = 103.1875 mm, less 2 * 0.2 mm = 102.7875 mm.
 check "can 401 with the default wall" \
-    json_is "-f 2450 --can 401 --any-diameter" can.code='"401"' can.outside_mm=103.2 \
+    json_is "-f 2450 --can 401 --any-diameter" can.code='"401"' can.outside_mm=103.1875 \
     can.wall_mm=0.2 can.inside_mm=102.7875 diameter_mm=102.7875
 # 307x409: 3 7/16 in = 87.3125 mm, less 2 * 0.5 mm.
 check "can 307x409 with a wall of 0.5 mm" \
@@ -175,7 +182,9 @@ check "85mm reads as 85" csv_is "-f 2450 -d 85mm --any-diameter" diameter_mm=85
 check "3.35in is 85.09 mm" csv_is "-f 2450 -d 3.35in --any-diameter" diameter_mm=85.09
 check "3 3/8in is 85.725 mm" json_is "-f 2450 --diameter 3_3/8in --any-diameter" diameter_mm=85.725
 check "3 15/16in is 100.0125 mm" csv_is "-f 2450 -d 3_15/16in" diameter_mm=100.0125
-check "95.50 keeps its text, as in the window" csv_is "-f 2450 -d 95.50" diameter_mm=95.50
+check "95.50 is the number 95.5 in CSV" csv_is "-f 2450 -d 95.50" diameter_mm=95.5
+check "... and keeps its text in the table, as in the window" \
+    bash -c "'$cli' -f 2450 -d 95.50 | grep -qx 'diameter            95.50 mm'"
 check "a length that is none" fails_with 65 "-f 2450 -d 85cm" "is not a length; write millimetres"
 
 # --- The clamp: a notice on standard error, lifted by --any-diameter ------------------------
@@ -190,7 +199,7 @@ run -d 100 --sweep frequency=1700:1800:50 --format csv
 check "a frequency sweep: one header and a row a point" [ "$(wc -l <"$work/out")" -eq 4 ]
 # 1700 MHz: f / fc = 1700 / 1758.499 = 0.967; TM01 2296.829 - 1700 = 596.8 MHz, 35.1 %.
 check "... the points below the cut-off without dimensions" \
-    grep -qx '1700,100,,,,,1758.5,2296.8,2917.1,3659.6,0.967,596.8,35.1,below-cutoff,,classic' "$work/out"
+    grep -qx '1700,100,false,,,,,1758.5,2296.8,2917.1,3659.6,0.967,596.8,35.1,below-cutoff,,,classic' "$work/out"
 check "... and a count of such points on standard error" notice_says "at 2 of 3 points, the can is at or below"
 run -f 2450 --sweep diameter=85:115:10 --format csv
 check "a diameter sweep, clamped" diff - <(cut -d, -f2 "$work/out") <<'EOF_SWEEP'
@@ -210,14 +219,23 @@ diameter_mm
 85.725
 88.9
 EOF_INCHES
-run -d 100 --sweep frequency=2400:2401:0.25 --format csv
-check "a step with decimals writes every point with them" diff - <(cut -d, -f1 "$work/out") <<'EOF_STEP'
-frequency_mhz
+run -d 100 --sweep frequency=2400:2401:0.25
+check "a step with decimals: the table writes every point with them" \
+    diff - <(awk 'NR > 2 { print $1 }' "$work/out") <<'EOF_STEP'
 2400.00
 2400.25
 2400.50
 2400.75
 2401.00
+EOF_STEP
+run -d 100 --sweep frequency=2400:2401:0.25 --format csv
+check "... and CSV the numbers" diff - <(cut -d, -f1 "$work/out") <<'EOF_STEP'
+frequency_mhz
+2400
+2400.25
+2400.5
+2400.75
+2401
 EOF_STEP
 check "a sweep with no points" fails_with 65 "-d 100 --sweep frequency=2500:2400:10" "has no points"
 check "a sweep with a zero step" fails_with 65 "-d 100 --sweep frequency=2400:2500:0" "has no points"
@@ -229,7 +247,7 @@ check "a frequency sweep beside a frequency" \
 # --- Exit codes, standard output and standard error -----------------------------------------
 check "not a number: bad data, and what is accepted" \
     fails_with 65 "-f 2,450 -d 100" "'2,450' is not a number; write digits with '.' as the decimal separator, such as 2450 or 2412.5"
-check "a negative frequency has no wave" fails_with 65 "-f -2450 -d 100" "at or below its TE11 cut-off"
+check "a negative frequency" fails_with 65 "-f -2450 -d 100" "the frequency must be above 0 MHz"
 check "a diameter of 0 mm" fails_with 65 "-f 2450 -d 0 --any-diameter" "must be above 0 mm"
 check "an unknown option" fails_with 64 "-f 2450 -d 100 --colour" "colour"
 check "an argument that is no option" fails_with 64 "-f 2450 -d 100 extra" "extra"
@@ -237,7 +255,8 @@ check "no frequency" fails_with 64 "-d 100" "needs a frequency: --frequency MHZ,
 check "no diameter" fails_with 64 "-f 2450" "needs a diameter: --diameter D, --can CODE"
 check "a frequency and a channel" fails_with 64 "-f 2450 --channel 6 -d 100" "excludes"
 check "a diameter and a can" fails_with 64 "-f 2450 -d 100 --can 401" "excludes"
-check "--find without a band" fails_with 64 "--find" "needs --band"
+check "--find without a band or a frequency" \
+    fails_with 64 "--find" "needs what the can is for: --band NAME, --frequency MHZ or --channel N"
 check "--find with a diameter" fails_with 64 "--find --band 13cm -d 100" "excludes"
 check "--bands with constants" fails_with 64 "--bands --constants exact" "excludes"
 check "an unknown format" fails_with 64 "-f 2450 -d 100 --format xml" "'xml' is not table, csv or json"
@@ -259,7 +278,7 @@ italian=(env LOCPATH="$work/locale" LC_ALL=it_IT.UTF-8)
 "${italian[@]}" "$cli" -f 2412.5 -d 95.5 --format csv >"$work/it.csv" 2>/dev/null
 LC_ALL=C "$cli" -f 2412.5 -d 95.5 --format csv >"$work/c.csv" 2>/dev/null
 check "CSV under it_IT.UTF-8 is CSV under C" cmp "$work/it.csv" "$work/c.csv"
-check "... with '.' decimals" grep -q '^2412.5,95.5,31.1,144.4,48.1,' "$work/it.csv"
+check "... with '.' decimals" grep -q '^2412.5,95.5,false,31.1,144.4,48.1,' "$work/it.csv"
 "${italian[@]}" "$cli" --band wifi-2.4 -d 95.5 --format json >"$work/it.json" 2>/dev/null
 LC_ALL=C "$cli" --band wifi-2.4 -d 95.5 --format json >"$work/c.json" 2>/dev/null
 check "JSON under it_IT.UTF-8 is JSON under C" cmp "$work/it.json" "$work/c.json"
@@ -269,7 +288,7 @@ check "the table under it_IT.UTF-8 takes ',', numbers typed with it" \
     grep -q '^probe length        31,1 mm$' "$work/it.table"
 check "... and shows the diameter with it" grep -q '^diameter            95,5 mm$' "$work/it.table"
 "${italian[@]}" "$cli" -f 2412,5 -d 95,5 --format csv >"$work/it-typed.csv" 2>/dev/null
-check "... where CSV of the same input takes '.'" grep -q '^2412.5,95.5,31.1,' "$work/it-typed.csv"
+check "... where CSV of the same input takes '.'" grep -q '^2412.5,95.5,false,31.1,' "$work/it-typed.csv"
 check "a locale the C library lacks: '.' all the same" \
     bash -c "LC_ALL=it_IT.UTF-8 '$cli' -f 2412.5 -d 95.5 | grep -q '^probe length        31.1 mm$'"
 

@@ -16,6 +16,12 @@ PATHS = {
     "band": ("band", "name"),
     "lower_mhz": ("band", "lower_mhz"),
     "upper_mhz": ("band", "upper_mhz"),
+    "can": ("can", "code"),
+    "can_outside_mm": ("can", "outside_mm"),
+    "can_wall_mm": ("can", "wall_mm"),
+    "can_inside_mm": ("can", "inside_mm"),
+    "can_height_mm": ("can", "height_mm"),
+    "stacked_cans": ("can", "stacked_cans"),
 }
 for mode in ("TE11", "TM01", "TE21", "TE01"):
     PATHS[f"cutoff_{mode.lower()}_mhz"] = ("cutoff_mhz", mode)
@@ -45,8 +51,13 @@ def at(obj, path):
 def same(field, value):
     if value is None:
         return field == ""
+    if isinstance(value, bool):
+        return field == ("true" if value else "false")
     if isinstance(value, str):
         return field == value
+    # A list of names is one field of names separated by blanks.
+    if isinstance(value, list):
+        return field.split() == value
     # The JSON number must have a type of its own, not a text that looks like one.
     return not isinstance(value, bool) and float(field) == value
 
