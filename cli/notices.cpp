@@ -141,16 +141,22 @@ void NoticeCount::add(const Notices &notices)
 
 void NoticeCount::report(std::size_t points, std::FILE *stream) const
 {
-    constexpr std::array<std::string_view, kNoticeCount> kWhat = {
+    const auto figure = [](double value) {
+        std::string text;
+        calc::text::appendShortest(text, value, ".");
+        return text;
+    };
+    const std::array<std::string, kNoticeCount> what = {
             "the diameter lies outside the window's range and is replaced by the nearer bound "
             "(--any-diameter keeps it)",
             "the can is at or below its TE11 cut-off and carries no wave; those points have no "
             "dimensions",
             "the band's lower edge is at or below the can's TE11 cut-off",
             "the can is multimode: a mode above TE11 propagates",
-            "f/fc TE11 is below 1.1: the can is long, and its dimensions change fast with the "
-            "diameter",
-            "the TM01 cut-off lies within 2 % of the highest frequency",
+            "f/fc TE11 is below " + figure(calc::kNearCutOffRatio)
+                    + ": the can is long, and its dimensions change fast with the diameter",
+            "the TM01 cut-off lies within " + figure(calc::kThinMarginPercent)
+                    + " % of the highest frequency",
             "one can is shorter than the minimum can length: such cans must be stacked",
     };
     const std::string total = std::to_string(points);
@@ -158,7 +164,7 @@ void NoticeCount::report(std::size_t points, std::FILE *stream) const
         if (m_counts[i] > 0)
             writeMessage(stream,
                          "at " + std::to_string(m_counts[i]) + " of " + total + " points, "
-                                 + std::string(kWhat[i]));
+                                 + what[i]);
     }
 }
 

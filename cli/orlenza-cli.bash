@@ -19,7 +19,7 @@ _orlenza_cli() {
     --band)
         words=$("$program" --bands --format csv 2>/dev/null | sed '1d; s/,.*//')
         ;;
-    --format | --constants)
+    --format | --constants | --units)
         words=$(_orlenza_cli_choices "$program" "$prev")
         ;;
     --sweep)

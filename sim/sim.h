@@ -75,8 +75,8 @@ struct Result
 {
     std::vector<S11Point> s11; // over the range, ascending in frequency
     double patternFrequency = 0.0;
-    Cut ePlane; // the plane of the probe and the axis
-    Cut hPlane; // across it
+    Cut ePlane;                  // the plane of the probe and the axis
+    Cut hPlane;                  // across it
     double directivityDbi = 0.0; // the pattern's maximum
 
     // The run itself.

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -318,6 +319,63 @@ TEST(SingleModeWindow, OfTheWifiBand)
     EXPECT_TRUE(calc::singleModeWindow(2000, 2700, exactSet()).empty());
 }
 
+// The same windows in tenths, rounded inwards: exact 73.2 to 91.9 mm, classic 73.3 to 92.0 mm;
+// each end single-mode, a tenth beyond it not.
+TEST(SingleModeWindow, InTenthsThatPassTheCheck)
+{
+    struct Case
+    {
+        const calc::ConstantSet &constants;
+        double minimum;
+        double maximum;
+    };
+    for (const Case &row : {Case{exactSet(), 73.2, 91.9}, Case{classicSet(), 73.3, 92.0}}) {
+        const auto window = calc::tenthsWindow(2401, 2495, row.constants);
+        ASSERT_TRUE(window);
+        EXPECT_DOUBLE_EQ(window->minimum, row.minimum);
+        EXPECT_DOUBLE_EQ(window->maximum, row.maximum);
+        const auto verdict = [&](double diameter) {
+            return calc::checkModes(2401, 2495, diameter, row.constants).verdict;
+        };
+        EXPECT_EQ(verdict(row.minimum), Verdict::SingleMode);
+        EXPECT_EQ(verdict(row.maximum), Verdict::SingleMode);
+        EXPECT_EQ(verdict(row.minimum - 0.1), Verdict::BelowCutOff);
+        EXPECT_EQ(verdict(row.maximum + 0.1), Verdict::Multimode);
+    }
+    EXPECT_FALSE(calc::tenthsWindow(2000, 2700, exactSet()));
+    // 2437 MHz alone, classic: 72.158 to 94.248 mm, a window of zero width in frequency.
+    const auto single = calc::tenthsWindow(2437, 2437, classicSet());
+    ASSERT_TRUE(single);
+    EXPECT_DOUBLE_EQ(single->minimum, 72.2);
+    EXPECT_DOUBLE_EQ(single->maximum, 94.2);
+}
+
+// 60 mm, classic: TM01 at 3828.0 MHz, TE21 at 4861.8, TE01 at 6099.4. Every mode above TE11 that
+// propagates, in the order of their cut-offs.
+TEST(Verdict, NamesEveryUnwantedMode)
+{
+    struct Case
+    {
+        double frequency;
+        std::vector<Mode> unwanted;
+    };
+    const Case cases[] = {
+            {3000, {}},
+            {4000, {Mode::TM01}},
+            {5000, {Mode::TM01, Mode::TE21}},
+            {7000, {Mode::TM01, Mode::TE21, Mode::TE01}},
+    };
+    for (const Case &row : cases) {
+        const auto check = calc::checkModes(row.frequency, row.frequency, 60, classicSet());
+        const auto all = check.allUnwanted();
+        EXPECT_EQ(std::vector<Mode>(all.begin(), all.end()), row.unwanted) << row.frequency;
+        EXPECT_EQ(check.unwanted.has_value(), !row.unwanted.empty());
+        if (!row.unwanted.empty()) {
+            EXPECT_EQ(*check.unwanted, Mode::TM01);
+        }
+    }
+}
+
 // US can codes: whole inches and sixteenths. 401 = 4 1/16 in = 4.0625 * 25.4 = 103.1875 mm;
 // 307 = 3 7/16 in = 87.3125 mm; 211 = 2 11/16 in = 68.2625 mm; 603 = 6 3/16 in = 157.1625 mm.
 TEST(CanCodes, InchesAndSixteenths)
@@ -332,6 +390,21 @@ TEST(CanCodes, InchesAndSixteenths)
         EXPECT_FALSE(calc::canCodeDiameter(bad)) << '"' << bad << '"';
 }
 
+// The height after the "x" in the same form: 409 = 4 9/16 in = 115.8875 mm, 700 = 177.8 mm.
+TEST(CanCodes, Heights)
+{
+    EXPECT_DOUBLE_EQ(*calc::canCodeHeight("307x409"), 115.8875);
+    EXPECT_DOUBLE_EQ(*calc::canCodeHeight("603x700"), 177.8);
+    for (const std::string_view none : {"401", "401x", "416x401", "401x416", ""})
+        EXPECT_FALSE(calc::canCodeHeight(none)) << '"' << none << '"';
+    // A can of 163.3 mm from cans of 115.8875: two; exactly one can's height: one.
+    EXPECT_EQ(calc::stackedCans(163.3, 115.8875), 2);
+    EXPECT_EQ(calc::stackedCans(115.8875, 115.8875), 1);
+    EXPECT_EQ(calc::stackedCans(347.7, 115.8875), 4);
+    EXPECT_EQ(calc::stackedCans(std::nan(""), 115.8875), 0);
+    EXPECT_EQ(calc::stackedCans(163.3, 0.0), 0);
+}
+
 // The standard cans for 2401 to 2495 MHz with a 0.2 mm wall, classic: inside diameters
 // 87.3125 - 0.4 = 86.9125 (307, No. 2), 80.9625 - 0.4 = 80.5625 (303), 77.7875 - 0.4 = 77.3875
 // (301), 75.8 (300); TE11 cut-offs 300000 / (1.706 * D) = 2023.3, 2182.8, 2272.3, 2319.9 MHz,
@@ -344,6 +417,10 @@ TEST(CanFinder, RanksTheCansForTheWifiBand)
     ASSERT_GE(fits.size(), 6U);
     EXPECT_EQ(fits[0].can->code, "307x409");
     EXPECT_NEAR(fits[0].inside, 86.9125, 1e-9);
+    // At 2448 MHz lambda_g = 217.7 mm, so 163.3 mm of can: two of 115.8875 mm.
+    EXPECT_DOUBLE_EQ(fits[0].height, 115.8875);
+    EXPECT_DOUBLE_EQ(fits[0].minimumLength, 163.3);
+    EXPECT_EQ(fits[0].stacked, 2);
     EXPECT_NEAR(fits[0].cutOffRatio, 1.2099, 1e-4);
     EXPECT_EQ(fits[1].can->code, "303x406");
     EXPECT_EQ(fits[2].can->code, "301x411");

@@ -1,5 +1,6 @@
 // The two conversions between numbers and texts, under every separator.
 #include "calc_test_support.h"
+#include "number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -283,5 +284,52 @@ TEST(FormatLimits, NonFiniteValuesHaveNoDisplayForm)
         EXPECT_TRUE(isFailure(calc::ParseNumber(text, regional)));
     }
 }
+
+// Ratios and margins are rounded as the window rounds its lengths, at any number of decimals:
+// through 15 significant digits, then halves away from zero.
+struct RoundedCase
+{
+    double value;
+    int decimals;
+    std::string text;
+};
+
+std::ostream &operator<<(std::ostream &out, const RoundedCase &row)
+{
+    return out << row.text;
+}
+
+const RoundedCase kRoundedCases[] = {
+        {1.2795, 3, "1.280"}, // 2500 MHz over 1953.9: 1.27949999999999996..., 1.27950000000000
+        {1.2785, 3, "1.279"}, // 1.27849999999999997...: the same tie, the same way
+        {-1.2795, 3, "-1.280"},
+        {44.15, 1, "44.2"}, // the window's own example
+        {1.393233, 3, "1.393"},
+        {99.9995, 3, "100.000"}, // the carry makes a new digit
+        {0.0005, 3, "0.001"},
+        {0.00049, 3, "0.000"},
+        {-0.0004, 3, "0.000"}, // no minus on a zero
+        {2.5, 0, "3"},         // not to even, as to_chars would
+        {-2.5, 0, "-3"},
+        {0.0, 2, "0.00"},
+        {153.17, 1, "153.2"},
+        {1e20, 2, "100000000000000000000.00"},
+        {123456789012345678.0, 1, "123456789012346000.0"},
+};
+
+class RoundedTest : public EachSeparatorTest<RoundedCase>
+{ };
+
+TEST_P(RoundedTest, RoundsHalvesAwayFromZero)
+{
+    std::string text = "x";
+    calc::text::appendRounded(text, row().value, row().decimals, separator());
+    EXPECT_EQ(text, "x" + this->text(row().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Decimals,
+                         RoundedTest,
+                         eachRowUnderEachSeparator(kRoundedCases),
+                         rowAndSeparatorName);
 
 } // namespace

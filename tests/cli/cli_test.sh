@@ -313,6 +313,196 @@ check "JSON against CSV: a sweep, below the cut-off too" \
 check "JSON against CSV: a sweep of diameters over a band" \
     same_figures "--band 6cm --sweep diameter=30:45:0.5 --any-diameter"
 
+# --- Standard output that cannot be written ---------------------------------------------------
+# A full disc (/dev/full: ENOSPC) or a closed stream: one message, exit 74 (EX_IOERR), in every
+# form and format.
+for args in "-f 2450 -d 100" "-f 2450 -d 100 --format csv" "-f 2450 -d 100 --format json" \
+    "--bands" "--find --band wifi-2.4" "--help" "--version" "-d 100 --sweep frequency=2000:2100:1"; do
+    split_words "$args"
+    check "$args into a full disc: exit 74 and one message" bash -c "
+        status=0; '$cli' ${words[*]} >/dev/full 2>'$work/err' || status=\$?
+        [ \$status -eq 74 ] && [ \$(wc -l <'$work/err') -eq 1 ] &&
+        grep -q 'cannot write to standard output: No space left on device' '$work/err'"
+    check "$args into a closed stream: exit 74" bash -c "
+        status=0; '$cli' ${words[*]} >&- 2>'$work/err' || status=\$?
+        [ \$status -eq 74 ] && grep -q 'cannot write to standard output' '$work/err'"
+done
+# 10^6 points into a reader that leaves after one line: with SIGPIPE ignored the first failed
+# write ends it (EPIPE); by default the signal ends it, silently.
+check "a sweep into a closed pipe, SIGPIPE ignored: exit 74" bash -c "
+    trap '' PIPE; '$cli' -d 100 --sweep frequency=2000:2999.999:0.001 --format csv 2>'$work/err' |
+        head -1 >/dev/null; [ \${PIPESTATUS[0]} -eq 74 ] && grep -q 'Broken pipe' '$work/err'"
+check "... and by default the signal: 141, nothing said" bash -c "
+    '$cli' -d 100 --sweep frequency=2000:2999.999:0.001 --format csv 2>'$work/err' |
+        head -1 >/dev/null; [ \${PIPESTATUS[0]} -eq 141 ] && [ ! -s '$work/err' ]"
+
+# --- The finder's ends pass the tool's own check ---------------------------------------------
+# Every band in both sets: the printed minimum and maximum are single-mode over the band, and a
+# tenth of a millimetre beyond either is not (below the cut-off, or multimode).
+finder_ends_hold() {
+    local band constants min max
+    for band in $("$cli" --bands --format csv | sed '1d; s/,.*//'); do
+        for constants in classic exact; do
+            run --find --band "$band" --constants "$constants" --format json || return 1
+            min=$(json_at diameter_min_mm)
+            max=$(json_at diameter_max_mm)
+            for pair in "$min=single-mode" "$max=single-mode" \
+                "$(python3 -c "print(f'{$min - 0.1:.1f}')")=below-cutoff" \
+                "$(python3 -c "print(f'{$max + 0.1:.1f}')")=multimode"; do
+                run --band "$band" -d "${pair%=*}" --any-diameter --constants "$constants" \
+                    --format csv
+                [ "$(column verdict)" = "${pair#*=}" ] ||
+                    { echo "$band, $constants: ${pair%=*} mm is $(column verdict)"; return 1; }
+            done
+        done
+    done
+}
+check "the finder's ends, every band in both sets" finder_ends_hold
+check "the table shows the same ends" bash -c "
+    '$cli' --find --band wifi-2.4 | grep -qx 'single-mode         inside diameters from 73.3 mm to 92.0 mm'"
+check "--find with a wall of half the smallest can: bad data" \
+    fails_with 65 "--find --band wifi-2.4 --wall 50" "--wall: the wall must be 0 mm or more, and less than half"
+check "--find --wall 50 with no band is still a usage error first" fails_with 64 "--find --wall 50" "needs what the can is for"
+
+# --- Frequencies beyond any sense ---------------------------------------------------------------
+for args in "-f 0 -d 100" "-f -2450 -d 100" "-f -0 -d 100" "--sweep frequency=-100:100:100 -d 100" \
+    "--find -f -5"; do
+    check "$args: bad data" fails_with 65 "$args" "the frequency must be above 0 MHz"
+done
+# 1000001 MHz and 10^160 MHz: above 1 THz, where a probe of 300000 / 1.5e6 / 4 = 0.05 mm rounds to
+# 0.1 and beyond 1.5 THz to 0.0 mm.
+for frequency in 1000001 "1$(printf '0%.0s' {1..160})"; do
+    check "a frequency of ${frequency:0:12}...: bad data with the bound" \
+        fails_with 65 "-f $frequency -d 1 --any-diameter" "at most 1000000 MHz \(1 THz\)"
+done
+check "1000000 MHz itself is a frequency: 0.075 mm of probe shows as 0.1" \
+    csv_is "-f 1000000 -d 1 --any-diameter" probe_length_mm=0.1
+
+# --- CSV and JSON write numbers, and CSV has JSON's columns ----------------------------------
+check "CSV writes the numbers, not the typed texts" \
+    csv_is "-f +2450 -d 0100" frequency_mhz=2450 diameter_mm=100
+check "... a trailing separator too" csv_is "-f 2450. -d 100." frequency_mhz=2450 diameter_mm=100
+check "CSV: channel, clamped and the can" \
+    csv_is "--channel 6 --can 307x409" channel=6 diameter_mm=90 clamped=true can=307x409 \
+    can_outside_mm=87.3125 can_wall_mm=0.2 can_inside_mm=86.9125 can_height_mm=115.8875
+run -f 2450 --sweep diameter=80:120:10 --format csv
+check "a clamped sweep tells the clamped rows apart" \
+    diff - <(cut -d, -f2,3 "$work/out") <<'EOF_CLAMPED'
+diameter_mm,clamped
+90,true
+90,false
+100,false
+110,false
+110,true
+EOF_CLAMPED
+
+# --- Every mode that propagates ---------------------------------------------------------------
+# 60 mm: TM01 300000 / (1.706 * 60 * 1.841184 / 2.404826) = 3828.0 MHz, TE21 (3.054237) 4861.8 MHz,
+# TE01 (3.831706) 6099.4 MHz: at 5000 MHz TM01 and TE21 propagate.
+check "all unwanted modes, in order of cut-off" \
+    json_is "-f 5000 -d 60 --any-diameter" unwanted_mode='"TM01"' unwanted_modes='["TM01", "TE21"]'
+check "... named in the table's verdict" bash -c "
+    '$cli' -f 5000 -d 60 --any-diameter 2>/dev/null | grep -qx 'verdict             multimode, TM01 and TE21 propagate'"
+check "... and in the notice" notice_says "TM01 and TE21 propagate above their cut-offs, 3828.0 and 4861.8 MHz"
+
+# --- Thin margins are told ----------------------------------------------------------------------
+# 1758.5 MHz in 100 mm: f / fc = 1758.5 / 1758.499 = 1.000; lambda_g = 208 m, so 156706 mm long.
+check "f/fc below 1.1: a warning with the figure" \
+    json_is "-f 1758.5 -d 100" verdict='"single-mode"' \
+    'warnings.0="at 1758.5 MHz f/fc TE11 is 1.000, below 1.1: so near its cut-off the can grows long (156706.1 mm here), and its dimensions change fast with the diameter"'
+# 91 mm over wifi-2.4: TM01 at 2524.0 MHz, 28.99 MHz (1.16 %) above 2495 MHz.
+check "a TM01 margin under 2 %: a warning" \
+    json_is "--band wifi-2.4 -d 91" \
+    'warnings.0="the TM01 cut-off, 2524.0 MHz, lies only 28.99 MHz (1.16 %) above 2495 MHz: a can a little wider than measured is multimode"'
+check "no such warning with room to spare: 2437 MHz in 87 mm" \
+    json_is "--channel 6 -d 87 --any-diameter" warnings=[]
+
+# --- One decimal wherever it is shown; JSON exact --------------------------------------------
+# 307: 3 7/16 in = 87.3125 mm outside, 86.9125 inside.
+run --band wifi-2.4 --can 307 --any-diameter
+check "a can's diameters with one decimal in the table" \
+    grep -qx 'can                 307: 87.3 mm outside, wall 0.2 mm, 86.9 mm inside' "$work/out"
+check "... and the diameter line" grep -qx 'diameter            86.9 mm' "$work/out"
+check "JSON: the can's diameters exact" \
+    json_is "--band wifi-2.4 --can 307 --any-diameter" can.outside_mm=87.3125 can.inside_mm=86.9125
+check "--find's JSON: exact too" \
+    json_is "--find --band wifi-2.4" cans.0.code='"307x409"' cans.0.outside_mm=87.3125 cans.0.inside_mm=86.9125
+# 2500 / (300000 / (1.706 * 90)) = 1.2795 exactly: half away from zero, as the window rounds.
+check "an exact tie of the ratio rounds up" csv_is "-f 2500 -d 90" f_over_fc_te11=1.280
+
+# --- Messages in the tool's own words --------------------------------------------------------
+check "an option twice" fails_with 64 "-f 1 -f 2 -d 100" "^orlenza-cli: --frequency is given 2 times; give it once$"
+check "an option without its value" fails_with 64 "-d 100 -f" "^orlenza-cli: --frequency needs a value: MHZ$"
+check "a value missing before the next option" fails_with 64 "-f -d 100" "--frequency needs a value: MHZ"
+check "a near miss of an option" \
+    fails_with 64 "-f 2450 -d 100 --FORMAT csv" "^orlenza-cli: '--FORMAT' is no option of orlenza-cli \(did you mean --format\?\)$"
+check "a value with no option" \
+    fails_with 64 "-f 2450 2451 -d 100" "'2451' is neither an option nor the value of one"
+long=$(head -c 100000 /dev/zero | tr '\0' 7)
+check "a long argument is quoted in part" bash -c "
+    status=0; '$cli' -f '$long' -d 100 2>'$work/err' || status=\$?
+    [ \$status -eq 65 ] && [ \$(wc -c <'$work/err') -lt 300 ] && grep -q '(100000 characters)' '$work/err'"
+run --help
+check "--help: --find with its options and one frequency" \
+    grep -q -- '--find --band NAME \[--constants classic|exact\] \[--wall MM\]' "$work/out"
+check "... --find for one frequency" grep -q -- '--find --frequency MHZ | --channel N' "$work/out"
+check "... and the sweep's limit" grep -q 'at most 10000000 points' "$work/out"
+
+# --- Cans' heights and stacks ----------------------------------------------------------------
+# 307x409: 4 9/16 in = 115.8875 mm tall; at 2448 MHz, 86.9125 mm inside, lambda_g = 217.7 mm, so a
+# can of 163.3 mm: two cans.
+check "a can's height and the cans to stack" \
+    json_is "--band wifi-2.4 --can 307x409 --any-diameter" can.height_mm=115.8875 can.stacked_cans=2 \
+    minimum_can_length_mm=163.3
+check "... with a warning" notice_says "one can 307x409 is 115.9 mm tall, shorter than the minimum can length, 163.3 mm: stack 2 such cans"
+check "a code without a height has none" json_is "-f 2450 --can 401" can.height_mm=null can.stacked_cans=null
+# At 2100 MHz: 404x700 (107.55 mm inside, 177.8 mm tall) needs 170.8 mm, one can, at f/fc 1.284;
+# 401x411 (102.7875 inside, 119.0625 tall) 184.7 mm, two cans, at 1.227, nearer 1.25: one can
+# ranks first.
+check "the finder ranks by fit, then by the stack" \
+    json_is "--find -f 2100" cans.0.code='"404x700"' cans.0.stacked_cans=1 \
+    cans.0.minimum_can_length_mm=170.8 cans.1.code='"401x411"' cans.1.stacked_cans=2 \
+    cans.1.minimum_can_length_mm=184.7
+
+# --- The finder for one frequency ------------------------------------------------------------
+# 2437 MHz: 300000 / (1.706 * 2437) = 72.158 mm up to 72.158 * 2.404826 / 1.841184 = 94.248 mm.
+check "--find for a channel" \
+    json_is "--find --channel 6" band=null frequency_mhz=2437 channel=6 diameter_min_mm=72.2 diameter_max_mm=94.2
+check "--find for a frequency gives the same window" \
+    json_is "--find -f 2437" band=null frequency_mhz=2437 diameter_min_mm=72.2 diameter_max_mm=94.2
+check "... its table names the frequency" bash -c "
+    '$cli' --find --channel 6 | grep -qx 'frequency           2437 MHz, Wi-Fi channel 6'"
+
+# --- Inches in the table ----------------------------------------------------------------------
+# 100 mm = 3.937 in (63/16 = 3 15/16), 30.6 mm = 1.205 in (19.3/16 -> 1 3/16), 131.9 mm = 5.193 in
+# (83.1/16 -> 5 3/16), 44.0 mm = 1.732 in (27.7/16 -> 1 3/4).
+run -f 2450 -d 100 --units in
+check "--units in: two decimals and the nearest sixteenth" diff - <(sed -n '2,5p' "$work/out") <<'EOF_INCHES'
+diameter            3.94 in (3 15/16 in)
+probe length        1.20 in (1 3/16 in)
+minimum can length  5.19 in (5 3/16 in)
+probe distance      1.73 in (1 3/4 in)
+EOF_INCHES
+check "--units in with CSV: a usage error" fails_with 64 "-f 2450 -d 100 --units in --format csv" "--units in goes with the table"
+check "--units mm with JSON is the default" csv_is "-f 2450 -d 100 --units mm" probe_length_mm=30.6
+check "an unknown unit" fails_with 64 "-f 2450 -d 100 --units cm" "'cm' is not mm or in"
+
+# --- A sweep's JSON objects are the single calculation's ------------------------------------------
+check "a JSON sweep holds the objects of single calculations" python3 -c '
+import json, subprocess, sys
+cli = sys.argv[1]
+def answer(*args):
+    return json.loads(subprocess.run([cli, *args, "--can", "307x409", "--any-diameter", "--format",
+                                      "json"], capture_output=True, check=True, text=True).stdout)
+for point in answer("--sweep", "frequency=2250:2500:50"):
+    one = answer("-f", str(point["frequency_mhz"]))
+    for key in ("diameter_mm", "clamped", "can", "probe_length_mm", "minimum_can_length_mm",
+                "guide_wavelength_mm", "cutoff_mhz", "f_over_fc_te11", "tm01_margin_mhz",
+                "verdict", "unwanted_mode", "unwanted_modes", "constants", "warnings"):
+        if point[key] != one[key]:
+            sys.exit(f"{point['frequency_mhz']} MHz: {key} {point[key]} against {one[key]}")
+' "$cli"
+
 # --- bash completion -------------------------------------------------------------------------
 # complete words...: what the completion offers for the last word.
 complete_words() {

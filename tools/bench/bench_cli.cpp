@@ -1,6 +1,7 @@
 // Prints what orlenza-cli costs beside two floors, as ratios measured in one run:
 //  - its CSV over a sweep of 10^6 frequencies, against a loop that computes the same values and
 //    writes them with to_chars into a buffer (goal: at most 2x);
+//  - its JSON over the same sweep, against its CSV (goal: at most 2x);
 //  - a one-shot call, against a trivial C++ program that prints one line (goal: at most 3x).
 // The real binary runs, its output to /dev/null, as does the floor loop's. Rounds alternate
 // between the two sides of each ratio; the best round counts for the sweep, in processor time
@@ -196,10 +197,14 @@ int main(int argc, char **argv)
     const std::string cli = ORLENZA_CLI;
     const std::vector<std::string> sweep
             = {cli, "-d", "100", "--sweep", std::string(kSweep), "--format", "csv"};
+    std::vector<std::string> jsonSweep = sweep;
+    jsonSweep.back() = "json";
     double sweepBest = 1e300;
+    double jsonBest = 1e300;
     double floorBest = 1e300;
     for (int round = 0; round < rounds; ++round) {
         sweepBest = std::min(sweepBest, launch(sweep).processor);
+        jsonBest = std::min(jsonBest, launch(jsonSweep).processor);
         floorBest = std::min(floorBest, floorLoop());
     }
 
@@ -223,6 +228,10 @@ int main(int argc, char **argv)
     line("floor: the same values, to_chars into a buffer", figures::fixed(floorBest, 1) + " ms");
     line("orlenza-cli --sweep " + std::string(kSweep) + " --format csv",
          figures::fixed(sweepBest, 1) + " ms   ratio " + figures::fixed(sweepBest / floorBest, 2));
+    line("goal: ratio at most", "2.00");
+    line("orlenza-cli --sweep " + std::string(kSweep) + " --format json",
+         figures::fixed(jsonBest, 1) + " ms   ratio to CSV "
+                 + figures::fixed(jsonBest / sweepBest, 2));
     line("goal: ratio at most", "2.00");
     std::fputs(("orlenza-cli, one-shot call, launch to exit, median of "
                 + figures::fixed(launches, 0) + " launches\n")
