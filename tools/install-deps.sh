@@ -8,6 +8,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcli11-dev nlohmann-json3-dev # orlenza-cli's command line and JSON
+    libplplot-dev # orlenza-cli's plot of a simulation; its SVG device comes with libplplot17
     libxcb1-dev  # the X11 window-manager extras of both windows
     libfontconfig-dev  # fallback faces for characters the bundled ones lack
     # fonts embedded into the program at build time
@@ -20,7 +21,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     time groff-base # peak memory of the start-up benchmark; the manual page check
     at-spi2-core dbus-daemon dbus-bin python3-pyatspi # the screen-reader test
-    locales python3 # orlenza-cli's test: a locale built in a scratch folder, the JSON read back
+    locales python3 # orlenza-cli's tests: a locale built in a scratch folder, the JSON read back
+    libxml2-dev # the plot's test reads the SVG back
     strace # the command-line test: no file named there is read
     weston qt6-wayland # the Wayland test: weston with Qt's Wayland plugin
     fonts-dejavu-core # a desktop face with the Arabic decimal separator, for the fallback test

@@ -1,0 +1,500 @@
+// The plot through PLplot's SVG device. PLplot renders into memory and the file is written here:
+// PLplot never opens a path (one it cannot open, it reports on standard error and exits), and a
+// plot that fails leaves an existing file as it was.
+#include "plot.h"
+
+#include <plplot.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <locale.h>
+#include <numbers>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// The page in points; the S11 panel on the left, the polar one, square, on the right.
+constexpr PLINT kPageWidth = 1000;
+constexpr PLINT kPageHeight = 560;
+
+// The polar panel: its centre is this far down from the maximum, with rings and spokes between.
+constexpr int kPatternFloorDb = -40;
+constexpr int kRingStepDb = 10;
+constexpr int kSpokeStepDegrees = 30;
+// Where a match is called good enough, the usual |S11| limit of a feed.
+constexpr double kMatchLimitDb = -10.0;
+
+enum Colour : PLINT {
+    background,
+    ink,
+    grid,
+    bandFill,
+    bandLine,
+    s11Line,
+    limitLine,
+    ePlaneLine,
+    hPlaneLine
+};
+constexpr std::array<std::array<PLINT, 3>, 9> kPalette{{{255, 255, 255},
+                                                        {0, 0, 0},
+                                                        {205, 205, 205},
+                                                        {255, 226, 178},
+                                                        {235, 150, 40},
+                                                        {31, 92, 168},
+                                                        {200, 30, 30},
+                                                        {0, 130, 60},
+                                                        {225, 110, 0}}};
+
+// Numbers that PLplot does not write itself, shortest or with fixed decimals; to_chars takes no
+// locale.
+std::string number(double value, int decimals = -1)
+{
+    std::array<char, 32> text{};
+    char *const first = text.data();
+    char *const last = text.data() + text.size();
+    const auto result
+            = decimals < 0 ? std::to_chars(first, last, value, std::chars_format::general, 6)
+                           : std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    return {first, result.ptr};
+}
+
+void requireFinite(std::span<const double> values, std::string_view what)
+{
+    if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
+        throw std::runtime_error("cannot plot " + std::string(what) + ": not every value is finite");
+    }
+}
+
+void checkData(const PlotData &data)
+{
+    if (data.frequency.size() < 2 || data.s11Db.size() != data.frequency.size()) {
+        throw std::runtime_error("cannot plot |S11|: it needs two or more frequencies, each with "
+                                 "one value");
+    }
+    if (data.angle.size() < 2 || data.ePlaneDbi.size() != data.angle.size()
+        || data.hPlaneDbi.size() != data.angle.size()) {
+        throw std::runtime_error("cannot plot the cuts: they need two or more angles, each with "
+                                 "one value in either plane");
+    }
+    requireFinite(data.frequency, "|S11|");
+    requireFinite(data.s11Db, "|S11|");
+    requireFinite(data.angle, "the cuts");
+    requireFinite(data.ePlaneDbi, "the cuts");
+    requireFinite(data.hPlaneDbi, "the cuts");
+    requireFinite(std::array{data.bandLower, data.bandUpper}, "the band");
+    requireFinite(std::array{data.patternFrequency}, "the cuts' frequency");
+    if (data.bandLower > data.bandUpper) {
+        throw std::runtime_error("cannot plot the band: its lower edge is above its upper one");
+    }
+    if (std::adjacent_find(data.frequency.begin(), data.frequency.end(), std::greater_equal<>())
+        != data.frequency.end()) {
+        throw std::runtime_error("cannot plot |S11|: the frequencies do not ascend");
+    }
+}
+
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// World coordinates of the polar panel are (degrees from the axis, dB below the maximum); PLplot
+// maps every line through this, its grid from plmeridians too. 0 degrees is up, positive angles
+// to the right; levels below the floor meet at the centre.
+void polarTransform(PLFLT angle, PLFLT level, PLFLT *x, PLFLT *y, PLPointer)
+{
+    const double radius = 1.0 - std::clamp<double>(level, kPatternFloorDb, 0.0) / kPatternFloorDb;
+    *x = radius * std::sin(radians(angle));
+    *y = radius * std::cos(radians(angle));
+}
+
+struct LegendEntry
+{
+    std::string text;
+    Colour colour;
+    bool box = false; // a filled box, else a line
+    PLINT lineStyle = 1;
+    PLFLT lineWidth = 2.0;
+};
+
+// position: PL_POSITION_* of the current viewport; rows: 1 for one row, else one column.
+void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offset, PLINT rows)
+{
+    const auto n = static_cast<PLINT>(entries.size());
+    std::vector<PLINT> options;
+    std::vector<PLINT> colours;
+    std::vector<PLINT> styles;
+    std::vector<PLFLT> widths;
+    std::vector<const char *> texts;
+    for (const LegendEntry &entry : entries) {
+        options.push_back(entry.box ? PL_LEGEND_COLOR_BOX : PL_LEGEND_LINE);
+        colours.push_back(entry.colour);
+        styles.push_back(entry.lineStyle);
+        widths.push_back(entry.lineWidth);
+        texts.push_back(entry.text.c_str());
+    }
+    const std::vector<PLINT> textColours(entries.size(), ink);
+    const std::vector<PLINT> patterns(entries.size(), 0);
+    const std::vector<PLFLT> boxScales(entries.size(), 0.8);
+    const std::vector<PLFLT> boxLineWidths(entries.size(), 1.0);
+    PLFLT width = 0.0;
+    PLFLT height = 0.0;
+    pllegend(&width,
+             &height,
+             PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+             position | PL_POSITION_VIEWPORT,
+             offset,
+             offset,
+             0.06,
+             background,
+             grid,
+             1,
+             rows == 1 ? 1 : n,
+             rows == 1 ? n : 1,
+             n,
+             options.data(),
+             0.6,
+             0.75,
+             2.2,
+             0.0,
+             textColours.data(),
+             texts.data(),
+             colours.data(),
+             patterns.data(),
+             boxScales.data(),
+             boxLineWidths.data(),
+             colours.data(),
+             styles.data(),
+             widths.data(),
+             nullptr,
+             nullptr,
+             nullptr,
+             nullptr);
+}
+
+void drawS11(const PlotData &data)
+{
+    const double fMin = data.frequency.front();
+    const double fMax = data.frequency.back();
+    const double lowest = *std::min_element(data.s11Db.begin(), data.s11Db.end());
+    // A decibel or more below the curve's minimum in 5 dB steps, always far enough for the limit.
+    const double dbMin = std::min(std::floor((lowest - 1.0) / 5.0) * 5.0, kMatchLimitDb - 5.0);
+    const bool wideBand = data.bandLower < data.bandUpper;
+
+    plvpor(0.10, 0.51, 0.22, 0.83);
+    plwind(fMin, fMax, dbMin, 0.0);
+    // PLplot's default of four digits rounds ticks at 2449.5 MHz to 2450, beside one at 2450.
+    plsxax(8, 0);
+
+    if (wideBand) {
+        const std::array<PLFLT, 4> x{data.bandLower, data.bandUpper, data.bandUpper, data.bandLower};
+        const std::array<PLFLT, 4> y{dbMin, dbMin, 0.0, 0.0};
+        plcol0(bandFill);
+        plfill(4, x.data(), y.data());
+    }
+    plcol0(grid);
+    plwidth(0.5);
+    plbox("g", 0.0, 0, "g", 0.0, 0);
+    if (!wideBand) {
+        plcol0(bandLine);
+        plwidth(2.0);
+        pljoin(data.bandLower, dbMin, data.bandLower, 0.0);
+    }
+    plcol0(limitLine);
+    pllsty(2);
+    plwidth(1.0);
+    pljoin(fMin, kMatchLimitDb, fMax, kMatchLimitDb);
+    pllsty(1);
+    plcol0(s11Line);
+    plwidth(2.0);
+    plline(static_cast<PLINT>(data.frequency.size()), data.frequency.data(), data.s11Db.data());
+    plwidth(1.0);
+    plcol0(ink);
+    plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
+    // The band's edges in the title keep the legend's columns narrow.
+    const std::string title = wideBand ? "Reflection at the feed, band " + number(data.bandLower)
+                                                 + "–" + number(data.bandUpper) + " MHz"
+                                       : std::string("Reflection at the feed");
+    pllab("Frequency (MHz)", "|S#d11#u| (dB)", title.c_str());
+
+    const std::array<LegendEntry, 3> legend{{
+            {"|S#d11#u|", s11Line},
+            {number(kMatchLimitDb) + " dB", limitLine, false, 2, 1.0},
+            wideBand ? LegendEntry{"band", bandFill, true}
+                     : LegendEntry{number(data.bandLower) + " MHz", bandLine},
+    }};
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 1);
+}
+
+void drawPattern(const PlotData &data)
+{
+    const double maxDbi = std::max(*std::max_element(data.ePlaneDbi.begin(), data.ePlaneDbi.end()),
+                                   *std::max_element(data.hPlaneDbi.begin(), data.hPlaneDbi.end()));
+    const auto belowMaximum = [maxDbi](const std::vector<double> &dbi) {
+        std::vector<PLFLT> level;
+        level.reserve(dbi.size());
+        for (double value : dbi) {
+            level.push_back(value - maxDbi);
+        }
+        return level;
+    };
+    const std::vector<PLFLT> ePlane = belowMaximum(data.ePlaneDbi);
+    const std::vector<PLFLT> hPlane = belowMaximum(data.hPlaneDbi);
+
+    // The window holds the angles around the outer ring; those at the sides reach out further
+    // than those at the top and bottom.
+    constexpr double halfWidth = 1.4;
+    constexpr double halfHeight = 1.25;
+    plvpas(0.56, 0.99, 0.22, 0.83, halfHeight / halfWidth);
+    plwind(-halfWidth, halfWidth, -halfHeight, halfHeight);
+
+    plstransform(polarTransform, nullptr);
+    plcol0(grid);
+    plwidth(0.5);
+    plmeridians(nullptr, kSpokeStepDegrees, kRingStepDb, -180.0, 180.0, kPatternFloorDb, 0.0);
+    plwidth(1.0);
+    plcol0(ink);
+    plpath(120, -180.0, 0.0, 180.0, 0.0);
+    plstransform(nullptr, nullptr);
+
+    // Angles outside the outer ring, leaning away from it on either side; the levels of the inner
+    // rings beside the 0 degree spoke, inside a feed's main lobe, where no curve crosses.
+    for (int angle = -180 + kSpokeStepDegrees; angle <= 180; angle += kSpokeStepDegrees) {
+        const double sine = std::sin(radians(angle));
+        const std::string text = number(angle) + "°";
+        plptex(1.12 * sine,
+               1.12 * std::cos(radians(angle)),
+               1.0,
+               0.0,
+               0.5 - 0.5 * sine,
+               text.c_str());
+    }
+    plschr(0.0, 0.75);
+    plptex(0.14, 1.04, 1.0, 0.0, 0.0, "0 dB");
+    for (int level = -kRingStepDb; level > kPatternFloorDb; level -= kRingStepDb) {
+        const std::string text = number(level);
+        plptex(0.03,
+               1.04 - static_cast<double>(level) / kPatternFloorDb,
+               1.0,
+               0.0,
+               0.0,
+               text.c_str());
+    }
+    plschr(0.0, 1.0);
+
+    plstransform(polarTransform, nullptr);
+    plwidth(2.0);
+    const auto n = static_cast<PLINT>(data.angle.size());
+    plcol0(ePlaneLine);
+    plline(n, data.angle.data(), ePlane.data());
+    plcol0(hPlaneLine);
+    pllsty(2);
+    plline(n, data.angle.data(), hPlane.data());
+    pllsty(1);
+    plwidth(1.0);
+    plstransform(nullptr, nullptr);
+
+    plcol0(ink);
+    const std::string title = "Pattern at " + number(data.patternFrequency) + " MHz, normalised";
+    plmtex("t", 2.0, 0.5, 0.5, title.c_str());
+    const std::string unit = "0 dB = " + number(maxDbi, 1) + " dBi; angle from the can's axis";
+    plschr(0.0, 0.8);
+    plmtex("b", 1.0, 0.5, 0.5, unit.c_str());
+    plschr(0.0, 1.0);
+
+    const std::array<LegendEntry, 2> legend{{
+            {"E-plane", ePlaneLine},
+            {"H-plane", hPlaneLine, false, 2},
+    }};
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 1);
+}
+
+// PLplot ends the process once its exit handler returns; an exception is the way back. The
+// library is C with unwind tables, so the exception passes through its frames.
+int throwInsteadOfExit(const char *message)
+{
+    throw std::runtime_error(std::string("cannot plot: ") + message);
+}
+
+void requireSvgDevice()
+{
+    // PLplot fills arrays of the caller's size, a null after the last.
+    std::array<const char *, 128> menu{};
+    std::array<const char *, 128> names{};
+    int count = static_cast<int>(names.size());
+    const char **menuData = menu.data();
+    const char **nameData = names.data();
+    plgDevs(&menuData, &nameData, &count);
+    const auto devices = std::span(names).first(static_cast<std::size_t>(count));
+    if (std::none_of(devices.begin(), devices.end(), [](const char *name) {
+            return std::string_view(name) == "svg";
+        })) {
+        throw std::runtime_error("cannot plot: PLplot has no svg device");
+    }
+}
+
+// PLplot formats numbers with the C library, and so does its SVG device, coordinates included:
+// with this thread's locale "C" they take '.' whatever locale the process has chosen.
+class CNumbers
+{
+public:
+    CNumbers()
+        : m_c(newlocale(LC_ALL_MASK, "C", nullptr))
+        , m_previous(uselocale(m_c))
+    { }
+    ~CNumbers()
+    {
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumbers(const CNumbers &) = delete;
+    CNumbers &operator=(const CNumbers &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
+
+// Where PLplot writes; the text is there once the stream is closed.
+class MemoryStream
+{
+public:
+    MemoryStream()
+        : m_stream(open_memstream(&m_buffer, &m_size))
+    {
+        if (m_stream == nullptr) {
+            throw std::runtime_error("cannot plot: no memory for the SVG");
+        }
+    }
+    ~MemoryStream() { std::free(m_buffer); }
+    MemoryStream(const MemoryStream &) = delete;
+    MemoryStream &operator=(const MemoryStream &) = delete;
+
+    std::FILE *stream() const { return m_stream; }
+    std::string text() const { return {m_buffer, m_size}; }
+
+private:
+    char *m_buffer = nullptr;
+    std::size_t m_size = 0;
+    std::FILE *m_stream;
+};
+
+// One PLplot session; PLplot closes the stream once it has initialised its device.
+class Session
+{
+public:
+    explicit Session(std::FILE *stream)
+        : m_stream(stream)
+    {
+        plsexit(throwInsteadOfExit);
+        // Messages of failed operations go here rather than to standard error.
+        plsError(&m_errorCode, m_errorMessage.data());
+    }
+    ~Session()
+    {
+        PLINT level = 0;
+        plglevel(&level);
+        try {
+            plend();
+        } catch (const std::runtime_error &) {
+            // Already unwinding from PLplot's first failure.
+        }
+        plsexit(nullptr);
+        if (level == 0) {
+            std::fclose(m_stream);
+        }
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    void begin()
+    {
+        requireSvgDevice();
+        plsdev("svg");
+        // The viewer's face, not PLplot's, sets how wide a label is: none is cut at its panel.
+        plsetopt("drvopt", "text_clipping=0");
+        plsfile(m_stream);
+        plspage(0.0, 0.0, kPageWidth, kPageHeight, 0, 0);
+        plscmap0n(static_cast<PLINT>(kPalette.size()));
+        for (std::size_t i = 0; i < kPalette.size(); ++i) {
+            plscol0(static_cast<PLINT>(i), kPalette[i][0], kPalette[i][1], kPalette[i][2]);
+        }
+        plinit();
+        checkErrors();
+    }
+
+    void checkErrors() const
+    {
+        if (m_errorCode == 0) {
+            return;
+        }
+        std::string_view message(m_errorMessage.data());
+        while (!message.empty() && message.front() == '\n') {
+            message.remove_prefix(1);
+        }
+        while (!message.empty() && message.back() == '\n') {
+            message.remove_suffix(1);
+        }
+        throw std::runtime_error("cannot plot: " + std::string(message));
+    }
+
+private:
+    std::FILE *m_stream;
+    PLINT m_errorCode = 0;
+    std::array<char, 1024> m_errorMessage{};
+};
+
+std::string render(const PlotData &data)
+{
+    const MemoryStream memory;
+    {
+        Session session(memory.stream());
+        session.begin();
+        pladv(0);
+        plvpor(0.0, 1.0, 0.0, 1.0);
+        plcol0(ink);
+        plschr(0.0, 1.25);
+        plmtex("t", -1.6, 0.5, 0.5, data.title.c_str());
+        plschr(0.0, 1.0);
+        drawS11(data);
+        drawPattern(data);
+        session.checkErrors();
+    }
+    return memory.text();
+}
+
+} // namespace
+
+void writePlot(const PlotData &data, const std::string &path)
+{
+    checkData(data);
+    std::string svg;
+    {
+        const CNumbers cNumbers;
+        svg = render(data);
+    }
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot write the plot to " + path + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        throw std::runtime_error("cannot write the plot to " + path + ": "
+                                 + std::strerror(written ? errno : writeError));
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,415 @@
+// The simulation's plot, written through PLplot's SVG device and read back as XML.
+#include "plot.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
+
+// A can feed tuned to 2450 MHz in a 90 mm can: the match is best a little below the band and
+// worsens towards the TE11 cut-off at 1954 MHz, below the range.
+double sampleS11Db(double mhz)
+{
+    constexpr double dipMhz = 2330.0;
+    constexpr double dipPower = 0.01; // -20 dB
+    const double width = mhz < dipMhz ? 150.0 : 681.0;
+    const double x = (mhz - dipMhz) / width;
+    return 10.0 * std::log10(1.0 - (1.0 - dipPower) / (1.0 + x * x));
+}
+
+// A main lobe through -3 dB and -10 dB at the given angles, above a back lobe of backPower.
+double sampleCutDb(double degrees, double at3Db, double at10Db, double backPower)
+{
+    const double u3 = at3Db * at3Db;
+    const double u10 = at10Db * at10Db;
+    const double b = (-10.0 + 3.0 * u10 / u3) / (u10 * u10 - u10 * u3);
+    const double a = (-3.0 - b * u3 * u3) / u3;
+    const double u = degrees * degrees;
+    const double back = (1.0 - std::cos(degrees * std::numbers::pi / 180.0)) / 2.0;
+    return 10.0 * std::log10(std::pow(10.0, (a * u + b * u * u) / 10.0) + backPower * back * back);
+}
+
+// 369 frequencies and 181 angles; 8 dBi at boresight, E-plane -3 dB at 33 degrees, -10 dB at 58,
+// back lobe -20 dB; H-plane -3 dB at 36 degrees, -10 dB at 65, back lobe -22 dB.
+cli::PlotData samplePlot()
+{
+    cli::PlotData data;
+    data.title = "2450 MHz, 90 mm can, probe 30.6 mm at 50.8 mm";
+    for (int i = 0; i <= 368; ++i) {
+        const double mhz = 2082.0 + 2.0 * i;
+        data.frequency.push_back(mhz);
+        data.s11Db.push_back(sampleS11Db(mhz));
+    }
+    data.bandLower = 2401.0;
+    data.bandUpper = 2495.0;
+    data.patternFrequency = 2450.0;
+    for (int degrees = -180; degrees <= 180; degrees += 2) {
+        data.angle.push_back(degrees);
+        data.ePlaneDbi.push_back(8.0 + sampleCutDb(degrees, 33.0, 58.0, 0.01));
+        data.hPlaneDbi.push_back(8.0 + sampleCutDb(degrees, 36.0, 65.0, 0.0063));
+    }
+    return data;
+}
+
+// The colours of the curves, as the plot draws them.
+constexpr const char *kS11Stroke = "#1F5CA8";
+constexpr const char *kEPlaneStroke = "#00823C";
+constexpr const char *kHPlaneStroke = "#E16E00";
+constexpr const char *kFrequencyStroke = "#EB9628"; // one frequency where the band has no width
+
+struct Svg
+{
+    std::vector<std::string> texts;                            // each text element's characters
+    std::map<std::string, std::vector<std::string>> polylines; // their points by stroke colour
+};
+
+std::string attribute(xmlNode *node, const char *name)
+{
+    const std::unique_ptr<xmlChar, decltype(xmlFree)>
+            value(xmlGetProp(node, reinterpret_cast<const xmlChar *>(name)), xmlFree);
+    return value ? reinterpret_cast<const char *>(value.get()) : "";
+}
+
+void collect(xmlNode *node, Svg &svg)
+{
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const std::string_view name(reinterpret_cast<const char *>(node->name));
+        if (name == "text") {
+            const std::unique_ptr<xmlChar, decltype(xmlFree)> text(xmlNodeGetContent(node), xmlFree);
+            svg.texts.emplace_back(reinterpret_cast<const char *>(text.get()));
+        } else if (name == "polyline") {
+            svg.polylines[attribute(node, "stroke")].push_back(attribute(node, "points"));
+        }
+        collect(node->children, svg);
+    }
+}
+
+// The file as XML, its texts and polylines; a failure where it is not well-formed.
+Svg readSvg(const fs::path &path)
+{
+    Svg svg;
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(),
+                                                                              xmlFreeParserCtxt);
+    const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>
+            doc(xmlCtxtReadFile(parser.get(), path.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    EXPECT_TRUE(doc != nullptr && parser->wellFormed != 0 && parser->nsWellFormed != 0)
+            << path << " is not well-formed XML";
+    if (doc != nullptr) {
+        const xmlNode *root = xmlDocGetRootElement(doc.get());
+        EXPECT_STREQ(reinterpret_cast<const char *>(root->name), "svg");
+        collect(xmlDocGetRootElement(doc.get()), svg);
+    }
+    return svg;
+}
+
+std::vector<std::string> pointsOf(const std::string &points)
+{
+    std::istringstream in(points);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// How many polylines of the colour there are, of two points and of more: PLplot splits a long
+// curve into polylines of at most 256 points that share their ends.
+std::pair<std::size_t, std::size_t> polylineCounts(const Svg &svg, const std::string &stroke)
+{
+    const auto found = svg.polylines.find(stroke);
+    if (found == svg.polylines.end()) {
+        return {0, 0};
+    }
+    const auto twoPoints = static_cast<std::size_t>(
+            std::count_if(found->second.begin(), found->second.end(), [](const std::string &p) {
+                return pointsOf(p).size() == 2;
+            }));
+    return {twoPoints, found->second.size() - twoPoints};
+}
+
+// The distinct points of the colour's polylines of more than two points: those of one curve.
+std::size_t curvePoints(const Svg &svg, const std::string &stroke)
+{
+    std::set<std::string> distinct;
+    const auto found = svg.polylines.find(stroke);
+    if (found != svg.polylines.end()) {
+        for (const std::string &points : found->second) {
+            const std::vector<std::string> each = pointsOf(points);
+            if (each.size() > 2) {
+                distinct.insert(each.begin(), each.end());
+            }
+        }
+    }
+    return distinct.size();
+}
+
+// "x,y x,y ...", each a number with two decimals after a '.'.
+bool isPointList(const std::string &points)
+{
+    const auto isNumber = [](std::string_view text) {
+        if (text.starts_with('-')) {
+            text.remove_prefix(1);
+        }
+        const std::size_t point = text.find('.');
+        const auto digits = [](std::string_view figures) {
+            return !figures.empty()
+                   && figures.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        return point != std::string_view::npos && digits(text.substr(0, point))
+               && text.size() - point == 3 && digits(text.substr(point + 1));
+    };
+    std::istringstream in(points);
+    std::size_t count = 0;
+    for (std::string pair; in >> pair; ++count) {
+        const std::size_t comma = pair.find(',');
+        if (comma == std::string::npos || !isNumber(std::string_view(pair).substr(0, comma))
+            || !isNumber(std::string_view(pair).substr(comma + 1))) {
+            return false;
+        }
+    }
+    return count > 0;
+}
+
+std::string contents(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the call wrote to standard output and standard error, both: PLplot writes with C stdio.
+std::string outputOf(const std::function<void()> &call)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> capture(std::tmpfile(), std::fclose);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
+    dup2(fileno(capture.get()), STDOUT_FILENO);
+    dup2(fileno(capture.get()), STDERR_FILENO);
+    const auto restore = [&] {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(savedOut, STDOUT_FILENO);
+        dup2(savedErr, STDERR_FILENO);
+        close(savedOut);
+        close(savedErr);
+    };
+    try {
+        call();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    std::string output;
+    std::rewind(capture.get());
+    for (int c = std::fgetc(capture.get()); c != EOF; c = std::fgetc(capture.get())) {
+        output.push_back(static_cast<char>(c));
+    }
+    return output;
+}
+
+class PlotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "orlenza-plot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path m_dir;
+};
+
+TEST_F(PlotTest, drawsS11AndBothCutsIntoWellFormedSvgAndNothingElse)
+{
+    const cli::PlotData data = samplePlot();
+    const fs::path path = m_dir / "plot.svg";
+    EXPECT_EQ(outputOf([&] { cli::writePlot(data, path.string()); }), "");
+
+    const Svg svg = readSvg(path);
+    EXPECT_THAT(svg.texts,
+                IsSupersetOf({"2450 MHz, 90 mm can, probe 30.6 mm at 50.8 mm",
+                              "Reflection at the feed, band 2401–2495 MHz",
+                              "Frequency (MHz)",
+                              "|S11| (dB)",
+                              "2200",
+                              "2800",
+                              "-25",
+                              "0",
+                              "|S11|",
+                              "-10 dB",
+                              "band",
+                              "Pattern at 2450 MHz, normalised",
+                              "0 dB = 8.0 dBi; angle from the can's axis",
+                              "0°",
+                              "30°",
+                              "90°",
+                              "180°",
+                              "-150°",
+                              "-90°",
+                              "0 dB",
+                              "-10",
+                              "-20",
+                              "-30",
+                              "E-plane",
+                              "H-plane"}));
+    // Every point of the solid curves, none lost to clipping (the E-plane's at -180 and 180
+    // degrees is one), beside the legend's two-point sample; the H-plane's dashes are many.
+    EXPECT_EQ(curvePoints(svg, kS11Stroke), 369U);
+    EXPECT_EQ(polylineCounts(svg, kS11Stroke).first, 1U);
+    EXPECT_EQ(curvePoints(svg, kEPlaneStroke), 180U);
+    EXPECT_EQ(polylineCounts(svg, kEPlaneStroke).first, 1U);
+    EXPECT_GT(polylineCounts(svg, kHPlaneStroke).first, 100U);
+
+    // Nothing of the first plot stays in PLplot to change a second one.
+    const fs::path again = m_dir / "again.svg";
+    cli::writePlot(data, again.string());
+    EXPECT_EQ(contents(again), contents(path));
+}
+
+TEST_F(PlotTest, marksOneFrequencyWithALineWhereTheBandHasNoWidth)
+{
+    cli::PlotData data = samplePlot();
+    data.bandLower = 2450.0;
+    data.bandUpper = 2450.0;
+    const fs::path path = m_dir / "plot.svg";
+    cli::writePlot(data, path.string());
+
+    const Svg svg = readSvg(path);
+    EXPECT_THAT(svg.texts, IsSupersetOf({"Reflection at the feed", "2450 MHz"}));
+    // The line across the panel and its legend sample.
+    EXPECT_EQ(polylineCounts(svg, kFrequencyStroke), (std::pair<std::size_t, std::size_t>{2, 0}));
+}
+
+// Italian takes ',' for the decimal separator; the plot must not, in the coordinates nor in the
+// tick labels, which PLplot formats itself: a sweep of 2 MHz has them at every 0.5 MHz.
+TEST_F(PlotTest, writesTheSameSvgUnderACommaLocale)
+{
+    const fs::path locales = m_dir / "locale";
+    fs::create_directory(locales);
+    const std::string build = "localedef -i it_IT -f UTF-8 '" + (locales / "it_IT.UTF-8").string()
+                              + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+
+    cli::PlotData data = samplePlot();
+    for (std::size_t i = 0; i < data.frequency.size(); ++i) {
+        data.frequency[i] = 2449.0 + 2.0 * static_cast<double>(i) / 368.0;
+    }
+    const fs::path inC = m_dir / "c.svg";
+    cli::writePlot(data, inC.string());
+    EXPECT_THAT(readSvg(inC).texts, IsSupersetOf({"2449.5", "2450.5"}));
+
+    ASSERT_EQ(setenv("LOCPATH", locales.c_str(), 1), 0);
+    ASSERT_NE(std::setlocale(LC_ALL, "it_IT.UTF-8"), nullptr);
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    const fs::path inItalian = m_dir / "it.svg";
+    cli::writePlot(data, inItalian.string());
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+
+    EXPECT_EQ(contents(inItalian), contents(inC));
+    for (const auto &[stroke, polylines] : readSvg(inItalian).polylines) {
+        for (const std::string &points : polylines) {
+            EXPECT_TRUE(isPointList(points)) << stroke << ": " << points;
+        }
+    }
+}
+
+TEST_F(PlotTest, refusesWhereItCannotWriteOrDrawAndSaysWhySilently)
+{
+    const cli::PlotData data = samplePlot();
+    const auto failure = [](const cli::PlotData &plot, const fs::path &path) {
+        std::string message;
+        const std::string output = outputOf([&] {
+            try {
+                cli::writePlot(plot, path.string());
+                message = "(none)";
+            } catch (const std::runtime_error &error) {
+                message = error.what();
+            }
+        });
+        EXPECT_EQ(output, "") << path;
+        return message;
+    };
+
+    const fs::path missing = m_dir / "no-such-folder" / "plot.svg";
+    EXPECT_EQ(failure(data, missing),
+              "cannot write the plot to " + missing.string() + ": No such file or directory");
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    EXPECT_EQ(failure(data, m_dir),
+              "cannot write the plot to " + m_dir.string() + ": Is a directory");
+
+    // Data it cannot draw leave a plot already there as it was.
+    const fs::path kept = m_dir / "kept.svg";
+    std::ofstream(kept) << "earlier";
+    cli::PlotData unequal = data;
+    unequal.s11Db.pop_back();
+    EXPECT_THAT(failure(unequal, kept), HasSubstr("cannot plot |S11|"));
+    cli::PlotData descending = data;
+    std::swap(descending.frequency[10], descending.frequency[11]);
+    EXPECT_EQ(failure(descending, kept), "cannot plot |S11|: the frequencies do not ascend");
+    cli::PlotData infinite = data;
+    infinite.ePlaneDbi[90] = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(failure(infinite, kept), "cannot plot the cuts: not every value is finite");
+    cli::PlotData inverted = data;
+    std::swap(inverted.bandLower, inverted.bandUpper);
+    EXPECT_THAT(failure(inverted, kept), HasSubstr("cannot plot the band"));
+    EXPECT_EQ(contents(kept), "earlier");
+}
+
+// PLplot ends the process on some failures, here finding no device at all: the call throws
+// instead, and says nothing on standard error. A fresh process, as PLplot reads its devices once.
+TEST_F(PlotTest, throwsWherePLplotWouldExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path noDevices = m_dir / "drivers";
+    fs::create_directory(noDevices);
+    // The child runs the test from its start, in a folder of its own that it removes itself.
+    const auto plotWithoutDevices = [&] {
+        setenv("PLPLOT_DRV_DIR", noDevices.c_str(), 1);
+        int code = 3; // no failure at all
+        try {
+            cli::writePlot(samplePlot(), (m_dir / "plot.svg").string());
+        } catch (const std::runtime_error &error) {
+            code = std::string_view(error.what()).starts_with("cannot plot: No device") ? 0 : 2;
+        }
+        fs::remove_all(m_dir);
+        std::exit(code);
+    };
+    EXPECT_EXIT(plotWithoutDevices(), ::testing::ExitedWithCode(0), IsEmpty());
+}
+
+} // namespace
