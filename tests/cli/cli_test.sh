@@ -340,22 +340,25 @@ check "... and by default the signal: 141, nothing said" bash -c "
 # Every band in both sets: the printed minimum and maximum are single-mode over the band, and a
 # tenth of a millimetre beyond either is not (below the cut-off, or multimode).
 finder_ends_hold() {
-    local band constants min max
-    for band in $("$cli" --bands --format csv | sed '1d; s/,.*//'); do
-        for constants in classic exact; do
-            run --find --band "$band" --constants "$constants" --format json || return 1
-            min=$(json_at diameter_min_mm)
-            max=$(json_at diameter_max_mm)
-            for pair in "$min=single-mode" "$max=single-mode" \
-                "$(python3 -c "print(f'{$min - 0.1:.1f}')")=below-cutoff" \
-                "$(python3 -c "print(f'{$max + 0.1:.1f}')")=multimode"; do
-                run --band "$band" -d "${pair%=*}" --any-diameter --constants "$constants" \
-                    --format csv
-                [ "$(column verdict)" = "${pair#*=}" ] ||
-                    { echo "$band, $constants: ${pair%=*} mm is $(column verdict)"; return 1; }
-            done
-        done
-    done
+    python3 -c '
+import csv, io, json, subprocess, sys
+cli = sys.argv[1]
+def out(*args):
+    return subprocess.run([cli, *args], capture_output=True, check=True, text=True).stdout
+bands = [row["name"] for row in csv.DictReader(io.StringIO(out("--bands", "--format", "csv")))]
+for band in bands:
+    for constants in ("classic", "exact"):
+        found = json.loads(out("--find", "--band", band, "--constants", constants, "--format", "json"))
+        low, high = found["diameter_min_mm"], found["diameter_max_mm"]
+        for diameter, verdict in ((low, "single-mode"), (high, "single-mode"),
+                                  (round(low - 0.1, 1), "below-cutoff"),
+                                  (round(high + 0.1, 1), "multimode")):
+            row = next(csv.DictReader(io.StringIO(out("--band", band, "-d", f"{diameter:.1f}",
+                "--any-diameter", "--constants", constants, "--format", "csv"))))
+            got = row["verdict"]
+            if got != verdict:
+                sys.exit(f"{band}, {constants}: {diameter} mm is {got}, not {verdict}")
+' "$cli"
 }
 check "the finder's ends, every band in both sets" finder_ends_hold
 check "the table shows the same ends" bash -c "
