@@ -29,14 +29,19 @@ constexpr std::string_view kSynopsis = R"(Usage:
               [--units mm|in]                       which diameters and cans suit a band
   orlenza-cli --find --frequency MHZ | --channel N [...]     the same for one frequency
   orlenza-cli --bands                               the named bands and their edges
+  orlenza-cli --simulate [-f MHZ | --channel N | --band NAME] [-d D | --can CODE [--wall MM]]
+              [--length MM] [--probe-length MM] [--probe-distance MM] [--wire MM]
+              [--range A:B] [--quality draft|normal|fine] [--plot FILE.svg] [--format table|csv|json]
+  orlenza-cli --tune [same inputs as --simulate]     the probe length and distance of best match
 )";
 
 constexpr std::string_view kFooter
         = R"(D is a length in mm (85, 85mm) or in inches (3.35in, 3 3/8in). A number takes '.' as
 its decimal separator, or that of the locale. A sweep has at most 10000000 points. Data goes to
 standard output, notices to standard error. Exit status: 0 success, 64 usage error, 65 bad data
-(not a number, no such channel, at or below the TE11 cut-off), 74 standard output cannot be
-written. See orlenza-cli(1).)";
+(not a number, no such channel, at or below the TE11 cut-off, a geometry that does not fit),
+69 openEMS is not installed, 74 standard output cannot be written, 75 a simulation stopped on
+its time-step limit, 130 and 143 interrupted. See orlenza-cli(1).)";
 
 // The fixed forms in place of CLI11's one-line usage.
 class Formatter : public CLI::Formatter
@@ -192,6 +197,33 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                                     "The diameters and standard cans that are single-mode over "
                                     "the band or at the frequency");
     auto *bandsOption = app.add_flag("--bands", options.bands, "List the named bands");
+    auto *simulateOption = app.add_flag("--simulate",
+                                        options.simulate,
+                                        "Simulate the feed with openEMS: S11, impedance, pattern");
+    auto *tuneOption = app.add_flag("--tune",
+                                    options.tune,
+                                    "The probe length and distance of best match, by simulation");
+    const Text length(app, "--length", "The can's length in mm (default: the minimum)", "MM");
+    const Text probeLength(app,
+                           "--probe-length",
+                           "The probe's length in mm (default: a quarter wavelength)",
+                           "MM");
+    const Text probeDistance(app,
+                             "--probe-distance",
+                             "The probe's distance from the closed end in mm (default: a quarter "
+                             "guide wavelength)",
+                             "MM");
+    const Text wire(app, "--wire", "The probe wire's diameter in mm (default 2)", "MM");
+    const Text range(app,
+                     "--range",
+                     "The S11 results from A to B MHz (default: the band, or 15 % either side)",
+                     "A:B");
+    const Text quality(app,
+                       "--quality",
+                       "The simulation's mesh: draft, normal (default) or fine",
+                       "draft|normal|fine");
+    const Text plot(app, "--plot", "Write S11 and the pattern as SVG", "FILE.svg");
+    const Text keep(app, "--keep", "Keep the model and the engine's output in the folder", "DIR");
 
     frequency.option()->excludes(channel.option(), band.option());
     channel.option()->excludes(band.option());
@@ -237,6 +269,14 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     options.sweep = sweep.value();
     options.format = format.value();
     options.units = units.value();
+    options.length = length.value();
+    options.probeLength = probeLength.value();
+    options.probeDistance = probeDistance.value();
+    options.wire = wire.value();
+    options.range = range.value();
+    options.quality = quality.value();
+    options.plot = plot.value();
+    options.keep = keep.value();
     return options;
 }
 

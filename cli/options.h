@@ -11,9 +11,13 @@ struct Options
 {
     std::optional<std::string> frequency, channel, band, diameter, can, wall, sweep;
     std::optional<std::string> constants, format, units;
+    // The simulation's.
+    std::optional<std::string> length, probeLength, probeDistance, wire, range, quality, plot, keep;
     bool anyDiameter = false;
     bool find = false;
     bool bands = false;
+    bool simulate = false;
+    bool tune = false;
 };
 
 // Reads the command line into options; what no form allows fails with a usage error. For

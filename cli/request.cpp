@@ -120,6 +120,8 @@ private:
     void readDiameter();
     void readCan();
     void readSweep();
+    void readSimulation();
+    double positiveLength(std::string_view option, const std::optional<std::string> &text);
     double length(std::string_view option,
                   std::string_view text,
                   std::string *mmText,
@@ -147,6 +149,7 @@ void Reader::read()
     readSweep();
     readFrequency();
     readDiameter();
+    readSimulation();
 }
 
 void Reader::readFind()
@@ -280,7 +283,8 @@ double Reader::length(std::string_view option,
 void Reader::readDiameter()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
-    if (m_options.wall && !m_options.can)
+    const bool simulating = m_options.simulate || m_options.tune;
+    if (m_options.wall && !m_options.can && !simulating)
         usageError("--wall goes with --can: the diameter of --diameter is the inside one");
     if (swept && (m_options.diameter || m_options.can))
         usageError("--sweep diameter=A:B:S gives the diameters: leave out --diameter and --can");
@@ -297,6 +301,12 @@ void Reader::readDiameter()
     if (!(length("--diameter", *m_options.diameter, &m_request.diameterText, &decimals) > 0.0))
         dataError("--diameter: the inside diameter must be above 0 mm");
     m_request.diameterTyped = decimals >= 0;
+    // The model's wall lies outside the inside diameter.
+    m_request.wall = calc::kDefaultWall;
+    if (m_options.wall)
+        m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    if (!(m_request.wall >= 0.0))
+        dataError("--wall: the wall must be 0 mm or more");
 }
 
 void Reader::readCan()
@@ -316,6 +326,75 @@ void Reader::readCan()
     checkWall(m_request.wall, m_request.canOutside);
     const double inside = m_request.canOutside - 2.0 * m_request.wall;
     appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
+}
+
+double Reader::positiveLength(std::string_view option, const std::optional<std::string> &text)
+{
+    const double value = length(option, *text, nullptr, nullptr);
+    if (!(value > 0.0))
+        dataError(std::string(option) + ": the length must be above 0 mm");
+    return value;
+}
+
+void Reader::readSimulation()
+{
+    const std::pair<std::string_view, const std::optional<std::string> &> own[] = {
+            {"--length", m_options.length},
+            {"--probe-length", m_options.probeLength},
+            {"--probe-distance", m_options.probeDistance},
+            {"--wire", m_options.wire},
+            {"--range", m_options.range},
+            {"--quality", m_options.quality},
+            {"--plot", m_options.plot},
+            {"--keep", m_options.keep},
+    };
+    if (!m_options.simulate && !m_options.tune) {
+        for (const auto &[option, text] : own) {
+            if (text)
+                usageError(std::string(option) + " goes with --simulate or --tune");
+        }
+        return;
+    }
+    m_request.task = m_options.simulate ? Task::Simulate : Task::Tune;
+    Request::Simulation &simulation = m_request.simulation;
+    if (m_options.length)
+        simulation.length = positiveLength("--length", m_options.length);
+    if (m_options.probeLength)
+        simulation.probeLength = positiveLength("--probe-length", m_options.probeLength);
+    if (m_options.probeDistance)
+        simulation.probeDistance = positiveLength("--probe-distance", m_options.probeDistance);
+    if (m_options.wire)
+        simulation.wire = positiveLength("--wire", m_options.wire);
+    if (m_options.range) {
+        const std::string_view text = *m_options.range;
+        const auto colon = text.find(':');
+        if (colon == std::string_view::npos)
+            usageError("--range: " + quote(text) + " is not A:B, from A to B MHz");
+        for (const auto &[part, value] : {std::pair{text.substr(0, colon), &simulation.lower},
+                                          std::pair{text.substr(colon + 1), &simulation.upper}}) {
+            if (!m_numbers.read(part, *value))
+                dataError(notANumber("--range", part, m_numbers));
+            checkFrequency("--range", *value);
+        }
+        if (!(simulation.lower < simulation.upper))
+            dataError("--range: " + quote(text)
+                      + " is empty or reversed; it runs from A up to B MHz, B above A");
+    }
+    if (m_options.quality) {
+        constexpr std::array<std::pair<std::string_view, sim::Quality>, 3> kQualities = {{
+                {"draft", sim::Quality::Draft},
+                {"normal", sim::Quality::Normal},
+                {"fine", sim::Quality::Fine},
+        }};
+        const auto *found = std::find_if(kQualities.begin(), kQualities.end(), [&](const auto &q) {
+            return q.first == *m_options.quality;
+        });
+        if (found == kQualities.end())
+            usageError("--quality: " + quote(*m_options.quality) + " is not draft, normal or fine");
+        simulation.quality = found->second;
+    }
+    simulation.plot = m_options.plot;
+    simulation.keep = m_options.keep;
 }
 
 void Reader::readSweep()

@@ -2,9 +2,11 @@
 // over a sweep), the can finder or the list of bands.
 #pragma once
 
+#include "options.h"
+
 #include "bands.h"
 #include "modes.h"
-#include "options.h"
+#include "sim.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,7 @@
 
 namespace cli {
 
-enum class Task { Calculate, Find, ListBands };
+enum class Task { Calculate, Find, ListBands, Simulate, Tune };
 enum class Format { Table, Csv, Json };
 enum class Units { Millimetres, Inches }; // of the table's lengths
 enum class SweepAxis { None, Frequency, Diameter };
@@ -67,6 +69,18 @@ struct Request
     double wall = 0.0;       // mm, of a can, or of the can finder's cans
 
     Sweep sweep;
+
+    // The simulation: the lengths given in mm (the others are the calculation's), the range of
+    // its S11 results (MHz; both 0 for the default), the quality, the plot's and the kept files'
+    // paths.
+    struct Simulation
+    {
+        std::optional<double> length, probeLength, probeDistance, wire;
+        double lower = 0.0;
+        double upper = 0.0;
+        sim::Quality quality = sim::Quality::Normal;
+        std::optional<std::string> plot, keep;
+    } simulation;
 
     // The options as typed, for the JSON output to echo.
     Options given;

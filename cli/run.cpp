@@ -6,6 +6,7 @@
 #include "output.h"
 #include "regional.h"
 #include "row.h"
+#include "simulation.h"
 
 #include "cans.h"
 #include "modes.h"
@@ -75,8 +76,10 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
 
 } // namespace
 
-void execute(const Request &request, std::FILE *out, std::FILE *err)
+int execute(const Request &request, std::FILE *out, std::FILE *err)
 {
+    if (request.task == Task::Simulate || request.task == Task::Tune)
+        return simulateFeed(request, out, err);
     Sink sink(out);
     const auto writer = makeWriter(request, sink);
     switch (request.task) {
@@ -90,9 +93,13 @@ void execute(const Request &request, std::FILE *out, std::FILE *err)
         break;
     case Task::Calculate:
         calculate(request, *writer, sink, err);
-        return;
+        return 0;
+    case Task::Simulate:
+    case Task::Tune:
+        break;
     }
     sink.flush();
+    return 0;
 }
 
 int reportFailure(const Failure &failure, std::FILE *err)
@@ -107,9 +114,9 @@ int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err)
 {
     try {
         const auto options = parseOptions(argc, argv, out);
-        if (options)
-            execute(makeRequest(*options, localeDecimalSeparator()), out, err);
-        return 0;
+        if (!options)
+            return 0;
+        return execute(makeRequest(*options, localeDecimalSeparator()), out, err);
     } catch (const Failure &failure) {
         return reportFailure(failure, err);
     } catch (const std::exception &error) { // out of memory, a broken stream

@@ -11,8 +11,9 @@ namespace cli {
 // The command line read, checked and carried out; the exit code.
 int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err);
 
-// The parts of run: the answer to a request that was read, and the report of a failure.
-void execute(const Request &request, std::FILE *out, std::FILE *err);
+// The parts of run: the answer to a request that was read, with its exit code, and the report of
+// a failure.
+int execute(const Request &request, std::FILE *out, std::FILE *err);
 int reportFailure(const Failure &failure, std::FILE *err);
 
 } // namespace cli

@@ -231,13 +231,16 @@ void checkCommandLine(std::string_view input)
                                                out.stream());
         if (options) {
             const cli::Request request = cli::makeRequest(*options, ",");
-            if (request.sweep.count > kMaxPoints) {
+            // A simulation runs the field solver for seconds: not a fuzzer's work.
+            const bool simulation = request.task == cli::Task::Simulate
+                                    || request.task == cli::Task::Tune;
+            if (request.sweep.count > kMaxPoints || simulation) {
                 out.close();
                 err.close();
                 return;
             }
             format = request.format;
-            cli::execute(request, out.stream(), err.stream());
+            code = cli::execute(request, out.stream(), err.stream());
         }
     } catch (const cli::Failure &failure) {
         code = cli::reportFailure(failure, err.stream());

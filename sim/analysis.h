@@ -1,0 +1,55 @@
+// What a simulation's results say to a builder: the match in dB and VSWR, the -10 dB band, the
+// beam's widths, the front-to-back ratio and the dish the feed suits.
+#pragma once
+
+#include "sim.h"
+
+#include <complex>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+double returnLossDb(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
+double vswr(std::complex<double> s11);          // infinity for a total reflection
+
+// S11 and the impedance at a frequency within the results, interpolated between their points.
+S11Point s11At(const std::vector<S11Point> &s11, double frequency);
+
+// The lowest |S11| of the results, interpolated through the lowest point and its neighbours.
+struct Match
+{
+    double frequency = 0.0; // MHz
+    double s11Db = 0.0;
+};
+Match bestMatch(const std::vector<S11Point> &s11);
+
+// The edges of the stretch around the best match where |S11| lies at or below -10 dB,
+// interpolated between points; none where it never does. An edge at the end of the results is
+// open: the band may reach beyond it.
+struct Bandwidth
+{
+    double lower = 0.0; // MHz
+    double upper = 0.0;
+    bool lowerOpen = false;
+    bool upperOpen = false;
+};
+std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11);
+
+// The cut's directivity at an angle, interpolated between its points.
+double directivityAt(const Cut &cut, double angle);
+
+// The full width in degrees of the main beam where it falls the level (3 or 10 dB) below its
+// value at 0 degrees, from where it first crosses that level on either side; none where it never
+// falls so far.
+std::optional<double> beamwidth(const Cut &cut, double levelDb);
+
+// The directivity straight out of the open end over that straight back, in dB; from the cut's
+// points at 0 and 180 degrees.
+double frontToBackDb(const Cut &cut);
+
+// The f/D of a parabolic dish whose rim lies at the half-angle (degrees from the axis) seen from
+// its focus.
+double dishFOverD(double rimHalfAngle);
+
+} // namespace sim
