@@ -105,7 +105,7 @@ std::string alternatives(const std::vector<std::string> &names)
 }
 
 // A check that the value is one of the names; the parser puts the option's name in front.
-CLI::Validator oneOf(std::vector<std::string> names)
+CLI::Validator oneOf(const std::vector<std::string> &names)
 {
     return CLI::Validator(
             [names](std::string &value) {
@@ -212,6 +212,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     const Text can(app, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE");
     const Text wall(app, "--wall", wallHelp(), "MM");
     std::vector<std::string> constantSets;
+    constantSets.reserve(calc::kConstantSets.size());
     for (const calc::ConstantSet &set : calc::kConstantSets)
         constantSets.emplace_back(set.name);
     const Text constants(app,

@@ -18,9 +18,7 @@ namespace {
 using calc::text::LengthUnit;
 using calc_test::eachRowUnderEachSeparator;
 using calc_test::EachSeparatorTest;
-using calc_test::kSeparators;
 using calc_test::rowAndSeparatorName;
-using calc_test::withSeparator;
 
 // Texts are written with "." and get the separator under test. One inch is 25.4 mm.
 struct LengthCase
