@@ -1,6 +1,6 @@
 #include "bands.h"
 
-#include <algorithm>
+#include "detail.h"
 
 namespace calc {
 
@@ -57,10 +57,7 @@ const std::array<ChannelRule, 6> kChannelRules = {{
 
 const Band *findBand(std::string_view name)
 {
-    const auto *found = std::find_if(kBands.begin(), kBands.end(), [name](const Band &band) {
-        return band.name == name;
-    });
-    return found == kBands.end() ? nullptr : found;
+    return detail::findByName(kBands, name);
 }
 
 std::optional<double> channelFrequency(int channel)

@@ -1,6 +1,6 @@
 #include "cans.h"
 
-#include "feed.h"
+#include "detail.h"
 #include "length_text.h"
 #include "number_text.h"
 
@@ -19,7 +19,7 @@ double minimumCanLength(std::string_view frequencyText, double inside, const Con
 {
     std::string insideText;
     text::appendTrimmed(insideText, inside, text::kLengthDecimals, ".");
-    const auto outcome = computeDimensions(frequencyText, insideText, {}, constants);
+    const auto outcome = dimensionsWithConstants(frequencyText, insideText, {}, constants);
     double length = std::numeric_limits<double>::quiet_NaN();
     if (const auto *texts = std::get_if<DimensionTexts>(&outcome)) {
         std::string_view number = texts->MinimumCanLength;
@@ -31,15 +31,10 @@ double minimumCanLength(std::string_view frequencyText, double inside, const Con
 
 constexpr double kSixteenthsPerInch = 16.0;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // "401": 4 inches and 1/16, in mm; none when it is not three digits with at most 15 sixteenths.
 std::optional<double> dimension(std::string_view code)
 {
-    if (code.size() != 3 || !std::all_of(code.begin(), code.end(), isDigit))
+    if (code.size() != 3 || !std::all_of(code.begin(), code.end(), detail::isDigit))
         return std::nullopt;
     const int inches = code[0] - '0';
     const int sixteenths = (code[1] - '0') * 10 + (code[2] - '0');

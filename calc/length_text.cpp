@@ -1,5 +1,6 @@
 #include "length_text.h"
 
+#include "detail.h"
 #include "number_text.h"
 
 #include <algorithm>
@@ -13,8 +14,7 @@ constexpr std::string_view kInchUnit = "in";
 
 bool allDigits(std::string_view text)
 {
-    return !text.empty()
-           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), detail::isDigit);
 }
 
 // "3/8" or "3 3/8", in inches; digits only, the denominator not zero.

@@ -1,6 +1,7 @@
 #include "modes.h"
 
 #include "classic_constants.h"
+#include "detail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,16 +46,13 @@ const ModeRow &modeRow(Mode mode)
 }
 
 const std::array<ConstantSet, 2> kConstantSets = {{
-        {"classic", classic::kWavelengthConstant, classic::kCutOffFactor},
+        {"classic", classic::kSpeedOfLight, classic::kCutOffFactor},
         {"exact", 299792.458, std::numbers::pi / kModes.front().besselZero},
 }};
 
 const ConstantSet *findConstantSet(std::string_view name)
 {
-    const auto *found = std::find_if(kConstantSets.begin(),
-                                     kConstantSets.end(),
-                                     [name](const ConstantSet &set) { return set.name == name; });
-    return found == kConstantSets.end() ? nullptr : found;
+    return detail::findByName(kConstantSets, name);
 }
 
 double cutOffWavelength(Mode mode, double diameter, const ConstantSet &constants)

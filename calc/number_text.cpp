@@ -1,5 +1,8 @@
 #include "number_text.h"
 
+#include "detail.h"
+#include "number_detail.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,8 +12,14 @@
 #include <cstring>
 #include <system_error>
 
+// Every result of the window's calculation is read and written here, and its goal is to cost at
+// most 1.5 times the floor of its work: two from_chars, the arithmetic and four to_chars
+// (tools/bench/bench_calc measures it). Hence the rounding on the digits that to_chars wrote, the
+// texts written in place, and no allocation but the result's strings.
 namespace calc::text {
 namespace {
+
+using detail::isDigit;
 
 constexpr int kSignificantDigits = 15;
 
@@ -24,11 +33,6 @@ constexpr std::array<double, 23> kExactPowersOfTen = [] {
     }
     return powers;
 }();
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The parts of a text in the accepted notation.
 struct DecimalText
@@ -359,8 +363,6 @@ void appendFormatted(
 
 } // namespace
 
-// Reads a text in the accepted notation; false when it is none or its value lies beyond the
-// double range.
 bool readNumber(std::string_view text, std::string_view separator, double &value)
 {
     DecimalText number;
@@ -381,9 +383,9 @@ bool readNumber(std::string_view text, std::string_view separator, double &value
     assignText(text, roundToOneDecimal(value), separator, unit);
 }
 
-[[gnu::flatten]] bool readOneDecimal(double value, std::string_view separator, double &rounded)
+[[gnu::flatten]] bool displayedValue(double value, std::string_view separator, double &displayed)
 {
-    return readBack(roundToOneDecimal(value), separator, rounded);
+    return readBack(roundToOneDecimal(value), separator, displayed);
 }
 
 std::string nonFiniteText(double value)
@@ -395,6 +397,8 @@ std::string nonFiniteText(double value)
 
 void appendOneDecimal(std::string &text, double value, std::string_view separator)
 {
+    if (!std::isfinite(value))
+        return;
     const OneDecimal rounded = roundToOneDecimal(value);
     const std::size_t begin = text.size();
     const std::size_t length = textLength(rounded, separator.size(), Unit::None);
@@ -471,63 +475,6 @@ void appendShortest(std::string &text, double value, std::string_view separator)
                                     std::chars_format::fixed)
                               .ptr;
     appendPlain(text, buffer.data(), end, separator, false);
-}
-
-bool readScaled(std::string_view text,
-                std::string_view separator,
-                int decimals,
-                std::int64_t &scaled)
-{
-    constexpr std::int64_t kLimit = std::int64_t{1} << 53;
-    DecimalText number;
-    if (!splitNumber(text, separator, number) || decimals < 0
-        || number.fractionDigits.size() > static_cast<std::size_t>(decimals)
-        || static_cast<std::size_t>(decimals) >= kExactPowersOfTen.size())
-        return false;
-    std::int64_t count = 0;
-    const auto add = [&](char digit) {
-        count = count * 10 + (digit - '0');
-        return count < kLimit;
-    };
-    for (const char digit : number.integerDigits) {
-        if (!add(digit))
-            return false;
-    }
-    for (int i = 0; i < decimals; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        if (!add(index < number.fractionDigits.size() ? number.fractionDigits[index] : '0'))
-            return false;
-    }
-    scaled = number.negative ? -count : count;
-    return true;
-}
-
-void appendScaled(std::string &text, std::int64_t scaled, int decimals, std::string_view separator)
-{
-    std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
-    const std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
-                                               : static_cast<std::uint64_t>(scaled);
-    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
-    const auto length = static_cast<std::size_t>(end - digits.data());
-    const auto fraction = static_cast<std::size_t>(decimals);
-    if (scaled < 0)
-        text.push_back('-');
-    if (length > fraction) {
-        text.append(digits.data(), length - fraction);
-    } else {
-        text.push_back('0');
-    }
-    if (fraction == 0)
-        return;
-    text.append(separator);
-    if (length < fraction)
-        text.append(fraction - length, '0');
-    text.append(end - std::min(length, fraction), end);
-}
-
-double scaledValue(std::int64_t scaled, int decimals)
-{
-    return static_cast<double>(scaled) / kExactPowersOfTen[static_cast<std::size_t>(decimals)];
 }
 
 } // namespace calc::text

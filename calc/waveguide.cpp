@@ -1,8 +1,7 @@
 #include "waveguide.h"
 
-#include "classic_constants.h"
-#include "feed.h"
 #include "modes.h"
+#include "number_detail.h"
 #include "number_text.h"
 
 #include <algorithm>
@@ -14,14 +13,16 @@ namespace {
 using text::readNumber;
 using text::writeOneDecimal;
 
-constexpr double kWavelengthConstant = classic::kWavelengthConstant; // mm * MHz
 constexpr double kQuarterDivisor = 4.0;
 constexpr double kThreeQuarterFactor = 3.0;
-constexpr double kCutOffFactor = classic::kCutOffFactor;
-constexpr double kUpperDiameter = 110.0;
-constexpr double kLowerDiameter = 90.0;
-constexpr std::string_view kUpperDiameterText = "110";
-constexpr std::string_view kLowerDiameterText = "90";
+
+// A bound as the clamp writes it into the diameter box: "110", "90".
+std::string boundText(double bound)
+{
+    std::string text;
+    text::appendShortest(text, bound, ".");
+    return text;
+}
 
 // Division by zero, overflow and invalid operations all leave an infinity or a NaN behind;
 // underflow and inexact results leave a finite value.
@@ -32,12 +33,12 @@ bool failed(double value)
 
 // The steps of the computation, stopping at the first failure; texts is complete on true.
 // wavelengthConstant and cutOffFactor are the window's own, or those of another set.
-bool computeDimensions(std::string_view frequencyText,
-                       std::string_view diameterText,
-                       std::string_view separator,
-                       double wavelengthConstant,
-                       double cutOffFactor,
-                       DimensionTexts &texts)
+bool computeSteps(std::string_view frequencyText,
+                  std::string_view diameterText,
+                  std::string_view separator,
+                  double wavelengthConstant,
+                  double cutOffFactor,
+                  DimensionTexts &texts)
 {
     double frequency = 0.0;
     if (!readNumber(frequencyText, separator, frequency))
@@ -83,7 +84,7 @@ bool computeDimensions(std::string_view frequencyText,
 
     // The guide wavelength goes on as it would be displayed.
     double roundedGuide = 0.0;
-    if (!text::readOneDecimal(guideWavelength, separator, roundedGuide))
+    if (!text::displayedValue(guideWavelength, separator, roundedGuide))
         return false;
     const double probeDistance = roundedGuide / kQuarterDivisor;
     if (failed(probeDistance))
@@ -129,10 +130,10 @@ Outcome<std::string> ClampDiameterText(std::string_view diameterText,
     if (!readNumber(diameterText, regional.decimalSeparator, diameter))
         return CalculationFailure{};
     if (diameter > kUpperDiameter)
-        return std::string(kUpperDiameterText);
+        return boundText(kUpperDiameter);
     // The text as it now reads is still the typed one: "110" would never be below the bound.
     if (diameter < kLowerDiameter)
-        return std::string(kLowerDiameterText);
+        return boundText(kLowerDiameter);
     return std::string(diameterText);
 }
 
@@ -140,23 +141,23 @@ Outcome<DimensionTexts> ComputeDimensions(std::string_view frequencyText,
                                           std::string_view diameterText,
                                           const RegionalSettings &regional)
 {
-    constexpr ConstantSet window{"window", kWavelengthConstant, kCutOffFactor};
-    return computeDimensions(frequencyText, diameterText, regional, window);
+    // The first set is the window's own.
+    return dimensionsWithConstants(frequencyText, diameterText, regional, kConstantSets.front());
 }
 
-Outcome<DimensionTexts> computeDimensions(std::string_view frequencyText,
-                                          std::string_view diameterText,
-                                          const RegionalSettings &regional,
-                                          const ConstantSet &constants)
+Outcome<DimensionTexts> dimensionsWithConstants(std::string_view frequencyText,
+                                                std::string_view diameterText,
+                                                const RegionalSettings &regional,
+                                                const ConstantSet &constants)
 {
     // One object for both outcomes, so that it is returned without a copy.
     Outcome<DimensionTexts> outcome(std::in_place_index<0>);
-    if (!computeDimensions(frequencyText,
-                           diameterText,
-                           regional.decimalSeparator,
-                           constants.speedOfLight,
-                           constants.te11CutOffFactor,
-                           *std::get_if<0>(&outcome)))
+    if (!computeSteps(frequencyText,
+                      diameterText,
+                      regional.decimalSeparator,
+                      constants.speedOfLight,
+                      constants.te11CutOffFactor,
+                      *std::get_if<0>(&outcome)))
         outcome.emplace<CalculationFailure>();
     return outcome;
 }

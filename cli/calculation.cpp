@@ -1,7 +1,6 @@
 #include "calculation.h"
 
 #include "cans.h"
-#include "feed.h"
 #include "number_text.h"
 
 #include <variant>
@@ -18,8 +17,8 @@ double writeSweepValue(std::string &text,
     text.clear();
     if (sweep.scaled) {
         const std::int64_t count = sweep.scaledValue(index);
-        calc::text::appendScaled(text, count, sweep.decimals, separator);
-        return calc::text::scaledValue(count, sweep.decimals);
+        appendScaled(text, count, sweep.decimals, separator);
+        return scaledValue(count, sweep.decimals);
     }
     calc::text::appendTrimmed(text, sweep.value(index), sweep.decimals, separator);
     double value = 0.0;
@@ -62,16 +61,11 @@ void Calculator::compute(std::size_t index, Point &point) const
         calc::text::readNumber(point.diameterText, separator, point.diameter);
     }
 
-    // The window's own function for its own constants.
     const calc::ConstantSet &constants = *m_request.constants;
-    auto outcome = &constants == &calc::kConstantSets.front()
-                           ? calc::ComputeDimensions(point.frequencyText,
-                                                     point.diameterText,
-                                                     m_regional)
-                           : calc::computeDimensions(point.frequencyText,
-                                                     point.diameterText,
-                                                     m_regional,
-                                                     constants);
+    auto outcome = calc::dimensionsWithConstants(point.frequencyText,
+                                                 point.diameterText,
+                                                 m_regional,
+                                                 constants);
     point.modes = calc::analyseModes(point.frequency,
                                      point.lower,
                                      point.upper,

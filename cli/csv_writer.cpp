@@ -44,7 +44,7 @@ public:
         text.back() = '\n';
     }
 
-    void point(const Point &, const Row &row, const Notices &) override
+    void point(const Point &, const PointTexts &row, const Notices &) override
     {
         std::string &text = m_sink.text();
         for (const ColumnInfo &info : kColumns) {
@@ -83,9 +83,9 @@ public:
         appendShortest(common, m_request.wall, kSeparator);
         common.push_back(',');
         if (result.window) {
-            appendOneDecimal(common, result.window->minimum, kSeparator);
+            calc::text::appendOneDecimal(common, result.window->minimum, kSeparator);
             common.push_back(',');
-            appendOneDecimal(common, result.window->maximum, kSeparator);
+            calc::text::appendOneDecimal(common, result.window->maximum, kSeparator);
         } else {
             common.push_back(',');
         }
@@ -102,7 +102,7 @@ public:
             if (fit.height > 0.0)
                 appendExactLength(text, fit.height, kSeparator);
             text.push_back(',');
-            appendOneDecimal(text, fit.minimumLength, kSeparator);
+            calc::text::appendOneDecimal(text, fit.minimumLength, kSeparator);
             text.push_back(',');
             if (fit.stacked > 0)
                 text.append(std::to_string(fit.stacked));

@@ -46,7 +46,7 @@ Json number(double value)
 Json oneDecimal(double value)
 {
     std::string text;
-    appendOneDecimal(text, value, kSeparator);
+    calc::text::appendOneDecimal(text, value, kSeparator);
     return number(text);
 }
 
@@ -230,7 +230,7 @@ public:
             m_sink.text().append("[\n");
     }
 
-    void point(const Point &point, const Row &row, const Notices &notices) override
+    void point(const Point &point, const PointTexts &row, const Notices &notices) override
     {
         std::string &text = sweeping() ? m_sink.text() : m_single;
         if (sweeping() && m_points++ > 0)
@@ -380,8 +380,11 @@ public:
 private:
     bool sweeping() const { return m_request.sweep.axis != SweepAxis::None; }
 
-    static void edge(
-            ObjectText &json, std::string_view name, double frequency, const Row &row, Column first)
+    static void edge(ObjectText &json,
+                     std::string_view name,
+                     double frequency,
+                     const PointTexts &row,
+                     Column first)
     {
         std::string text;
         calc::text::appendShortest(text, frequency, kSeparator);

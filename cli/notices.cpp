@@ -9,13 +9,6 @@
 namespace cli {
 namespace {
 
-std::string megahertz(double value, std::string_view separator)
-{
-    std::string text;
-    calc::text::appendShortest(text, value, separator);
-    return text + " MHz";
-}
-
 // "TM01" or "TM01 and TE21" or "TM01, TE21 and TE01".
 std::string listed(const std::vector<std::string> &items)
 {
@@ -66,7 +59,7 @@ bool Notices::any() const
     return std::any_of(m_has.begin(), m_has.end(), [](bool has) { return has; });
 }
 
-std::vector<std::string> Notices::texts(const Point &point, const Row &row) const
+std::vector<std::string> Notices::texts(const Point &point, const PointTexts &row) const
 {
     const std::string_view separator = m_request.separator;
     // The design frequency as the calculation read it, or an edge of the band.
@@ -124,7 +117,7 @@ std::vector<std::string> Notices::texts(const Point &point, const Row &row) cons
     }
     if (has(Notice::ShortCan)) {
         std::string height;
-        appendOneDecimal(height, m_request.canHeight, separator);
+        calc::text::appendOneDecimal(height, m_request.canHeight, separator);
         texts.push_back("one can " + *m_request.canCode + " is " + height
                         + " mm tall, shorter than the minimum can length, "
                         + row[Column::MinimumCanLength] + " mm: stack "

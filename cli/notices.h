@@ -36,7 +36,7 @@ public:
     bool has(Notice notice) const { return m_has[static_cast<std::size_t>(notice)]; }
     bool any() const;
     // The notices in words, with the figures of the row and the request's separator.
-    std::vector<std::string> texts(const Point &point, const Row &row) const;
+    std::vector<std::string> texts(const Point &point, const PointTexts &row) const;
 
 private:
     const Request &m_request;

@@ -2,10 +2,13 @@
 
 #include "failure.h"
 #include "output.h"
+#include "request.h"
 
 #include "bands.h"
 #include "cans.h"
+#include "modes.h"
 #include "number_text.h"
+#include "waveguide.h"
 
 #include <CLI/CLI.hpp>
 
@@ -94,6 +97,31 @@ private:
     CLI::Option *m_option;
 };
 
+// "a, b or c".
+std::string alternatives(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// A check that the value is one of the names; the parser puts the option's name in front.
+CLI::Validator oneOf(const std::vector<std::string> &names)
+{
+    return CLI::Validator(
+            [names](std::string &value) {
+                // A missing value is told by the option itself.
+                if (value.empty() || std::find(names.begin(), names.end(), value) != names.end())
+                    return std::string();
+                return quote(value) + " is not " + alternatives(names);
+            },
+            "");
+}
+
 // The number of single-character edits from one text to the other.
 std::size_t editDistance(std::string_view a, std::string_view b)
 {
@@ -150,6 +178,15 @@ std::string suggestion(const CLI::App &app, std::string_view word)
                  "in --frequency 2450");
 }
 
+std::string diameterRange()
+{
+    std::string text;
+    calc::text::appendShortest(text, calc::kLowerDiameter, ".");
+    text += " to ";
+    calc::text::appendShortest(text, calc::kUpperDiameter, ".");
+    return text + " mm";
+}
+
 std::string wallHelp()
 {
     std::string text = "Wall of the can in mm, for --can and --find (default ";
@@ -170,7 +207,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
 
     Options options;
     const Text frequency(app, "-f,--frequency", "Frequency in MHz", "MHZ");
-    const Text channel(app, "--channel", "Wi-Fi channel: 1 to 14, 36 to 165", "N");
+    const Text channel(app, "--channel", "Wi-Fi channel: " + channelList(), "N");
     const Text band(app,
                     "--band",
                     "A named band (see --bands): dimensions at its centre, the mode check at both "
@@ -179,19 +216,27 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     const Text diameter(app, "-d,--diameter", "Inside diameter of the can", "D");
     const Text can(app, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE");
     const Text wall(app, "--wall", wallHelp(), "MM");
+    std::vector<std::string> constantSets;
+    constantSets.reserve(calc::kConstantSets.size());
+    for (const calc::ConstantSet &set : calc::kConstantSets)
+        constantSets.emplace_back(set.name);
     const Text constants(app,
                          "--constants",
-                         "classic (the window's, default) or exact",
-                         "classic|exact");
+                         constantSets.front() + " (the window's, default) or "
+                                 + alternatives({constantSets.begin() + 1, constantSets.end()}),
+                         CLI::detail::join(constantSets, "|"));
+    constants.option()->check(oneOf(constantSets));
     auto *anyOption = app.add_flag("--any-diameter",
                                    options.anyDiameter,
-                                   "Keep a diameter outside 90 to 110 mm");
+                                   "Keep a diameter outside " + diameterRange());
     const Text sweep(app,
                      "--sweep",
                      "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S",
                      "AXIS=A:B:S");
     const Text format(app, "--format", "table (default), csv or json", "table|csv|json");
+    format.option()->check(oneOf({"table", "csv", "json"}));
     const Text units(app, "--units", "Lengths of the table in mm (default) or in inches", "mm|in");
+    units.option()->check(oneOf({"mm", "in"}));
     auto *findOption = app.add_flag("--find",
                                     options.find,
                                     "The diameters and standard cans that are single-mode over "
@@ -222,6 +267,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                        "--quality",
                        "The simulation's mesh: draft, normal (default) or fine",
                        "draft|normal|fine");
+    quality.option()->check(oneOf({"draft", "normal", "fine"}));
     const Text plot(app, "--plot", "Write S11 and the pattern as SVG", "FILE.svg");
     const Text keep(app, "--keep", "Keep the model and the engine's output in the folder", "DIR");
 
@@ -251,6 +297,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     } catch (const CLI::CallForVersion &) {
         writeAll(out, app.version() + "\n");
         return std::nullopt;
+    } catch (const CLI::ValidationError &error) {
+        usageError(error.what());
     } catch (const CLI::ExcludesError &error) {
         usageError(std::string(error.what()) + ": give one of them");
     } catch (const CLI::ParseError &error) {

@@ -22,7 +22,9 @@ namespace cli {
 // so that a full disc or a closed pipe ends the program rather than passing for success.
 void writeAll(std::FILE *stream, std::string_view text);
 
-// Standard output, written in large blocks.
+// Standard output, written in blocks of 64 KiB: a sweep's CSV is to cost at most twice a loop
+// that writes the same numbers with to_chars (tools/bench/bench_cli), which a write per row
+// would not.
 class Sink
 {
 public:
@@ -58,7 +60,7 @@ public:
 
     // A calculation: begin, each point with its row and notices, end.
     virtual void begin() = 0;
-    virtual void point(const Point &point, const Row &row, const Notices &notices) = 0;
+    virtual void point(const Point &point, const PointTexts &row, const Notices &notices) = 0;
     virtual void end() = 0;
 
     virtual void find(const FindResult &result) = 0;

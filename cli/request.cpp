@@ -18,13 +18,9 @@ using calc::text::appendShortest;
 using calc::text::appendTrimmed;
 
 using calc::text::kLengthDecimals;
-// A sweep longer than this is taken for a mistyped step.
-constexpr double kMaxSweepPoints = 1e7;
 // Above 1 THz a can's dimensions fall below a millimetre, and from 1.5 THz the probe's length
 // rounds to 0.0 mm: no can is built for such a frequency, and one that high is a typing error.
 constexpr double kMaxFrequency = 1e6; // MHz
-// The step count of a sweep that meets its end only after rounding still counts the end.
-constexpr double kStepTolerance = 1e-9;
 
 // "'.'" or "'.' or ','".
 std::string separatorsAccepted(const NumberReader &reader)
@@ -49,6 +45,8 @@ std::string notALength(std::string_view option, std::string_view text, const Num
            + separatorsAccepted(reader) + " as the decimal separator";
 }
 
+} // namespace
+
 // "1 to 13, 14, 36 to 48 in steps of 4, ...", from the channel rules.
 std::string channelList()
 {
@@ -72,6 +70,8 @@ std::string bandList()
         list += (list.empty() ? "" : ", ") + std::string(band.name);
     return list;
 }
+
+namespace {
 
 // The digits after the separator of a number text read with one of the reader's separators.
 int decimalsOf(std::string_view text, const NumberReader &reader)
@@ -100,10 +100,10 @@ void checkWall(double wall, double outside)
                   "diameter");
 }
 
-class Reader
+class RequestBuilder
 {
 public:
-    Reader(const Options &options, const std::string &regionalSeparator, Request &request)
+    RequestBuilder(const Options &options, const std::string &regionalSeparator, Request &request)
         : m_options(options)
         , m_numbers(regionalSeparator)
         , m_request(request)
@@ -132,7 +132,7 @@ private:
     Request &m_request;
 };
 
-void Reader::read()
+void RequestBuilder::read()
 {
     m_request.given = m_options;
     readFormat();
@@ -152,7 +152,7 @@ void Reader::read()
     readSimulation();
 }
 
-void Reader::readFind()
+void RequestBuilder::readFind()
 {
     if (!m_options.frequency && !m_options.channel && !m_options.band)
         usageError("--find needs what the can is for: --band NAME, --frequency MHZ or "
@@ -169,42 +169,31 @@ void Reader::readFind()
     checkWall(m_request.wall, smallest);
 }
 
-void Reader::readFormat()
+// The parser took only the names its checks allow.
+void RequestBuilder::readFormat()
 {
     const std::string format = m_options.format.value_or("table");
-    if (format == "table")
-        m_request.format = Format::Table;
-    else if (format == "csv")
-        m_request.format = Format::Csv;
-    else if (format == "json")
-        m_request.format = Format::Json;
-    else
-        usageError("--format: " + quote(format) + " is not table, csv or json");
+    m_request.format = format == "csv"    ? Format::Csv
+                       : format == "json" ? Format::Json
+                                          : Format::Table;
     // The machine formats always take '.', whatever the locale.
     m_request.separator = m_request.format == Format::Table ? m_numbers.regionalSeparator() : ".";
     if (!m_options.units)
         return;
-    if (*m_options.units == "mm")
-        m_request.units = Units::Millimetres;
-    else if (*m_options.units == "in")
-        m_request.units = Units::Inches;
-    else
-        usageError("--units: " + quote(*m_options.units) + " is not mm or in");
+    m_request.units = *m_options.units == "in" ? Units::Inches : Units::Millimetres;
     if (m_request.format != Format::Table && m_request.units != Units::Millimetres)
         usageError("--units in goes with the table: CSV and JSON give millimetres, with mm in "
                    "their keys");
 }
 
-void Reader::readConstants()
+void RequestBuilder::readConstants()
 {
     const std::string name = m_options.constants.value_or(
             std::string(calc::kConstantSets.front().name));
     m_request.constants = calc::findConstantSet(name);
-    if (m_request.constants == nullptr)
-        usageError("--constants: " + quote(name) + " is not classic or exact");
 }
 
-void Reader::readFrequency()
+void RequestBuilder::readFrequency()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Frequency;
     if (swept && (m_options.frequency || m_options.channel || m_options.band))
@@ -244,7 +233,7 @@ void Reader::readFrequency()
     m_request.upper = m_request.band != nullptr ? m_request.band->upper : frequency;
 }
 
-void Reader::checkFrequency(std::string_view option, double frequency) const
+void RequestBuilder::checkFrequency(std::string_view option, double frequency) const
 {
     if (!(frequency > 0.0))
         dataError(std::string(option) + ": the frequency must be above 0 MHz");
@@ -256,10 +245,10 @@ void Reader::checkFrequency(std::string_view option, double frequency) const
 
 // A length in mm; with mmText, also its text in the output's separator: the number as typed for
 // millimetres, with up to kLengthDecimals for inches. decimals, if wanted, is that text's (-1: trimmed).
-double Reader::length(std::string_view option,
-                      std::string_view text,
-                      std::string *mmText,
-                      int *decimals)
+double RequestBuilder::length(std::string_view option,
+                              std::string_view text,
+                              std::string *mmText,
+                              int *decimals)
 {
     calc::text::Length length;
     if (!m_numbers.readLength(text, length))
@@ -280,7 +269,7 @@ double Reader::length(std::string_view option,
     return length.millimetres;
 }
 
-void Reader::readDiameter()
+void RequestBuilder::readDiameter()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
     const bool simulating = m_options.simulate || m_options.tune;
@@ -309,7 +298,7 @@ void Reader::readDiameter()
         dataError("--wall: the wall must be 0 mm or more");
 }
 
-void Reader::readCan()
+void RequestBuilder::readCan()
 {
     const std::optional<double> outside = calc::canCodeDiameter(*m_options.can);
     if (!outside)
@@ -328,7 +317,7 @@ void Reader::readCan()
     appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
 }
 
-double Reader::positiveLength(std::string_view option, const std::optional<std::string> &text)
+double RequestBuilder::positiveLength(std::string_view option, const std::optional<std::string> &text)
 {
     const double value = length(option, *text, nullptr, nullptr);
     if (!(value > 0.0))
@@ -336,7 +325,7 @@ double Reader::positiveLength(std::string_view option, const std::optional<std::
     return value;
 }
 
-void Reader::readSimulation()
+void RequestBuilder::readSimulation()
 {
     const std::pair<std::string_view, const std::optional<std::string> &> own[] = {
             {"--length", m_options.length},
@@ -386,90 +375,48 @@ void Reader::readSimulation()
                 {"normal", sim::Quality::Normal},
                 {"fine", sim::Quality::Fine},
         }};
+        // The parser took only these names.
         const auto *found = std::find_if(kQualities.begin(), kQualities.end(), [&](const auto &q) {
             return q.first == *m_options.quality;
         });
-        if (found == kQualities.end())
-            usageError("--quality: " + quote(*m_options.quality) + " is not draft, normal or fine");
         simulation.quality = found->second;
     }
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;
 }
 
-void Reader::readSweep()
+void RequestBuilder::readSweep()
 {
     if (!m_options.sweep)
         return;
     const std::string_view text = *m_options.sweep;
-    const std::string form = "--sweep: " + quote(text)
-                             + " is not frequency=A:B:S or diameter=A:B:S";
-    const auto equals = text.find('=');
-    if (equals == std::string_view::npos)
-        usageError(form);
-    const std::string_view axis = text.substr(0, equals);
-    std::string_view rest = text.substr(equals + 1);
-    std::array<std::string_view, 3> parts;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto colon = rest.find(':');
-        if ((colon == std::string_view::npos) != (i == parts.size() - 1))
-            usageError(form);
-        parts[i] = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
-    }
-
+    const SweepParts split = splitSweep(text);
+    const auto &parts = split.parts;
     // Each part's value, and its number in the output's separator where it was typed as one.
-    Sweep &sweep = m_request.sweep;
-    std::array<double, 3> values{};
-    std::array<std::string, 3> numbers;
-    bool decimal = true;
-    if (axis == "frequency") {
-        sweep.axis = SweepAxis::Frequency;
+    SweepValues read;
+    if (split.axis == SweepAxis::Frequency) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!m_numbers.read(parts[i], values[i], &numbers[i], m_request.separator))
+            if (!m_numbers.read(parts[i], read.values[i], &read.numbers[i], m_request.separator))
                 dataError(notANumber("--sweep frequency", parts[i], m_numbers));
-            sweep.decimals = std::max(sweep.decimals, decimalsOf(parts[i], m_numbers));
+            read.decimals = std::max(read.decimals, decimalsOf(parts[i], m_numbers));
         }
         // Every point lies from the first to the last.
-        checkFrequency("--sweep frequency", values[0]);
-        if (values[1] >= values[0])
-            checkFrequency("--sweep frequency", values[1]);
-    } else if (axis == "diameter") {
-        sweep.axis = SweepAxis::Diameter;
+        checkFrequency("--sweep frequency", read.values[0]);
+        if (read.values[1] >= read.values[0])
+            checkFrequency("--sweep frequency", read.values[1]);
+    } else {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             int decimals = 0;
-            values[i] = length("--sweep diameter", parts[i], &numbers[i], &decimals);
-            decimal = decimal && decimals >= 0;
-            sweep.decimals = std::max(sweep.decimals, decimals);
+            read.values[i] = length("--sweep diameter", parts[i], &read.numbers[i], &decimals);
+            read.decimal = read.decimal && decimals >= 0;
+            read.decimals = std::max(read.decimals, decimals);
         }
-        if (!(values[0] > 0.0))
+        if (!(read.values[0] > 0.0))
             dataError("--sweep diameter: the diameters must be above 0 mm");
-    } else {
-        usageError(form);
     }
-    std::array<std::int64_t, 3> counts{};
-    for (std::size_t i = 0; decimal && i < parts.size(); ++i)
-        decimal = calc::text::readScaled(numbers[i], m_request.separator, sweep.decimals, counts[i]);
-    if (!decimal)
-        sweep.decimals = kLengthDecimals;
-
-    if (!(values[2] > 0.0) || !(values[1] >= values[0]))
-        dataError("--sweep: " + quote(text)
-                  + " has no points; it runs from A up to B (B not below A) in steps of S "
-                    "above 0");
-    // Whole steps: exact for counts, up to a rounding of the last one for doubles.
-    const std::int64_t countSteps = decimal ? (counts[1] - counts[0]) / counts[2] : 0;
-    const double steps = decimal ? static_cast<double>(countSteps)
-                                 : std::floor((values[1] - values[0]) / values[2] + kStepTolerance);
-    if (!(steps < kMaxSweepPoints))
-        dataError("--sweep: " + quote(text) + " has more than "
-                  + std::to_string(static_cast<long long>(kMaxSweepPoints)) + " points");
-    sweep.count = static_cast<std::size_t>(steps) + 1;
-    sweep.scaled = decimal;
-    sweep.scaledFrom = counts[0];
-    sweep.scaledStep = counts[2];
-    sweep.from = values[0];
-    sweep.step = values[2];
+    m_request.sweep = makeSweep(split.axis, text, read, m_request.separator, kLengthDecimals);
+    if (split.axis == SweepAxis::Diameter)
+        m_request.diameterTyped = m_request.sweep.scaled;
 }
 
 } // namespace
@@ -477,7 +424,7 @@ void Reader::readSweep()
 Request makeRequest(const Options &options, const std::string &regionalSeparator)
 {
     Request request;
-    Reader(options, regionalSeparator, request).read();
+    RequestBuilder(options, regionalSeparator, request).read();
     return request;
 }
 

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "options.h"
+#include "sweep.h"
 
 #include "bands.h"
 #include "modes.h"
 #include "sim.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,29 +17,6 @@ namespace cli {
 enum class Task { Calculate, Find, ListBands, Simulate, Tune };
 enum class Format { Table, Csv, Json };
 enum class Units { Millimetres, Inches }; // of the table's lengths
-enum class SweepAxis { None, Frequency, Diameter };
-
-// Points from the first (to the last where the step meets it) in steps. Where all three were
-// typed as decimal numbers, the points are exact counts of units of 10^-decimals, written with
-// that many decimals; otherwise (inches) doubles, written with up to `decimals`, trimmed.
-struct Sweep
-{
-    SweepAxis axis = SweepAxis::None;
-    std::size_t count = 1;
-    int decimals = 0;
-    bool scaled = false;
-    std::int64_t scaledFrom = 0;
-    std::int64_t scaledStep = 0;
-    double from = 0.0;
-    double step = 0.0;
-
-    std::int64_t scaledValue(std::size_t index) const
-    {
-        return scaledFrom + scaledStep * static_cast<std::int64_t>(index);
-    }
-    double value(std::size_t index) const { return from + step * static_cast<double>(index); }
-};
-
 struct Request
 {
     Task task = Task::Calculate;
@@ -85,6 +61,11 @@ struct Request
     // The options as typed, for the JSON output to echo.
     Options given;
 };
+
+// The Wi-Fi channels in use ("1 to 13, 14, 36 to 48 in steps of 4, ...") and the bands' names,
+// from their tables.
+std::string channelList();
+std::string bandList();
 
 // Reads and checks the options. regionalSeparator is the locale's, which the table uses and
 // numbers may be typed with. Fails with a usage error for a command line that is no form, and

@@ -70,12 +70,6 @@ bool hasGroup(const Request &request, ColumnGroup group)
     return false;
 }
 
-void appendOneDecimal(std::string &text, double value, std::string_view separator)
-{
-    if (std::isfinite(value))
-        calc::text::appendOneDecimal(text, value, separator);
-}
-
 void appendRatio(std::string &text, double value, std::string_view separator)
 {
     if (std::isfinite(value))
@@ -94,7 +88,14 @@ void appendExactLength(std::string &text, double value, std::string_view separat
         calc::text::appendTrimmed(text, value, calc::text::kLengthDecimals, separator);
 }
 
-Row::Row(const Request &request)
+std::string megahertz(double value, std::string_view separator)
+{
+    std::string text;
+    calc::text::appendShortest(text, value, separator);
+    return text + " MHz";
+}
+
+PointTexts::PointTexts(const Request &request)
     : m_request(request)
 {
     const std::string_view separator = request.separator;
@@ -116,7 +117,7 @@ Row::Row(const Request &request)
     }
 }
 
-void Row::fill(const Point &point)
+void PointTexts::fill(const Point &point)
 {
     const std::string_view separator = m_request.separator;
     for (std::size_t i = 0; i < kColumnCount; ++i) {
@@ -139,7 +140,7 @@ void Row::fill(const Point &point)
         appendDimension(at(Column::ProbeLength), point.dimensions.ProbeLength);
         appendDimension(at(Column::MinimumCanLength), point.dimensions.MinimumCanLength);
         appendDimension(at(Column::ProbeDistance), point.dimensions.ProbeDistance);
-        appendOneDecimal(at(Column::GuideWavelength), point.guideWavelength, separator);
+        calc::text::appendOneDecimal(at(Column::GuideWavelength), point.guideWavelength, separator);
     }
     const calc::ModeAnalysis &modes = point.modes;
     if (point.diameter != m_cutOffDiameter) {
@@ -147,7 +148,7 @@ void Row::fill(const Point &point)
         for (std::size_t i = 0; i < modes.cutOffs.size(); ++i) {
             std::string &text = at(cutOffColumn(calc::kModes[i].mode));
             text.clear();
-            appendOneDecimal(text, modes.cutOffs[i], separator);
+            calc::text::appendOneDecimal(text, modes.cutOffs[i], separator);
         }
     }
     appendRatio(at(Column::CutOffRatio), modes.cutOffRatio, separator);
@@ -166,8 +167,8 @@ void Row::fill(const Point &point)
         return;
     const auto edge = [&](const calc::EdgeFigures &figures, Column first) {
         const auto index = static_cast<std::size_t>(first);
-        appendOneDecimal(m_texts[index], figures.guideWavelength, separator);
-        appendOneDecimal(m_texts[index + 1], figures.probeDegrees, separator);
+        calc::text::appendOneDecimal(m_texts[index], figures.guideWavelength, separator);
+        calc::text::appendOneDecimal(m_texts[index + 1], figures.probeDegrees, separator);
         appendRatio(m_texts[index + 2], figures.dispersionFactor, separator);
     };
     edge(point.lowerEdge, Column::LowerGuideWavelength);

@@ -110,20 +110,22 @@ inline Column cutOffColumn(calc::Mode mode)
     return static_cast<Column>(static_cast<std::size_t>(Column::CutOffTE11) + index);
 }
 
-// Lengths and frequencies take one decimal, ratios three decimals and margins one, all rounded
-// as the window rounds its lengths (through 15 significant digits, halves away from zero).
-// Nothing is appended for a value that is not finite.
-void appendOneDecimal(std::string &text, double value, std::string_view separator);
+// Lengths and frequencies take one decimal (calc::text::appendOneDecimal), ratios three decimals
+// and margins one, all rounded as the window rounds its lengths (through 15 significant digits,
+// halves away from zero). Nothing is appended for a value that is not finite.
 void appendRatio(std::string &text, double value, std::string_view separator);
 void appendMargin(std::string &text, double value, std::string_view separator);
 // A length of a can, exact to the decimals that inches and can codes need.
 void appendExactLength(std::string &text, double value, std::string_view separator);
 
-class Row
+// "2412.5 MHz": a frequency as exact as it was given.
+std::string megahertz(double value, std::string_view separator);
+
+class PointTexts
 {
 public:
     // The figures that the whole request shares are written here once.
-    explicit Row(const Request &request);
+    explicit PointTexts(const Request &request);
 
     // The texts of the point; empty where a figure does not exist (below the cut-off, or the
     // edges where no band was named).

@@ -31,7 +31,7 @@ std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
 }
 
 // One calculation that gives no dimensions is bad data: nothing is written but the reason.
-void refuse(const Point &point, const Row &row, const Notices &notices, std::FILE *err)
+void refuse(const Point &point, const PointTexts &row, const Notices &notices, std::FILE *err)
 {
     if (point.propagating)
         dataError("the calculation leaves the range of numbers for " + point.frequencyText
@@ -45,7 +45,7 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
 {
     const Calculator calculator(request);
     Point point;
-    Row row(request);
+    PointTexts row(request);
     if (request.sweep.axis == SweepAxis::None) {
         calculator.compute(0, point);
         row.fill(point);

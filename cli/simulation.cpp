@@ -153,9 +153,7 @@ std::string decimals(double value, int count)
 
 std::string megahertz(double value)
 {
-    std::string text;
-    calc::text::appendShortest(text, value, ".");
-    return text + " MHz";
+    return cli::megahertz(value, ".");
 }
 
 // The value of a dimension text of the calculation, without its " mm".
@@ -526,7 +524,7 @@ private:
         const Calculator calculator(m_request);
         Point point;
         calculator.compute(0, point);
-        Row row(m_request);
+        PointTexts row(m_request);
         row.fill(point);
         const Notices notices(point, m_request);
         if (!point.computed) {

@@ -164,7 +164,7 @@ public:
             ColumnTable(m_sweepColumns, "verdict").header(m_sink.text());
     }
 
-    void point(const Point &point, const Row &row, const Notices &) override
+    void point(const Point &point, const PointTexts &row, const Notices &) override
     {
         if (sweeping())
             sweepRow(point, row);
@@ -268,12 +268,7 @@ private:
         text.append(upper).push_back('\n');
     }
 
-    std::string megahertz(double value) const
-    {
-        std::string text;
-        appendShortest(text, value, m_separator);
-        return text + " MHz";
-    }
+    std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
 
     // A length in mm as a number of the table's units, for a column: one decimal of mm, or two
     // of inches; empty where it does not exist.
@@ -288,7 +283,7 @@ private:
                                       kInchDecimals,
                                       m_separator);
         else
-            appendOneDecimal(text, millimetres, m_separator);
+            calc::text::appendOneDecimal(text, millimetres, m_separator);
         return text;
     }
 
@@ -380,7 +375,7 @@ private:
         line("frequency", frequency);
     }
 
-    void detail(const Point &point, const Row &row)
+    void detail(const Point &point, const PointTexts &row)
     {
         if (m_request.band != nullptr)
             line("band", bandText(*m_request.band));
@@ -444,7 +439,7 @@ private:
         return std::string(value) + " " + std::string(unit);
     }
 
-    void sweepRow(const Point &point, const Row &row)
+    void sweepRow(const Point &point, const PointTexts &row)
     {
         std::array<std::string, kSweepColumns.size()> cells;
         for (std::size_t i = 0; i < kSweepColumns.size(); ++i) {

@@ -5,7 +5,6 @@
 #include "calc_test_support.h"
 
 #include "cans.h"
-#include "feed.h"
 #include "modes.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +34,14 @@ const calc::ConstantSet &exactSet()
 
 using calc_test::plainText;
 
-TEST(ConstantSets, ClassicIsTheDefaultAndTheOnlyOthersAreExact)
+// The sets by their cut-offs, worked out here: a 100 mm can's TE11 cut-off is 300000 / 170.6 =
+// 1758.4994 MHz with the window's constants, and c x / (pi D) = 299792.458 * 1.841184 / (pi * 100)
+// = 1756.9849 MHz with SI's speed of light (exact since 1983) and the first zero of J1'.
+TEST(ConstantSets, ClassicIsTheDefaultAndExactTheOther)
 {
     EXPECT_EQ(calc::kConstantSets.front().name, "classic");
-    EXPECT_EQ(calc::findConstantSet("exact")->speedOfLight, 299792.458);
-    EXPECT_EQ(calc::findConstantSet("classic")->speedOfLight, 300000.0);
-    EXPECT_EQ(calc::findConstantSet("classic")->te11CutOffFactor, 1.706);
+    EXPECT_NEAR(calc::cutOffFrequency(Mode::TE11, 100.0, classicSet()), 1758.4994, 1e-4);
+    EXPECT_NEAR(calc::cutOffFrequency(Mode::TE11, 100.0, exactSet()), 1756.9849, 1e-4);
     EXPECT_EQ(calc::findConstantSet("Exact"), nullptr);
 }
 
@@ -126,7 +127,7 @@ TEST_P(DimensionTest, AtTheWindowsStartUpValues)
 {
     const auto &row = GetParam();
     const auto &constants = *calc::findConstantSet(row.constants);
-    const auto outcome = calc::computeDimensions("2450", "100", {}, constants);
+    const auto outcome = calc::dimensionsWithConstants("2450", "100", {}, constants);
     ASSERT_FALSE(isFailure(outcome));
     const auto &texts = std::get<calc::DimensionTexts>(outcome);
     EXPECT_EQ(texts.Diameter, "100 mm");
@@ -147,7 +148,7 @@ TEST(Dimensions, ClassicAgreesWithTheWindowAroundTheCutOff)
         const double frequency = 1758.4 + 0.001 * step;
         const std::string text = plainText(frequency);
         const auto window = calc::ComputeDimensions(text, "100", dot);
-        const auto classic = calc::computeDimensions(text, "100", dot, classicSet());
+        const auto classic = calc::dimensionsWithConstants(text, "100", dot, classicSet());
         EXPECT_EQ(isFailure(window), !calc::propagates(Mode::TE11, frequency, 100, classicSet()))
                 << text;
         ASSERT_EQ(isFailure(window), isFailure(classic)) << text;

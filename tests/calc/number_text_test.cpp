@@ -1,5 +1,6 @@
 // The two conversions between numbers and texts, under every separator.
 #include "calc_test_support.h"
+#include "number_detail.h"
 #include "number_text.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@ namespace {
 using calc_test::eachRowUnderEachSeparator;
 using calc_test::EachSeparatorTest;
 using calc_test::isFailure;
+using calc_test::kSeparators;
 using calc_test::regionalWith;
 using calc_test::rowAndSeparatorName;
+using calc_test::withSeparator;
 using calc_test::zeros;
 
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -331,5 +334,82 @@ INSTANTIATE_TEST_SUITE_P(Decimals,
                          RoundedTest,
                          eachRowUnderEachSeparator(kRoundedCases),
                          rowAndSeparatorName);
+
+// Values are written with "." and get the separator under test.
+struct FixedCase
+{
+    double value;
+    int decimals;
+    std::string_view fixed;
+    std::string_view trimmed;
+};
+
+std::ostream &operator<<(std::ostream &out, const FixedCase &row)
+{
+    return out << row.value << " with " << row.decimals;
+}
+
+const FixedCase kFixed[] = {
+        {1.393233, 3, "1.393", "1.393"},
+        {1.25, 3, "1.250", "1.25"},
+        {85.0, 6, "85.000000", "85"},
+        {85.09, 6, "85.090000", "85.09"},        // 3.35 in
+        {103.1875, 6, "103.187500", "103.1875"}, // 4 1/16 in
+        {102.7875, 6, "102.787500", "102.7875"}, // less two walls of 0.2 mm
+        {2.9606782, 3, "2.961", "2.961"},
+        {-0.0004, 3, "0.000", "0"}, // no minus on a zero
+        {-1.5, 0, "-2", "-2"},      // to_chars rounds the tie to even
+        {2.5, 0, "2", "2"},
+        {0.0, 2, "0.00", "0"},
+};
+
+class FixedTest : public EachSeparatorTest<FixedCase>
+{ };
+
+TEST_P(FixedTest, WritesTheDecimalsAndTrimsThem)
+{
+    std::string fixed = "x";
+    calc::text::appendFixed(fixed, row().value, row().decimals, separator());
+    EXPECT_EQ(fixed, "x" + text(row().fixed));
+    std::string trimmed;
+    calc::text::appendTrimmed(trimmed, row().value, row().decimals, separator());
+    EXPECT_EQ(trimmed, text(row().trimmed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, FixedTest, eachRowUnderEachSeparator(kFixed), rowAndSeparatorName);
+
+TEST(Shortest, WritesWhatReadsBack)
+{
+    for (const auto &separator : kSeparators) {
+        const auto shortest = [&](double value) {
+            std::string text;
+            calc::text::appendShortest(text, value, separator.text);
+            return text;
+        };
+        const auto dotted = [&](std::string_view text) {
+            return withSeparator(text, separator.text);
+        };
+        EXPECT_EQ(shortest(2448), "2448");
+        EXPECT_EQ(shortest(2412.5), dotted("2412.5"));
+        EXPECT_EQ(shortest(0.1), dotted("0.1"));
+        EXPECT_EQ(shortest(1e21), "1000000000000000000000");
+        EXPECT_EQ(shortest(-0.0), "0");
+        EXPECT_EQ(shortest(299792.458), dotted("299792.458"));
+        EXPECT_EQ(shortest(std::nextafter(0.1, 1.0)), dotted("0.10000000000000002"));
+    }
+}
+
+// The appended one-decimal form is the window's.
+TEST(OneDecimal, AppendsTheWindowsForm)
+{
+    for (const double value : {44.15, 175.857, -0.04, 99.95, 1e15}) {
+        for (const auto &separator : kSeparators) {
+            std::string text = "x";
+            calc::text::appendOneDecimal(text, value, separator.text);
+            EXPECT_EQ(text,
+                      "x" + calc::FormatOneDecimal(value, calc_test::regionalWith(separator.text)));
+        }
+    }
+}
 
 } // namespace

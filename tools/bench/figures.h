@@ -14,7 +14,7 @@ namespace figures {
 inline std::string fixed(double value, int decimals)
 {
     std::string text;
-    calc::text::appendFixed(text, value, decimals, ".");
+    calc::text::appendRounded(text, value, decimals, ".");
     return text;
 }
 

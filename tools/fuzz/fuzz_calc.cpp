@@ -11,7 +11,7 @@
 // be what the program promises: 0 with output, or 64 or 65 with a message and no output; CSV
 // with as many fields in every row as in its header, JSON that parses.
 #include "cans.h"
-#include "feed.h"
+#include "detail.h"
 #include "length_text.h"
 #include "modes.h"
 #include "number_text.h"
@@ -55,17 +55,12 @@ const T *success(const calc::Outcome<T> &outcome)
     return std::get_if<T>(&outcome);
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A display text: '-' or none, integer digits, the separator, one decimal; it reads back, and
 // writing what it reads gives it again. Returns its value.
 double checkDisplayText(std::string_view text, const calc::RegionalSettings &regional)
 {
     const std::string_view separator = regional.decimalSeparator;
-    require(text.size() >= separator.size() + 2 && isDigit(text.back())
+    require(text.size() >= separator.size() + 2 && calc::detail::isDigit(text.back())
                     && text.substr(text.size() - 1 - separator.size(), separator.size())
                                == separator,
             "a display text ends in the separator and one decimal");
@@ -126,10 +121,10 @@ void checkClassicConstants(std::string_view frequencyText,
                            const calc::RegionalSettings &regional)
 {
     const auto window = calc::ComputeDimensions(frequencyText, diameterText, regional);
-    const auto classic = calc::computeDimensions(frequencyText,
-                                                 diameterText,
-                                                 regional,
-                                                 calc::kConstantSets.front());
+    const auto classic = calc::dimensionsWithConstants(frequencyText,
+                                                       diameterText,
+                                                       regional,
+                                                       calc::kConstantSets.front());
     const calc::DimensionTexts *a = success(window);
     const calc::DimensionTexts *b = success(classic);
     require((a == nullptr) == (b == nullptr), "the classic set fails where the window fails");

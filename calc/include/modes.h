@@ -2,6 +2,8 @@
 // or a band, and what the feed's dimensions do across a band.
 #pragma once
 
+#include "waveguide.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -45,6 +47,13 @@ struct ConstantSet
 // (299 792 458 m/s, exact since 1983) and pi / x(TE11). The first is the default.
 extern const std::array<ConstantSet, 2> kConstantSets;
 const ConstantSet *findConstantSet(std::string_view name);
+
+// The window's four dimensions, step for step as ComputeDimensions computes them, with the speed
+// of light and the TE11 cut-off factor of the set. With the classic set it is ComputeDimensions.
+Outcome<DimensionTexts> dimensionsWithConstants(std::string_view frequencyText,
+                                                std::string_view diameterText,
+                                                const RegionalSettings &regional,
+                                                const ConstantSet &constants);
 
 // Cut-off wavelength (mm) and frequency (MHz) of a mode for an inside diameter in mm.
 double cutOffWavelength(Mode mode, double diameter, const ConstantSet &constants);

@@ -24,6 +24,10 @@ struct CalculationFailure
 template<class T>
 using Outcome = std::variant<T, CalculationFailure>;
 
+// The window's range of inside diameters in mm; ClampDiameterText keeps a diameter within it.
+inline constexpr double kLowerDiameter = 90.0;
+inline constexpr double kUpperDiameter = 110.0;
+
 struct DimensionTexts
 {
     std::string Diameter, ProbeLength, MinimumCanLength, ProbeDistance;
