@@ -16,6 +16,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -205,89 +206,148 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.allow_extras();
 
-    Options options;
-    const Text frequency(app, "-f,--frequency", "Frequency in MHz", "MHZ");
-    const Text channel(app, "--channel", "Wi-Fi channel: " + channelList(), "N");
-    const Text band(app,
-                    "--band",
-                    "A named band (see --bands): dimensions at its centre, the mode check at both "
-                    "edges",
-                    "NAME");
-    const Text diameter(app, "-d,--diameter", "Inside diameter of the can", "D");
-    const Text can(app, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE");
-    const Text wall(app, "--wall", wallHelp(), "MM");
     std::vector<std::string> constantSets;
     constantSets.reserve(calc::kConstantSets.size());
     for (const calc::ConstantSet &set : calc::kConstantSets)
         constantSets.emplace_back(set.name);
-    const Text constants(app,
-                         "--constants",
-                         constantSets.front() + " (the window's, default) or "
-                                 + alternatives({constantSets.begin() + 1, constantSets.end()}),
-                         CLI::detail::join(constantSets, "|"));
-    constants.option()->check(oneOf(constantSets));
-    auto *anyOption = app.add_flag("--any-diameter",
-                                   options.anyDiameter,
-                                   "Keep a diameter outside " + diameterRange());
-    const Text sweep(app,
-                     "--sweep",
-                     "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S",
-                     "AXIS=A:B:S");
-    const Text format(app, "--format", "table (default), csv or json", "table|csv|json");
-    format.option()->check(oneOf({"table", "csv", "json"}));
-    const Text units(app, "--units", "Lengths of the table in mm (default) or in inches", "mm|in");
-    units.option()->check(oneOf({"mm", "in"}));
-    auto *findOption = app.add_flag("--find",
-                                    options.find,
-                                    "The diameters and standard cans that are single-mode over "
-                                    "the band or at the frequency");
-    auto *bandsOption = app.add_flag("--bands", options.bands, "List the named bands");
-    auto *simulateOption = app.add_flag("--simulate",
-                                        options.simulate,
-                                        "Simulate the feed with openEMS: S11, impedance, pattern");
-    auto *tuneOption = app.add_flag("--tune",
-                                    options.tune,
-                                    "The probe length and distance of best match, by simulation");
-    const Text length(app, "--length", "The can's length in mm (default: the minimum)", "MM");
-    const Text probeLength(app,
-                           "--probe-length",
-                           "The probe's length in mm (default: a quarter wavelength)",
-                           "MM");
-    const Text probeDistance(app,
-                             "--probe-distance",
-                             "The probe's distance from the closed end in mm (default: a quarter "
-                             "guide wavelength)",
-                             "MM");
-    const Text wire(app, "--wire", "The probe wire's diameter in mm (default 2)", "MM");
-    const Text range(app,
-                     "--range",
-                     "The S11 results from A to B MHz (default: the band, or 15 % either side)",
-                     "A:B");
-    const Text quality(app,
-                       "--quality",
-                       "The simulation's mesh: draft, normal (default) or fine",
-                       "draft|normal|fine");
-    quality.option()->check(oneOf({"draft", "normal", "fine"}));
-    const Text plot(app, "--plot", "Write S11 and the pattern as SVG", "FILE.svg");
-    const Text keep(app, "--keep", "Keep the model and the engine's output in the folder", "DIR");
+    std::string defaults;
+    calc::text::appendShortest(defaults, kDefaultWire, ".");
+    const std::string wireDefault = defaults;
+    defaults.clear();
+    calc::text::appendShortest(defaults, kRangeMargin * 100.0, ".");
+    const std::string rangeMargin = defaults;
 
-    frequency.option()->excludes(channel.option(), band.option());
-    channel.option()->excludes(band.option());
-    diameter.option()->excludes(can.option());
+    // The options that take a text, in the order of the help; the choices, where the value is
+    // one of some names.
+    struct TextOption
+    {
+        std::optional<std::string> Options::*member;
+        std::string names;
+        std::string help;
+        std::string value;
+        std::vector<std::string> choices;
+    };
+    const std::vector<TextOption> textOptions = {
+            {&Options::frequency, "-f,--frequency", "Frequency in MHz", "MHZ", {}},
+            {&Options::channel, "--channel", "Wi-Fi channel: " + channelList(), "N", {}},
+            {&Options::band,
+             "--band",
+             "A named band (see --bands): dimensions at its centre, the mode check at both edges",
+             "NAME",
+             {}},
+            {&Options::diameter, "-d,--diameter", "Inside diameter of the can", "D", {}},
+            {&Options::can, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE", {}},
+            {&Options::wall, "--wall", wallHelp(), "MM", {}},
+            {&Options::constants,
+             "--constants",
+             constantSets.front() + " (the window's, default) or "
+                     + alternatives({constantSets.begin() + 1, constantSets.end()}),
+             CLI::detail::join(constantSets, "|"),
+             constantSets},
+            {&Options::sweep,
+             "--sweep",
+             "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S",
+             "AXIS=A:B:S",
+             {}},
+            {&Options::format,
+             "--format",
+             "table (default), csv or json",
+             "table|csv|json",
+             {"table", "csv", "json"}},
+            {&Options::units,
+             "--units",
+             "Lengths of the table in mm (default) or in inches",
+             "mm|in",
+             {"mm", "in"}},
+            {&Options::length, "--length", "The can's length in mm (default: the minimum)", "MM", {}},
+            {&Options::probeLength,
+             "--probe-length",
+             "The probe's length in mm (default: a quarter wavelength)",
+             "MM",
+             {}},
+            {&Options::probeDistance,
+             "--probe-distance",
+             "The probe's distance from the closed end in mm (default: a quarter guide "
+             "wavelength)",
+             "MM",
+             {}},
+            {&Options::wire,
+             "--wire",
+             "The probe wire's diameter in mm (default " + wireDefault + ")",
+             "MM",
+             {}},
+            {&Options::range,
+             "--range",
+             "The S11 results from A to B MHz (default: the band, and " + rangeMargin
+                     + " % either side of the frequency)",
+             "A:B",
+             {}},
+            {&Options::quality,
+             "--quality",
+             "The simulation's mesh: draft, normal (default) or fine",
+             "draft|normal|fine",
+             {"draft", "normal", "fine"}},
+            {&Options::plot, "--plot", "Write S11 and the pattern as SVG", "FILE.svg", {}},
+            {&Options::keep,
+             "--keep",
+             "Keep the model and the engine's output in the folder",
+             "DIR",
+             {}},
+    };
+    std::deque<Text> texts; // the parser keeps pointers to their storage
+    for (const TextOption &option : textOptions) {
+        texts.emplace_back(app, option.names, option.help, option.value);
+        if (!option.choices.empty())
+            texts.back().option()->check(oneOf(option.choices));
+    }
+    const auto text = [&](std::optional<std::string> Options::*member) {
+        for (std::size_t i = 0; i < textOptions.size(); ++i) {
+            if (textOptions[i].member == member)
+                return texts[i].option();
+        }
+        return static_cast<CLI::Option *>(nullptr);
+    };
+
+    Options options;
+    CLI::Option *const any = app.add_flag("--any-diameter",
+                                          options.anyDiameter,
+                                          "Keep a diameter outside " + diameterRange());
+    CLI::Option *const find = app.add_flag("--find",
+                                           options.find,
+                                           "The diameters and standard cans that are single-mode "
+                                           "over the band or at the frequency");
+    CLI::Option *const bands = app.add_flag("--bands", options.bands, "List the named bands");
+    CLI::Option *const simulate
+            = app.add_flag("--simulate",
+                           options.simulate,
+                           "Simulate the feed with openEMS: S11, impedance and pattern");
+    CLI::Option *const tune = app.add_flag("--tune",
+                                           options.tune,
+                                           "The probe length and distance of best match, by "
+                                           "simulation");
+
+    text(&Options::frequency)->excludes(text(&Options::channel), text(&Options::band));
+    text(&Options::channel)->excludes(text(&Options::band));
+    text(&Options::diameter)->excludes(text(&Options::can));
     for (CLI::Option *other :
-         {diameter.option(), can.option(), anyOption, sweep.option(), bandsOption})
-        findOption->excludes(other);
-    for (CLI::Option *other : {frequency.option(),
-                               channel.option(),
-                               band.option(),
-                               diameter.option(),
-                               can.option(),
-                               wall.option(),
-                               constants.option(),
-                               anyOption,
-                               sweep.option(),
-                               units.option()})
-        bandsOption->excludes(other);
+         {text(&Options::diameter), text(&Options::can), any, text(&Options::sweep), bands})
+        find->excludes(other);
+    for (CLI::Option *other : {text(&Options::frequency),
+                               text(&Options::channel),
+                               text(&Options::band),
+                               text(&Options::diameter),
+                               text(&Options::can),
+                               text(&Options::wall),
+                               text(&Options::constants),
+                               any,
+                               text(&Options::sweep),
+                               text(&Options::units)})
+        bands->excludes(other);
+    simulate->excludes(tune);
+    for (CLI::Option *simulation : {simulate, tune}) {
+        for (CLI::Option *other : {find, bands, text(&Options::sweep), text(&Options::units)})
+            simulation->excludes(other);
+    }
 
     try {
         app.parse(argc, argv);
@@ -306,25 +366,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     }
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
         extraArgument(app, extras.front());
-
-    options.frequency = frequency.value();
-    options.channel = channel.value();
-    options.band = band.value();
-    options.diameter = diameter.value();
-    options.can = can.value();
-    options.wall = wall.value();
-    options.constants = constants.value();
-    options.sweep = sweep.value();
-    options.format = format.value();
-    options.units = units.value();
-    options.length = length.value();
-    options.probeLength = probeLength.value();
-    options.probeDistance = probeDistance.value();
-    options.wire = wire.value();
-    options.range = range.value();
-    options.quality = quality.value();
-    options.plot = plot.value();
-    options.keep = keep.value();
+    for (std::size_t i = 0; i < textOptions.size(); ++i)
+        options.*textOptions[i].member = texts[i].value();
     return options;
 }
 

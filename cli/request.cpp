@@ -317,7 +317,8 @@ void RequestBuilder::readCan()
     appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
 }
 
-double RequestBuilder::positiveLength(std::string_view option, const std::optional<std::string> &text)
+double RequestBuilder::positiveLength(std::string_view option,
+                                      const std::optional<std::string> &text)
 {
     const double value = length(option, *text, nullptr, nullptr);
     if (!(value > 0.0))

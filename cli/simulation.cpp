@@ -31,11 +31,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The default range: the band, and at least 15 % either side of the frequency, where a builder
-// sees how the match falls away.
-constexpr double kRangeMargin = 0.15;
-// The wire that the window's note allows at its thinnest, "2 to 4 mm".
-constexpr double kDefaultWire = 2.0; // mm
 constexpr int kMaxTuneSimulations = 12;
 constexpr double kBeamLevels[] = {3.0, 10.0}; // dB
 constexpr int kSignalExitBase = 128;
@@ -107,7 +102,8 @@ public:
         // The energy falls in dB about linearly in time: the part of the way down so far.
         const double done = std::clamp(progress.energyDb / progress.endDb, 0.0, 1.0);
         const int filled = static_cast<int>(done * kWidth);
-        std::string line = "\r" + m_prefix + "[" + std::string(static_cast<std::size_t>(filled), '#')
+        std::string line = "\r" + m_prefix + "["
+                           + std::string(static_cast<std::size_t>(filled), '#')
                            + std::string(static_cast<std::size_t>(kWidth - filled), '-') + "] step "
                            + std::to_string(progress.timestep) + ", energy ";
         calc::text::appendRounded(line, progress.energyDb, 1, ".");
@@ -638,7 +634,10 @@ private:
                                                                : "S11 at the frequency";
             summary.line("frequency", megahertz(subject.frequency));
             summary.line("", "textbook          tuned");
-            const auto both = [&](std::string_view label, double a, double b, int places,
+            const auto both = [&](std::string_view label,
+                                  double a,
+                                  double b,
+                                  int places,
                                   std::string_view unit) {
                 std::string value = decimals(a, places) + " " + std::string(unit);
                 value.append(value.size() < 18 ? 18 - value.size() : 1, ' ');

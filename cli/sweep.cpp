@@ -14,16 +14,11 @@ namespace {
 // The step count of a sweep that meets its end only after rounding still counts the end.
 constexpr double kStepTolerance = 1e-9;
 
-// Powers of ten that a double holds exactly, as scaledValue's division needs them.
-constexpr std::array<double, 23> kExactPowersOfTen = [] {
-    std::array<double, 23> powers{};
-    double power = 1.0;
-    for (auto &entry : powers) {
-        entry = power;
-        power *= 10.0;
-    }
-    return powers;
-}();
+// The powers of ten that a double holds exactly, as scaledValue's one division needs them.
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
+                                                      1e18, 1e19, 1e20, 1e21, 1e22};
 
 } // namespace
 
