@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLabel>
+#include <QWidget>
 
 namespace orlenza {
 
@@ -10,17 +10,5 @@ void installAccessibility();
 // Qt asks its own interface factory for its standard classes first, so this takes effect only on
 // widgets of the program's own classes.
 void hideFromScreenReaders(QWidget &widget);
-
-// A label or picture that only stores a value, below the visible part of its window.
-class StoredLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit StoredLabel(QWidget *parent)
-        : QLabel(parent)
-    {
-        hideFromScreenReaders(*this);
-    }
-};
 
 } // namespace orlenza

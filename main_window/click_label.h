@@ -1,4 +1,7 @@
+// The main window's own kinds of label.
 #pragma once
+
+#include "accessibility.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,6 +53,18 @@ protected:
 
 private:
     bool m_pressed = false;
+};
+
+// A label or picture that only stores a value, below the visible part of its window.
+class StoredLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit StoredLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        hideFromScreenReaders(*this);
+    }
 };
 
 } // namespace orlenza

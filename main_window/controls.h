@@ -2,7 +2,6 @@
 // them, and how their tables name them.
 #pragma once
 
-#include "accessibility.h"
 #include "click_label.h"
 
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "layout.h"
 #include "waveguide.h"
 #include "window_manager.h"
+#include "window_placement.h"
 #include "window_state.h"
 
 #include <QCloseEvent>
@@ -17,10 +18,8 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
-#include <QStyle>
 #include <QUrl>
 
 #include <string>
@@ -52,7 +51,7 @@ void widenToTitle(QMessageBox &box, const QWidget &mainWindow)
     constexpr int titleBarParts = 6; // icon, three buttons, and the room on either side of the title
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
-    const int frameTop = mainWindow.geometry().top() - mainWindow.frameGeometry().top();
+    const int frameTop = frameAround(mainWindow).top();
     const int titleBar = frameTop > 0 ? frameTop : designTitleBar;
     const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle())
                       + titleBarParts * titleBar;
@@ -99,7 +98,7 @@ Form1::Form1(QWidget *parent)
     connect(Label10, &ClickLabel::clicked, this, &Form1::Label10_Click);
 
     Form_Load();
-    centre({});
+    centreOnScreen(*this, QGuiApplication::primaryScreen(), {});
     layout::tabOrder.front().get(*this)->setFocus();
 }
 
@@ -117,17 +116,6 @@ void Form1::Form_Unload()
         m_form2->close();
 }
 
-void Form1::centre(const QMargins &frame)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect outer = QStyle::alignedRect(Qt::LeftToRight,
-                                                Qt::AlignCenter,
-                                                size().grownBy(frame),
-                                                screen->availableGeometry());
-        setGeometry(outer.marginsRemoved(frame));
-    }
-}
-
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -136,7 +124,7 @@ void Form1::showEvent(QShowEvent *event)
     if (!m_framePlaced && !event->spontaneous()) {
         m_framePlaced = true;
         if (const auto frame = windowManager::frameBeforeMapping(*this))
-            centre(*frame);
+            centreOnScreen(*this, QGuiApplication::primaryScreen(), *frame);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "form2.h"
 #include "texts.h"
 
-#include <QMargins>
 #include <QWidget>
 
 #include <memory>
@@ -39,8 +38,6 @@ private:
     void Form_Load();
     void Form_Unload();
     void createPhotoWindow();
-    // Centres the window on the screen with a frame of the given size around it.
-    void centre(const QMargins &frame);
     void showValueError();
 
     texts::TextTargets m_texts;

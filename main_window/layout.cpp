@@ -1,7 +1,5 @@
 #include "layout.h"
 
-#include "accessibility.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -52,10 +52,16 @@ struct Row
 inline constexpr const char *homePage = ORLENZA_HOME_PAGE;
 inline constexpr const char *siteName = ORLENZA_SITE_NAME;
 
+// Texts of more than one row. The flag takes its picture from the hidden flag of the same name.
+inline constexpr const char *englishName = "English";
+inline constexpr const char *italianName = "Italiano";
+inline constexpr const char *italianPhotoTitle
+        = "Can antenna installata su una parabola rovesciata";
+
 inline constexpr std::array rows{
         // clang-format off
 Row{Id::PhotoButton,      "Foto",                      "Foto",                              "Picture"},
-Row{Id::Flag,             "English",                   "English",                           "Italiano"},
+Row{Id::Flag,             englishName,                 englishName,                         italianName},
 Row{Id::FrequencyCaption, "Frequenza Centro Banda :",  "Frequenza minima inferiore :",      "Lower frequency :"},
 Row{Id::DiameterCaption,  "Diametro Barattolo :",      "Diametro barattolo :",              "Can diameter :"},
 Row{Id::CalculateButton,  "Calcola",                   "Calcola",                           "Calculate"},
@@ -72,7 +78,7 @@ Row{Id::MainTitle,        "Orlenza by  Dravelli  - " ORLENZA_HOME_PAGE,
                           "Orlenza by Dravelli  - " ORLENZA_HOME_PAGE,
                           "Orlenza by Dravelli  - " ORLENZA_HOME_PAGE},
 // The photo window takes its title from PhotoTitleSource when it is created.
-Row{Id::PhotoTitle,       nullptr,                     "Can antenna installata su una parabola rovesciata",
+Row{Id::PhotoTitle,       nullptr,                     italianPhotoTitle,
                                                        "Can antenna installed on a reversed dish"},
 Row{Id::Frequency,        "2450",                      nullptr,                             nullptr},
 Row{Id::FrequencyUnit,    "MHz",                       nullptr,                             nullptr},
@@ -80,9 +86,9 @@ Row{Id::Diameter,         "100",                       nullptr,                 
 Row{Id::DiameterUnit,     "mm",                        nullptr,                             nullptr},
 Row{Id::SiteName,         ORLENZA_SITE_NAME,           nullptr,                             nullptr},
 Row{Id::LinkToolTip,      "Home Page",                 nullptr,                             nullptr},
-Row{Id::PhotoTitleSource, "Can antenna installata su una parabola rovesciata", nullptr,     nullptr},
-Row{Id::EnglishFlag,      "English",                   nullptr,                             nullptr},
-Row{Id::ItalianFlag,      "Italiano",                  nullptr,                             nullptr},
+Row{Id::PhotoTitleSource, italianPhotoTitle,           nullptr,                             nullptr},
+Row{Id::EnglishFlag,      englishName,                 nullptr,                             nullptr},
+Row{Id::ItalianFlag,      italianName,                 nullptr,                             nullptr},
 Row{Id::ErrorTitle,       "Valore errato",             nullptr,                             nullptr},
 Row{Id::ErrorPrompt,      "I valori sono errati ?",    nullptr,                             nullptr},
         // clang-format on
@@ -111,7 +117,6 @@ class TextTargets
 {
 public:
     void bind(Id id, QWidget &widget, Property property);
-    // Writes a text to its target.
     void write(Id id, const QString &text) const;
     // Writes every bound target's start-up text.
     void writeStartupTexts() const;

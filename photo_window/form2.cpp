@@ -2,14 +2,12 @@
 
 #include "look.h"
 #include "window_manager.h"
+#include "window_placement.h"
 #include "window_state.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 
 namespace orlenza {
 
@@ -47,15 +45,7 @@ Form2::Form2(const QLabel &titleSource)
     // Centred on the screen of the main window. The frame does not exist yet, so the main
     // window's frame, drawn by the same window manager, stands in for this one's.
     const QWidget &mainWindow = *titleSource.window();
-    const QMargins frame(mainWindow.geometry().left() - mainWindow.frameGeometry().left(),
-                         mainWindow.geometry().top() - mainWindow.frameGeometry().top(),
-                         mainWindow.frameGeometry().right() - mainWindow.geometry().right(),
-                         mainWindow.frameGeometry().bottom() - mainWindow.geometry().bottom());
-    const QRect outer = QStyle::alignedRect(Qt::LeftToRight,
-                                            Qt::AlignCenter,
-                                            size().grownBy(frame),
-                                            mainWindow.screen()->availableGeometry());
-    setGeometry(outer.marginsRemoved(frame));
+    centreOnScreen(*this, mainWindow.screen(), frameAround(mainWindow));
 }
 
 void Form2::setVisible(bool visible)

@@ -6,6 +6,7 @@
 # usage: tools/readme-screenshot.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/testing.sh
 
 if [ $# -ge 1 ]; then
     build=$1
@@ -15,8 +16,7 @@ else
     build=build/release
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 # A decimal point in the results, whatever the caller's locale.
 LC_ALL=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" \
     tools/screenshot.sh "$build/app/orlenza" "$work/shot.png"

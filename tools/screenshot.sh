@@ -4,7 +4,6 @@
 # with its frame.
 # usage: screenshot.sh path/to/orlenza out.png
 set -euo pipefail
-. "$(dirname "$0")/x11.sh"
 . "$(dirname "$0")/testing.sh"
 bin=$1
 out=$2
@@ -20,5 +19,3 @@ click_control "$wid" Command1
 sleep 0.5
 xdotool mousemove 0 0
 import -window "$(frame_of "$wid")" "$out"
-kill "$app"
-wait "$app" 2>/dev/null || true

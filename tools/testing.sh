@@ -1,6 +1,8 @@
 # Shell helpers of the tests that drive the real program (sourced, not run): checks that count
 # their failures, where the controls of the main window are, and whether a picture of it shows
-# the results.
+# the results. The X11 helpers of x11.sh come with them.
+
+. "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 
 failures=0
 
@@ -18,6 +20,24 @@ check() {
     fi
 }
 
+# Runs a command every tenth of a second until it succeeds, at most the given seconds; fails if
+# it never does. usage: wait_until seconds command [argument...]
+wait_until() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until a process has ended, at most the given seconds (default 5).
+process_ended() {
+    wait_until "${2:-5}" process_gone "$1"
+}
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # Processes that a test started and folders that it made, ended and removed when it exits:
 # at_exit_end PID..., at_exit_remove FOLDER... (sourcing this sets the trap).
 exit_pids=()
@@ -30,11 +50,7 @@ clean_up() {
     # A process that does not end when asked is ended outright, so that none outlives the test
     # and keeps its output open.
     for pid in "${exit_pids[@]}"; do
-        for _ in $(seq 20); do
-            kill -0 "$pid" 2>/dev/null || continue 2
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
+        process_ended "$pid" 2 || kill -KILL "$pid" 2>/dev/null || true
     done
     [ ${#exit_folders[@]} -eq 0 ] || rm -rf "${exit_folders[@]}"
 }
@@ -49,11 +65,7 @@ make_work_folder() {
 
 # Waits until a file holds the given line, at most five seconds: file_has_line file line
 file_has_line() {
-    for _ in $(seq 50); do
-        grep -qxF "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until 5 grep -qxF "$2" "$1" 2>/dev/null
 }
 
 # A recording stand-in for the desktop's opener in FOLDER/bin, to put first on PATH: each call

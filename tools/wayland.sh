@@ -1,7 +1,7 @@
-# Shell helpers for driving the program on weston (sourced, not run). Weston runs on the X server
-# of the test through its X11 back end, which gives it a seat: the program, a native Wayland
-# client, gets real pointer and keyboard input through the compositor, sent with xdotool into
-# weston's output window. What the program asks of the compositor is read back from weston's
+# Shell helpers for driving the program on weston (sourced after testing.sh). Weston runs on the X
+# server of the test through its X11 back end, which gives it a seat: the program, a native
+# Wayland client, gets real pointer and keyboard input through the compositor, sent with xdotool
+# into weston's output window. What the program asks of the compositor is read back from weston's
 # protocol log, and what it shows from screenshots of the output.
 
 # The output's background: one colour, so that anything else on it belongs to a window.
@@ -42,16 +42,15 @@ INI
         kill "$WESTON_PID" 2>/dev/null || true
         return 1
     fi
-    # The shell is ready once it has drawn the background.
-    for _ in $(seq 100); do
-        if [ "$(weston_window_rect)" = "" ] && grep -q 'weston_desktop_shell.*configure' "$WESTON_LOG"; then
-            return 0
-        fi
-        sleep 0.1
-    done
+    wait_until 10 weston_shell_ready && return 0
     echo "weston's shell did not start" >&2
     kill "$WESTON_PID" 2>/dev/null || true
     return 1
+}
+
+# The shell is ready once it has drawn the background.
+weston_shell_ready() {
+    [ "$(weston_window_rect)" = "" ] && grep -q 'weston_desktop_shell.*configure' "$WESTON_LOG"
 }
 
 # Runs a program as a client of weston, and nothing else: no X display to fall back to. The
@@ -129,16 +128,18 @@ new_window_rect() {
 # Waits until weston's protocol log has a line matching the pattern, at most the given seconds
 # (default 10).
 wayland_logged() {
-    for _ in $(seq $((${2:-10} * 10))); do
-        grep -Eq "$1" "$WESTON_LOG" && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until "${2:-10}" grep -Eq "$1" "$WESTON_LOG"
 }
 
 # How many lines of weston's protocol log match the pattern.
 wayland_count() {
     grep -Ec "$1" "$WESTON_LOG" || true
+}
+
+# Succeeds when more lines of weston's protocol log than the count match the pattern:
+# wayland_count_above pattern count
+wayland_count_above() {
+    [ "$(wayland_count "$1")" -gt "$2" ]
 }
 
 # Clicks a point of the output as a person does: the pointer comes to rest there first, so that

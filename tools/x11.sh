@@ -1,4 +1,5 @@
-# Shell helpers for driving the program on an X server (sourced, not run).
+# Shell helpers for driving the program on an X server (sourced by testing.sh, which has the
+# wait_until these use).
 
 # Starts openbox unless a window manager already runs; its process id is then in X11_WM_PID,
 # for the caller to end.
@@ -13,13 +14,10 @@ start_window_manager() {
     ready=$(mktemp -u)
     openbox --startup "touch $ready" >/dev/null 2>&1 &
     X11_WM_PID=$!
-    for _ in $(seq 300); do
-        if [ -e "$ready" ]; then
-            rm -f "$ready"
-            return 0
-        fi
-        sleep 0.1
-    done
+    if wait_until 30 test -e "$ready"; then
+        rm -f "$ready"
+        return 0
+    fi
     echo "openbox did not start" >&2
     return 1
 }
@@ -44,15 +42,6 @@ frame_of() {
 # Closes a window as its close box would, through the window manager (openbox: Alt+F4).
 close_window() {
     timeout 10 xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
-}
-
-# Waits until a process has ended, at most the given seconds (default 5).
-process_ended() {
-    for _ in $(seq $((${2:-5} * 10))); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # Succeeds when the window manager's frame around a client window is centred on the screen, to

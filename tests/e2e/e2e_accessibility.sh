@@ -8,7 +8,6 @@
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then

@@ -8,7 +8,6 @@ bin=$1
 version=$2
 home=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
 make_work_folder
 

@@ -6,7 +6,6 @@ set -euo pipefail
 bin=$1
 home=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../tools/x11.sh"
 . "$here/../../tools/testing.sh"
 make_work_folder
 

@@ -9,7 +9,6 @@ bin=$1
 home=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/testing.sh"
-. "$here/../../tools/x11.sh"
 . "$here/../../tools/wayland.sh"
 make_work_folder
 
@@ -78,7 +77,7 @@ check "the main window shows whole, with Qt's title bar" sized "$main" "$main_si
 click_title_button "$main" minimise
 check "minimising the main window reached the compositor" wayland_logged "$(requested 'set_minimized\(\)')"
 check "the main window is shown anew" \
-    bash -c "for _ in \$(seq 50); do [ \$(grep -Ec '$(titled "$main_title")' '$WESTON_LOG') -ge 2 ] && exit 0; sleep 0.1; done; exit 1"
+    wait_until 5 wayland_count_above "$(titled "$main_title")" 1
 main=$(main_window) || true
 check "the main window is back in view after minimising" sized "$main" "$main_size"
 [ -n "$main" ] || finish
@@ -172,7 +171,7 @@ if [ -n "$photo" ]; then
     photo_toplevels=$(wayland_count 'xdg_toplevel@[0-9]+\.destroy\(\)')
     click_title_button "$photo" close
     check "the photo window's close button closes it" \
-        bash -c "for _ in \$(seq 50); do [ \$(grep -Ec 'xdg_toplevel@[0-9]+\.destroy\(\)' '$WESTON_LOG') -gt $photo_toplevels ] && exit 0; sleep 0.1; done; exit 1"
+        wait_until 5 wayland_count_above 'xdg_toplevel@[0-9]+\.destroy\(\)' "$photo_toplevels"
     main_now=$(main_window) || true
     check "only the main window is left" [ "$main_now" = "$main" ]
 fi

@@ -13,7 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = --on-x ]; then
     program=$2
     wm_class=$3
-    . "$here/../../tools/x11.sh"
     start_window_manager
     at_exit_end ${X11_WM_PID:-}
     QT_DEBUG_PLUGINS=1 "$program" 2>"$4" &

@@ -8,6 +8,7 @@ set -euo pipefail
 export LC_ALL=C # EPOCHREALTIME and the printed figures with a decimal point
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../testing.sh"
 build=$(cd "${1:-$here/../../build/ci}" && pwd)
 runs=${2:-20}
 bin=$build/tools/startup-bench
@@ -23,8 +24,7 @@ if [ -z "${STARTUP_BENCH_ON_XVFB:-}" ]; then
     exec env STARTUP_BENCH_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$runs"
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

@@ -14,6 +14,10 @@
 
 #include <array>
 
+// Start-up time is why this file goes round the toolkit's usual paths for fonts and pictures: the
+// program is to start nearly as fast as an empty Qt window, the goal that
+// tools/startup-bench/startup-bench.sh measures.
+
 namespace orlenza {
 
 namespace {
@@ -37,12 +41,12 @@ QString &familyOf(FontFace face)
     return families[static_cast<std::size_t>(face)];
 }
 
-// The program draws its bundled faces, so the desktop's font configuration has nothing to offer
-// it at start-up: reading it (dozens of XML files) and listing every installed face was the
-// largest single cost of start-up. An empty configuration, made current before the toolkit first
-// asks for one, holds just the bundled faces (and later the fallback faces of font_fallback.h). It also keeps an installed
-// face of the same family name (e.g. an older Liberation Sans) from standing in for the bundled
-// one. Fontconfig is already loaded by the toolkit; without it, nothing changes.
+// The desktop's font configuration has nothing that the bundled faces need, and reading it (dozens
+// of XML files, then every installed face) would be the largest single cost of start-up. An empty
+// configuration, made current before the toolkit first asks for one, holds only the bundled faces
+// (and later the fallback faces of font_fallback.h), so that no installed face of the same family
+// name (an older Liberation Sans, say) stands in for a bundled one. Fontconfig is already loaded
+// by the toolkit; without it, nothing changes.
 void useOnlyBundledFonts()
 {
     using CreateConfig = void *(*) ();
