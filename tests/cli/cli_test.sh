@@ -506,6 +506,30 @@ for point in answer("--sweep", "frequency=2250:2500:50"):
             sys.exit(f"{point['frequency_mhz']} MHz: {key} {point[key]} against {one[key]}")
 ' "$cli"
 
+# --- The simulation's command line, short of the engine ---------------------------------------
+check "a simulation's option without --simulate" \
+    fails_with 64 "-f 2450 -d 90 --length 150" "^orlenza-cli: --length goes with --simulate or --tune$"
+check "--simulate and --tune exclude each other" fails_with 64 "--simulate --tune -f 2450 -d 90" "excludes"
+check "an unknown quality" \
+    fails_with 64 "--simulate -f 2450 -d 90 --quality best" "--quality: 'best' is not draft, normal or fine"
+# 90 mm: the radius is 45 mm; the textbook can is 152.3 mm long, its probe 30.6 mm.
+for case in "--probe-length 45=the probe, 45" "--probe-distance 200=less than the can's length" \
+    "--wire 31=must be thinner than the probe is long" "--length 40=less than the can's length"; do
+    check "a geometry that does not fit: ${case%%=*}" \
+        fails_with 65 "--simulate -f 2450 -d 90 ${case%%=*}" "the geometry does not fit: .*${case#*=}"
+done
+check "no wave to simulate below the cut-off" \
+    fails_with 65 "--simulate -f 1500 -d 100" "at or below its TE11 cut-off"
+for range in 2500:2400 2400:2400 0:2400 2400 2400:abc; do
+    check "a range $range that is none" fails_with "$([ "$range" = 2400 ] && echo 64 || echo 65)" \
+        "--simulate -f 2450 -d 90 --range $range" "--range: "
+done
+check "openEMS missing: one line naming the package, exit 69" bash -c "
+    status=0; env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --quality draft \
+        >'$work/out' 2>'$work/err' || status=\$?
+    [ \$status -eq 69 ] && [ ! -s '$work/out' ] && [ \$(grep -vc notice '$work/err') -eq 1 ] &&
+    grep -q 'install the package openems' '$work/err'"
+
 # --- bash completion -------------------------------------------------------------------------
 # complete words...: what the completion offers for the last word.
 complete_words() {

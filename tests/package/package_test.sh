@@ -104,7 +104,7 @@ done
 cli=$root/usr/bin/orlenza-cli
 check "orlenza-cli in /usr/bin" [ -x "$cli" ]
 check "the unpacked orlenza-cli computes the window's start-up values" \
-    bash -c "env -u DISPLAY '$cli' -f 2450 -d 100 --format csv | grep -q '^2450,100,30.6,131.9,44.0,'"
+    bash -c "env -u DISPLAY '$cli' -f 2450 -d 100 --format csv | grep -q '^2450,100,false,30.6,131.9,44.0,'"
 check "orlenza-cli links no Qt library" bash -c "! ldd '$cli' | grep -q libQt6"
 completion=$root/usr/share/bash-completion/completions/orlenza-cli
 check "bash completion for orlenza-cli" bash -n "$completion"
