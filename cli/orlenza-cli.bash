@@ -19,14 +19,23 @@ _orlenza_cli() {
     --band)
         words=$("$program" --bands --format csv 2>/dev/null | sed '1d; s/,.*//')
         ;;
-    --format | --constants | --units)
+    --format | --constants | --units | --quality)
         words=$(_orlenza_cli_choices "$program" "$prev")
         ;;
     --sweep)
         words="frequency= diameter="
         compopt -o nospace 2>/dev/null
         ;;
-    -f | --frequency | --channel | -d | --diameter | --can | --wall)
+    --plot)
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --keep)
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+        ;;
+    -f | --frequency | --channel | -d | --diameter | --can | --wall | --length | --probe-length | \
+        --probe-distance | --wire | --range)
         COMPREPLY=()
         return
         ;;

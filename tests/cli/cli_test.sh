@@ -546,6 +546,7 @@ offers() {
 check "completion of options" offers "--band --bands " --ban
 check "completion of --format" offers "csv json table " --format ''
 check "completion of --constants" offers "classic exact " -f 2450 --constants ''
+check "completion of --quality" offers "draft fine normal " --simulate --quality ''
 check "completion of band names" offers "wifi-2.4 wifi-5 wifi-5.2 wifi-5.3 wifi-5.6 wifi-5.8 " --band wifi
 check "completion of the sweep's axes" offers "diameter= frequency= " --sweep ''
 check "no completion of a number" offers "" -f ''
