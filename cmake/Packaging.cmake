@@ -64,7 +64,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "distance of the probe from the closed end. Texts in Italian and English."
     "orlenza-cli does the same calculation on the command line, and checks which"
     "modes the can carries, for a frequency, a Wi-Fi channel or a named band; it"
-    "ranks standard cans for a band and writes tables, CSV or JSON.")
+    "ranks standard cans for a band and writes tables, CSV or JSON. With openEMS it"
+    "simulates the feed: its match, pattern, gain and the dish it suits, and tunes"
+    "its probe.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -76,8 +78,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORLENZA_HOME_PAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The home-page link asks the desktop to open the browser, through xdg-open outside a desktop
 # environment. On a Wayland desktop the program runs natively with Qt's Wayland plugin; without
-# it, only where X11 is there too.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+# it, only where X11 is there too. orlenza-cli's simulation runs openEMS's programs; the rest of
+# it works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, openems")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

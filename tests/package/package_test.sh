@@ -60,6 +60,8 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 check "recommends qt6-wayland, for Wayland desktops" \
     bash -c "dpkg-deb --field '$deb' Recommends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qx qt6-wayland"
+check "recommends openems, for orlenza-cli's simulation" \
+    bash -c "dpkg-deb --field '$deb' Recommends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qx openems"
 
 # The files, unpacked as dpkg would install them.
 root=$work/root
