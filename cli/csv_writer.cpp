@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -32,25 +33,26 @@ public:
     CsvWriter(const Request &request, Sink &sink)
         : m_request(request)
         , m_sink(sink)
-    { }
+    {
+        for (const ColumnInfo &info : kColumns) {
+            if (hasGroup(m_request, info.group))
+                m_columns.push_back(&info);
+        }
+    }
 
     void begin() override
     {
         std::string &text = m_sink.text();
-        for (const ColumnInfo &info : kColumns) {
-            if (hasGroup(m_request, info.group))
-                text.append(info.key).push_back(',');
-        }
+        for (const ColumnInfo *info : m_columns)
+            text.append(info->key).push_back(',');
         text.back() = '\n';
     }
 
     void point(const Point &, const PointTexts &row, const Notices &) override
     {
         std::string &text = m_sink.text();
-        for (const ColumnInfo &info : kColumns) {
-            if (hasGroup(m_request, info.group))
-                text.append(row[info.column]).push_back(',');
-        }
+        for (const ColumnInfo *info : m_columns)
+            text.append(row[info->column]).push_back(',');
         text.back() = '\n';
         m_sink.flushWhenFull();
     }
@@ -141,6 +143,7 @@ public:
 private:
     const Request &m_request;
     Sink &m_sink;
+    std::vector<const ColumnInfo *> m_columns; // the request's, in their order
 };
 
 } // namespace

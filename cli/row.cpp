@@ -37,6 +37,47 @@ bool shared(Column column)
     }
 }
 
+// The number of a text in calc's notation, as appendShortest writes its value: without a plus,
+// leading zeros, zeros that end the decimals or a separator with none after it ("+0100." is
+// "100"). A text of more than 15 significant digits may read as a double that a shorter text
+// also gives: that value's shortest text, then.
+void appendNumber(std::string &text,
+                  std::string_view number,
+                  double value,
+                  std::string_view separator)
+{
+    constexpr std::size_t kExactDigits = 15;
+    if (number.starts_with('+'))
+        number.remove_prefix(1);
+    const bool negative = number.starts_with('-');
+    if (negative)
+        number.remove_prefix(1);
+    const std::size_t at = number.find(separator);
+    std::string_view integer = number.substr(0, at);
+    std::string_view fraction = at == std::string_view::npos ? std::string_view{}
+                                                             : number.substr(at + separator.size());
+    while (!integer.empty() && integer.front() == '0')
+        integer.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    std::size_t significant = integer.size() + fraction.size();
+    if (integer.empty()) {
+        const std::size_t first = fraction.find_first_not_of('0');
+        significant = first == std::string_view::npos ? 0 : fraction.size() - first;
+    }
+    if (significant > kExactDigits) {
+        calc::text::appendShortest(text, value, separator);
+        return;
+    }
+    if (negative && significant > 0)
+        text.push_back('-');
+    if (integer.empty())
+        text.push_back('0');
+    text.append(integer);
+    if (!fraction.empty())
+        text.append(separator).append(fraction);
+}
+
 // A dimension text without its " mm"; the calculation wrote it with the row's separator.
 void appendDimension(std::string &text, std::string_view dimension)
 {
@@ -130,8 +171,8 @@ void PointTexts::fill(const Point &point)
         at(Column::Frequency).append(point.frequencyText);
         at(Column::Diameter).append(point.diameterText);
     } else {
-        calc::text::appendShortest(at(Column::Frequency), point.frequency, separator);
-        calc::text::appendShortest(at(Column::Diameter), point.diameter, separator);
+        appendNumber(at(Column::Frequency), point.frequencyText, point.frequency, separator);
+        appendNumber(at(Column::Diameter), point.diameterText, point.diameter, separator);
     }
     at(Column::Clamped).append(point.clamped() ? "true" : "false");
     if (point.stackedCans > 0)
