@@ -409,6 +409,37 @@ void appendOneDecimal(std::string &text, double value, std::string_view separato
 
 void appendRounded(std::string &text, double value, int decimals, std::string_view separator)
 {
+    // Unless the value lies within a hair of a half at the last decimal, rounding its 15
+    // significant digits goes the way rounding the value goes: one multiplication decides it,
+    // and the digits of a whole number are written. A sweep writes three such figures a point.
+    constexpr double kHair = 1e-13;       // relative: far above the 15-digit form's 5e-16
+    constexpr double kWholeDigits = 1e15; // below it a double holds every whole number
+    const std::size_t places = static_cast<std::size_t>(decimals);
+    if (places < kExactPowersOfTen.size()) {
+        const double scaled = std::fabs(value) * kExactPowersOfTen[places];
+        const double whole = std::floor(scaled);
+        const double part = scaled - whole;
+        if (scaled < kWholeDigits && std::fabs(part - 0.5) > kHair * std::max(scaled, 1.0)) {
+            const auto count = static_cast<std::uint64_t>(part < 0.5 ? whole : whole + 1.0);
+            std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
+            const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), count).ptr;
+            const auto length = static_cast<std::size_t>(end - digits.data());
+            if (std::signbit(value) && count != 0)
+                text.push_back('-');
+            if (length > places)
+                text.append(digits.data(), length - places);
+            else
+                text.push_back('0');
+            if (places == 0)
+                return;
+            text.append(separator);
+            if (length < places)
+                text.append(places - length, '0');
+            text.append(end - std::min(length, places), end);
+            return;
+        }
+    }
+
     // The 15 significant digits and the exponent, "d.dddddddddddddde+ddd".
     std::array<char, 32> form; // NOLINT(*-member-init): written by to_chars
     const char *const formEnd = std::to_chars(form.data(),

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -334,6 +335,25 @@ INSTANTIATE_TEST_SUITE_P(Decimals,
                          RoundedTest,
                          eachRowUnderEachSeparator(kRoundedCases),
                          rowAndSeparatorName);
+
+// At one decimal the rounding is the window's own, written by its own writer: the two agree on
+// values of every size, on halves and on either side of them.
+TEST(Rounded, OneDecimalIsTheWindows)
+{
+    std::mt19937_64 random(20261219);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-3, 14);
+    const calc::RegionalSettings regional;
+    for (int i = 0; i < 200000; ++i) {
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 2 == 1) // a half at the second decimal, or the nearest doubles to one
+            value = std::nextafter(std::round(value * 20.0) / 20.0 + 0.05,
+                                   i % 4 == 1 ? 1e300 : -1e300);
+        std::string text;
+        calc::text::appendRounded(text, value, 1, ".");
+        ASSERT_EQ(text, calc::FormatOneDecimal(value, regional)) << std::hexfloat << value;
+    }
+}
 
 // Values are written with "." and get the separator under test.
 struct FixedCase
