@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -58,8 +59,9 @@ struct Request
         std::optional<std::string> plot, keep;
     } simulation;
 
-    // The options as typed, for the JSON output to echo.
+    // The options as typed, for the JSON output to echo, and the whole command line.
     Options given;
+    std::vector<std::string> arguments;
 };
 
 // A simulation's defaults: the wire that the window's note allows at its thinnest ("2 to 4 mm"),

@@ -116,7 +116,9 @@ int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err)
         const auto options = parseOptions(argc, argv, out);
         if (!options)
             return 0;
-        return execute(makeRequest(*options, localeDecimalSeparator()), out, err);
+        Request request = makeRequest(*options, localeDecimalSeparator());
+        request.arguments.assign(argv, argv + argc);
+        return execute(request, out, err);
     } catch (const Failure &failure) {
         return reportFailure(failure, err);
     } catch (const std::exception &error) { // out of memory, a broken stream
