@@ -227,7 +227,6 @@ ModelParameters parametersFor(Quality quality)
         parameters.canCells = 25.0;
         parameters.airCells = 15.0;
         parameters.grading = 1.5;
-        parameters.endDb = -30.0;
         break;
     case Quality::Normal:
         break;
@@ -427,8 +426,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
                     {"Outfile", std::string(kFarFieldOutput)},
                     {"NumThreads", integer(std::max(1, usableProcessors()))}});
         std::vector<double> theta;
-        for (int degrees = -180; degrees <= 180; ++degrees)
+        for (int degrees = -180; degrees <= 180; ++degrees) {
+            model.patternAngles.push_back(degrees);
             theta.push_back(degrees * kPi / 180.0);
+        }
         nf2ff.text("theta", list(theta));
         nf2ff.text("phi", list({0.0, 0.5 * kPi}));
         for (std::size_t side = 0; side < sides.size(); ++side) {

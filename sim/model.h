@@ -19,7 +19,10 @@ struct ModelParameters
     double canCells = 35.0; // cells per wavelength at the excitation's top, in and at the can
     double airCells = 20.0; // the same in the air around it
     double grading = 1.4;   // the largest ratio of neighbouring steps
-    double endDb = -40.0;   // openEMS's energy criterion
+    // openEMS's energy criterion. It looks at the energy every 4 s, so a run stops up to 4 s after
+    // reaching it, at a time step that varies from run to run; at -30 dB the S11 of such runs
+    // differed by up to 0.9 dB at -16 dB, at -40 dB by a few hundredths.
+    double endDb = -40.0;
     // The time-step limit, as time after the excitation's pulse: a run that needs more than
     // this has a resonance that holds its energy, and is not a result.
     double maxNanoseconds = 100.0;
@@ -52,7 +55,8 @@ struct Model
     std::int64_t maxTimesteps = 0;
     double endDb = 0.0;
     Excitation excitation;
-    std::vector<double> frequencies; // Hz, of the S11 points
+    std::vector<double> frequencies;   // Hz, of the S11 points
+    std::vector<double> patternAngles; // degrees, of the far-field cuts
     std::vector<std::string> warnings;
 };
 

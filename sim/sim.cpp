@@ -177,16 +177,17 @@ std::string engineMissing(std::string_view program)
            + " is not installed (or not on PATH): install the package openems";
 }
 
-void readPattern(const std::string &path, Result &result)
+// The radiation intensity at radius 1 m over the power through the box is the directivity over
+// 4 pi, in the cuts asked for: phi = 0 and 90 degrees, theta over the model's angles.
+void readPattern(const std::string &path, const std::vector<double> &angles, Result &result)
 {
     const Hdf5File file(path);
     const double radiated = file.attribute("/nf2ff", "Prad").at(0);
     const Array intensity = file.dataset("/nf2ff/P_rad/FD/f0");
-    const Array theta = file.dataset("/Mesh/theta");
+    const std::size_t count = angles.size();
     if (intensity.dimensions.size() != 2 || intensity.dimensions[0] != 2
-        || intensity.dimensions[1] != theta.values.size() || !(radiated > 0.0))
+        || intensity.dimensions[1] != count || !(radiated > 0.0))
         throw EngineFailed("the far field in " + path + " is not the two cuts asked for");
-    const std::size_t count = theta.values.size();
     result.directivityDbi = -std::numeric_limits<double>::infinity();
     // phi = 0 is the x-z plane, across the probe; phi = 90 degrees holds it.
     for (std::size_t plane = 0; plane < 2; ++plane) {
@@ -194,7 +195,7 @@ void readPattern(const std::string &path, Result &result)
         for (std::size_t i = 0; i < count; ++i) {
             const double u = intensity.values[plane * count + i];
             const double dbi = 10.0 * std::log10(std::max(4.0 * kPi * u / radiated, 1e-30));
-            cut.angle.push_back(theta.values[i] * 180.0 / kPi);
+            cut.angle.push_back(angles[i]);
             cut.directivity.push_back(dbi);
             result.directivityDbi = std::max(result.directivityDbi, dbi);
         }
@@ -379,7 +380,7 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
         result.engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now()
                                                               - farStart)
                                         .count();
-        readPattern(folder.file(kFarFieldOutput), result);
+        readPattern(folder.file(kFarFieldOutput), model.patternAngles, result);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -50,6 +51,14 @@ double decibels(double power)
 {
     return 10.0 * std::log10(std::max(power, 1e-30));
 }
+
+// Closer than this the search stops: finer than a builder cuts, and below the steps by which a
+// moved probe's mesh changes its answer (measured: 0.05 mm apart, 2 to 3 dB apart near -30 dB).
+constexpr double kTolerance = 0.2; // mm
+// A best match this close to the band's middle, as a fraction of it, needs no more scaling.
+constexpr double kCloseEnough = 0.005;
+// The distance's first step, as a fraction of it: the match's resistance follows it quickly.
+constexpr double kFirstDistanceStep = 0.04;
 
 struct Sample
 {
@@ -106,13 +115,19 @@ TuneResult tune(const TuneSetup &tuneSetup)
     const Geometry textbook = tuneSetup.setup.geometry;
     const double lower = tuneSetup.lower;
     const double upper = tuneSetup.upper;
-    const int budget = std::max(1, tuneSetup.maxSimulations);
     const double middle = 0.5 * (lower + upper);
+    const int budget = std::max(1, tuneSetup.maxSimulations);
 
     TuneResult tuned;
     tuned.textbook = textbook;
     double bestPower = std::numeric_limits<double>::infinity();
 
+    // One candidate: its worst |S11| squared over the band, and where it matches best.
+    struct Outcome
+    {
+        double power = 0.0;
+        double matched = 0.0;
+    };
     const auto run = [&](const Geometry &geometry) {
         ++tuned.simulations;
         if (tuneSetup.onSimulation)
@@ -120,47 +135,52 @@ TuneResult tune(const TuneSetup &tuneSetup)
         Setup setup = tuneSetup.setup;
         setup.geometry = geometry;
         Result result = simulate(setup);
-        const double power = worstPower(result.s11, lower, upper);
+        const Outcome outcome{worstPower(result.s11, lower, upper), bestMatchFrequency(result.s11)};
         if (tuned.simulations == 1) {
             tuned.textbookResult = result;
-            tuned.textbookS11Db = decibels(power);
+            tuned.textbookS11Db = decibels(outcome.power);
         }
-        if (power < bestPower) {
-            bestPower = power;
+        if (outcome.power < bestPower) {
+            bestPower = outcome.power;
             tuned.tuned = geometry;
-            tuned.tunedResult = result;
-            tuned.tunedS11Db = decibels(power);
+            tuned.tunedResult = std::move(result);
+            tuned.tunedS11Db = decibels(outcome.power);
         }
-        return std::pair{power, result};
+        return outcome;
     };
-    const auto fits = [](const Geometry &geometry) { return geometryProblems(geometry).empty(); };
 
-    const auto [textbookPower, textbookResult] = run(textbook);
+    const Outcome first = run(textbook);
 
-    // The probe's length first: a shorter probe matches higher, about in proportion, so the
-    // first step scales the length by the best match's frequency over the wanted one.
+    // The probe's length first. A shorter probe matches higher, about in inverse proportion:
+    // while the best match lies off the band's middle and the last length was the best yet,
+    // the next one scales it by their ratio; after that a parabola through the best three.
     const double radius = 0.5 * textbook.diameter;
-    const double lengthLow = std::max(textbook.wire * 1.5, 0.6 * textbook.probeLength);
+    const double lengthLow = std::max(1.5 * textbook.wire, 0.6 * textbook.probeLength);
     const double lengthHigh = std::min(0.95 * radius, 1.4 * textbook.probeLength);
-    const double tolerance = 0.05; // mm, finer than any builder cuts
-    std::vector<Sample> lengths = {{textbook.probeLength, textbookPower}};
+    std::vector<Sample> lengths = {{textbook.probeLength, first.power}};
     const int lengthBudget = (budget + 1) / 2;
-    const double matched = bestMatchFrequency(textbookResult.s11);
-    double proposal = matched > 0.0 ? textbook.probeLength * matched / middle
-                                    : textbook.probeLength;
-    proposal = std::clamp(proposal, lengthLow, lengthHigh);
-    if (std::abs(proposal - textbook.probeLength) < tolerance)
-        proposal = std::min(lengthHigh, textbook.probeLength * 1.05);
+    Outcome last = first;
+    double length = textbook.probeLength;
+    bool scaling = true;
     while (tuned.simulations < lengthBudget) {
-        Geometry candidate = tuned.tuned;
-        candidate.probeLength = proposal;
-        if (!fits(candidate))
-            break;
-        lengths.push_back({proposal, run(candidate).first});
-        const auto next = nextPoint(lengths, lengthLow, lengthHigh, tolerance);
+        std::optional<double> next;
+        if (scaling && last.matched > 0.0 && std::abs(last.matched / middle - 1.0) > kCloseEnough
+            && last.power <= bestPower)
+            next = std::clamp(length * last.matched / middle, lengthLow, lengthHigh);
+        else
+            next = nextPoint(lengths, lengthLow, lengthHigh, kTolerance);
+        scaling = scaling && next && std::abs(*next - length) >= kTolerance;
+        if (!scaling)
+            next = nextPoint(lengths, lengthLow, lengthHigh, kTolerance);
         if (!next)
             break;
-        proposal = *next;
+        Geometry candidate = textbook;
+        candidate.probeLength = *next;
+        if (!geometryProblems(candidate).empty())
+            break;
+        length = *next;
+        last = run(candidate);
+        lengths.push_back({length, last.power});
     }
 
     // Then its distance from the closed end, with the best length.
@@ -168,18 +188,15 @@ TuneResult tune(const TuneSetup &tuneSetup)
     const double distanceLow = std::max(base.wire, 0.6 * base.probeDistance);
     const double distanceHigh = std::min(base.length - base.wire, 1.4 * base.probeDistance);
     std::vector<Sample> distances = {{base.probeDistance, bestPower}};
-    proposal = std::min(distanceHigh, base.probeDistance * 1.1);
-    while (tuned.simulations < budget) {
+    std::optional<double> next = std::min(distanceHigh,
+                                          base.probeDistance * (1.0 + kFirstDistanceStep));
+    while (tuned.simulations < budget && next) {
         Geometry candidate = base;
-        candidate.probeLength = tuned.tuned.probeLength;
-        candidate.probeDistance = proposal;
-        if (!fits(candidate))
+        candidate.probeDistance = *next;
+        if (!geometryProblems(candidate).empty())
             break;
-        distances.push_back({proposal, run(candidate).first});
-        const auto next = nextPoint(distances, distanceLow, distanceHigh, tolerance);
-        if (!next)
-            break;
-        proposal = *next;
+        distances.push_back({*next, run(candidate).power});
+        next = nextPoint(distances, distanceLow, distanceHigh, kTolerance);
     }
     return tuned;
 }
