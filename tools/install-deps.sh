@@ -26,6 +26,8 @@ packages=(
     strace # the command-line test: no file named there is read
     weston qt6-wayland # the Wayland test: weston with Qt's Wayland plugin
     fonts-dejavu-core # a desktop face with the Arabic decimal separator, for the fallback test
+    # the feed's full-wave model: openEMS and nf2ff run as programs, their HDF5 output is read
+    openems libhdf5-dev
 )
 
 missing=()

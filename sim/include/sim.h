@@ -49,7 +49,9 @@ struct Setup
     double upper = 0.0;
     double patternFrequency = 0.0; // MHz: where the far field is computed
     Quality quality = Quality::Normal;
-    bool farField = true;                  // false skips the near-to-far-field box and transform
+    bool farField = true; // false skips the near-to-far-field box and transform
+    // true records E along the can's axis at patternFrequency (Result::axisField).
+    bool axisField = false;
     std::optional<std::string> keepFolder; // the model and the engine's raw output go there
     std::function<void(const Progress &)> progress;
     // Polled while the engine runs; once it is non-zero the engine is ended and Cancelled thrown.
@@ -71,19 +73,28 @@ struct Cut
     std::vector<double> directivity; // dBi
 };
 
+// The field on the can's axis, inside: the component along the probe, at patternFrequency.
+struct AxisPoint
+{
+    double z = 0.0;             // mm from the closed end
+    std::complex<double> field; // V/m for the engine's excitation
+};
+
 struct Result
 {
     std::vector<S11Point> s11; // over the range, ascending in frequency
     double patternFrequency = 0.0;
-    Cut ePlane;                  // the plane of the probe and the axis
-    Cut hPlane;                  // across it
-    double directivityDbi = 0.0; // the pattern's maximum
+    Cut ePlane;                       // the plane of the probe and the axis
+    Cut hPlane;                       // across it
+    double directivityDbi = 0.0;      // the pattern's maximum
+    std::vector<AxisPoint> axisField; // with Setup::axisField, from the closed end to the open
 
     // The run itself.
     std::int64_t cells = 0;
     std::int64_t timesteps = 0;
-    double energyDb = 0.0; // where the energy stood when the engine stopped
-    double engineSeconds = 0.0;
+    double energyDb = 0.0;      // where the energy stood when the engine stopped
+    double engineSeconds = 0.0; // openEMS and nf2ff from start to end
+    double engineSpeed = 0.0;   // MC/s: openEMS's own figure for its time stepping
     int threads = 0;
     bool converged = false; // the energy criterion ended the run, not the time-step limit
     std::vector<std::string> warnings;

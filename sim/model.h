@@ -1,0 +1,81 @@
+// The FDTD model of a feed: the mesh and the openEMS and nf2ff input files, with the names and
+// figures that reading the engine's output needs.
+#pragma once
+
+#include "sim.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// What a quality level sets: the mesh's density and the energy criterion.
+struct ModelParameters
+{
+    double wireCells = 2.0; // cells across the wire
+    double canCells = 35.0; // cells per wavelength at the excitation's top, in and at the can
+    double airCells = 20.0; // the same in the air around it
+    double grading = 1.4;   // the largest ratio of neighbouring steps
+    // openEMS's energy criterion. It looks at the energy every 4 s, so a run stops up to 4 s after
+    // reaching it, at a time step that varies from run to run; at -30 dB the S11 of such runs
+    // differed by up to 0.9 dB at -16 dB, at -40 dB by a few hundredths.
+    double endDb = -40.0;
+    // The time-step limit, as time after the excitation's pulse: a run that needs more than
+    // this has a resonance that holds its energy, and is not a result.
+    double maxNanoseconds = 100.0;
+};
+
+ModelParameters parametersFor(Quality quality);
+
+// File names in the run's folder.
+inline constexpr std::string_view kEngineFile = "can.xml";
+inline constexpr std::string_view kEngineLog = "openEMS.log";
+inline constexpr std::string_view kFarFieldFile = "nf2ff.xml";
+inline constexpr std::string_view kFarFieldOutput = "nf2ff.h5";
+inline constexpr std::string_view kVoltageProbe = "port_ut1";
+inline constexpr std::string_view kCurrentProbe = "port_it1";
+inline constexpr std::string_view kAxisDump = "axis_E"; // openEMS adds ".h5"
+
+// openEMS's Gaussian pulse: cos(2 pi f0 t) under a Gaussian, -20 dB at f0 +- fc.
+struct Excitation
+{
+    double centre = 0.0;    // Hz
+    double halfWidth = 0.0; // Hz
+};
+
+struct Model
+{
+    std::string engineXml;
+    std::string farFieldXml;                  // empty without the far field
+    std::array<std::vector<double>, 3> lines; // mm
+    std::int64_t cells = 0;
+    std::int64_t maxTimesteps = 0;
+    double endDb = 0.0;
+    Excitation excitation;
+    std::vector<double> frequencies;   // Hz, of the S11 points
+    std::vector<double> patternAngles; // degrees, of the far-field cuts
+    std::vector<std::string> warnings;
+};
+
+Model buildModel(const Setup &setup, const ModelParameters &parameters);
+
+// The port's resistance and the reference of S11, ohm.
+inline constexpr double kReference = 50.0;
+
+// Speed of light in mm * MHz, as SI defines it.
+inline constexpr double kSpeedOfLight = 299792.458;
+
+// TM01's cut-off (MHz) for an inside diameter in mm: the first zero of J0, 2.404826
+// (Abramowitz and Stegun, table 9.5), over pi * D.
+double tm01CutOff(double diameter);
+
+// The threads openEMS runs fastest with for a model of so many cells, at most those usable.
+int engineThreads(std::int64_t cells, int usable);
+
+// simulate() with the parameters given outright, for measuring what a quality should set.
+Result simulateWith(const Setup &setup, const ModelParameters &parameters);
+
+} // namespace sim

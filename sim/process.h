@@ -1,0 +1,29 @@
+// Running the engine's programs as child processes: found on PATH, started in the run's folder,
+// their output read line by line, and ended at once when the stop flag rises.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// The program's path in the first folder of PATH that holds it as an executable file.
+std::optional<std::string> findOnPath(std::string_view name);
+
+// Runs the program in the folder with LC_ALL=C, its standard output and error both to onLine,
+// a line at a time; returns its exit status (128 + the signal's number where one ended it).
+// Throws Cancelled once *stop is non-zero, after the child and everything it started are gone.
+int runProgram(const std::string &path,
+               const std::vector<std::string> &arguments,
+               const std::string &folder,
+               const std::function<void(std::string_view)> &onLine,
+               const volatile std::sig_atomic_t *stop);
+
+// The processors this process may run on.
+int usableProcessors();
+
+} // namespace sim

@@ -1,0 +1,393 @@
+#include "sim.h"
+
+#include "hdf5_file.h"
+#include "model.h"
+#include "port.h"
+#include "process.h"
+#include "xml_number.h"
+
+#include <stdlib.h> // mkdtemp
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace sim {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A length for a message: at most two decimals, none that are zero.
+std::string mm(double value)
+{
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(),
+                                   buffer.data() + buffer.size(),
+                                   std::round(value * 100.0) / 100.0,
+                                   std::chars_format::fixed,
+                                   2)
+                             .ptr;
+    std::string text(buffer.data(), end);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text + " mm";
+}
+
+// The run's own folder under TMPDIR, gone with this object.
+class RunFolder
+{
+public:
+    RunFolder()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+        pattern += "/orlenza-sim-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw EngineFailed("cannot make a folder for the engine under " + pattern);
+        m_path = pattern;
+    }
+    RunFolder(const RunFolder &) = delete;
+    RunFolder &operator=(const RunFolder &) = delete;
+    ~RunFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    const std::string &path() const { return m_path; }
+    std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
+
+private:
+    std::string m_path;
+};
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file.flush())
+        throw EngineFailed("cannot write " + path);
+}
+
+// The last lines of a program's output, for a failure's message.
+class Log
+{
+public:
+    void add(std::string_view line)
+    {
+        m_lines.emplace_back(line);
+        if (m_lines.size() > kKept)
+            m_lines.pop_front();
+    }
+    std::string tail() const
+    {
+        std::string text;
+        for (const std::string &line : m_lines)
+            text += "\n  " + line;
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::deque<std::string> m_lines;
+};
+
+// The number after the label up to the next blank, or nothing.
+std::optional<double> numberAfter(std::string_view line, std::string_view label)
+{
+    const auto at = line.find(label);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = line.substr(at + label.size());
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    const auto end = rest.find_first_of(" (|d");
+    return readNumber(rest.substr(0, end));
+}
+
+struct EngineFigures
+{
+    std::int64_t cells = 0;
+    std::int64_t timesteps = 0;
+    double energyDb = 0.0;
+    double loopSeconds = 0.0;
+    double speed = 0.0;
+    bool limitReached = false;
+};
+
+void readEngineLine(std::string_view line,
+                    EngineFigures &figures,
+                    const Setup &setup,
+                    const Model &model,
+                    double seconds)
+{
+    // "[@ 4s] Timestep: 148 || Speed: 3.8 MC/s (2.771e-02 s/TS) || Energy: ~2.1e-09 (-12.34dB)"
+    if (line.rfind("[@", 0) == 0) {
+        const auto timestep = numberAfter(line, "Timestep:");
+        const auto energy = numberAfter(line, "(-");
+        if (!timestep || !energy)
+            return;
+        figures.timesteps = static_cast<std::int64_t>(*timestep);
+        figures.energyDb = -*energy;
+        if (setup.progress) {
+            Progress progress;
+            progress.timestep = figures.timesteps;
+            progress.maxTimesteps = model.maxTimesteps;
+            progress.energyDb = figures.energyDb;
+            progress.endDb = model.endDb;
+            progress.seconds = seconds;
+            setup.progress(progress);
+        }
+        return;
+    }
+    // "FDTD simulation size: 71x73x84 --> 435372 FDTD cells"
+    if (line.rfind("FDTD simulation size:", 0) == 0) {
+        if (const auto cells = numberAfter(line, "-->"))
+            figures.cells = static_cast<std::int64_t>(*cells);
+        return;
+    }
+    // "Time for 3000 iterations with 105903.00 cells : 61.44 sec"
+    if (line.rfind("Time for ", 0) == 0) {
+        if (const auto steps = numberAfter(line, "Time for "))
+            figures.timesteps = static_cast<std::int64_t>(*steps);
+        if (const auto loop = numberAfter(line, "cells :"))
+            figures.loopSeconds = *loop;
+        return;
+    }
+    if (line.rfind("Speed: ", 0) == 0) {
+        if (const auto speed = numberAfter(line, "Speed:"))
+            figures.speed = *speed;
+        return;
+    }
+    if (line.find("Max. number of timesteps was reached") != std::string_view::npos)
+        figures.limitReached = true;
+}
+
+std::string engineMissing(std::string_view program)
+{
+    return "openEMS's " + std::string(program)
+           + " is not installed (or not on PATH): install the package openems";
+}
+
+// The radiation intensity at radius 1 m over the power through the box is the directivity over
+// 4 pi, in the cuts asked for: phi = 0 and 90 degrees, theta over the model's angles.
+void readPattern(const std::string &path, const std::vector<double> &angles, Result &result)
+{
+    const Hdf5File file(path);
+    const double radiated = file.attribute("/nf2ff", "Prad").at(0);
+    const Array intensity = file.dataset("/nf2ff/P_rad/FD/f0");
+    const std::size_t count = angles.size();
+    if (intensity.dimensions.size() != 2 || intensity.dimensions[0] != 2
+        || intensity.dimensions[1] != count || !(radiated > 0.0))
+        throw EngineFailed("the far field in " + path + " is not the two cuts asked for");
+    result.directivityDbi = -std::numeric_limits<double>::infinity();
+    // phi = 0 is the x-z plane, across the probe; phi = 90 degrees holds it.
+    for (std::size_t plane = 0; plane < 2; ++plane) {
+        Cut &cut = plane == 0 ? result.hPlane : result.ePlane;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double u = intensity.values[plane * count + i];
+            const double dbi = 10.0 * std::log10(std::max(4.0 * kPi * u / radiated, 1e-30));
+            cut.angle.push_back(angles[i]);
+            cut.directivity.push_back(dbi);
+            result.directivityDbi = std::max(result.directivityDbi, dbi);
+        }
+    }
+}
+
+void readAxisField(const std::string &path, Result &result)
+{
+    const Hdf5File file(path);
+    const Array z = file.dataset("/Mesh/z");
+    const Array real = file.dataset("/FieldData/FD/f0_real");
+    const Array imag = file.dataset("/FieldData/FD/f0_imag");
+    const std::size_t count = z.values.size();
+    if (real.values.size() != 3 * count || imag.values.size() != 3 * count)
+        throw EngineFailed("the field in " + path + " is not a line along the axis");
+    // The dump's mesh is in metres; [component][z] with x and y one line each.
+    for (std::size_t i = 0; i < count; ++i)
+        result.axisField.push_back(
+                {z.values[i] * 1e3, {real.values[count + i], imag.values[count + i]}});
+}
+
+void keep(const RunFolder &folder, const std::string &destination)
+{
+    std::error_code error;
+    std::filesystem::create_directories(destination, error);
+    std::filesystem::copy(folder.path(),
+                          destination,
+                          std::filesystem::copy_options::recursive
+                                  | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    if (error)
+        throw EngineFailed("cannot keep the run in " + destination + ": " + error.message());
+}
+
+} // namespace
+
+std::vector<std::string> geometryProblems(const Geometry &g)
+{
+    std::vector<std::string> problems;
+    const std::pair<const char *, double> sizes[] = {{"the inside diameter", g.diameter},
+                                                     {"the wall", g.wall},
+                                                     {"the can's length", g.length},
+                                                     {"the probe's length", g.probeLength},
+                                                     {"the probe's distance from the closed end",
+                                                      g.probeDistance},
+                                                     {"the wire", g.wire}};
+    bool positive = true;
+    for (const auto &[name, value] : sizes) {
+        if (!(value > 0.0) || !std::isfinite(value)) {
+            problems.push_back(std::string(name) + ", " + mm(value) + ", must be more than 0 mm");
+            positive = false;
+        }
+    }
+    if (!positive)
+        return problems;
+
+    const double radius = 0.5 * g.diameter;
+    if (g.probeLength >= radius)
+        problems.push_back("the probe, " + mm(g.probeLength) + ", must be shorter than the radius, "
+                           + mm(radius));
+    if (g.wire >= g.probeLength)
+        problems.push_back("the wire, " + mm(g.wire)
+                           + " thick, must be thinner than the probe is long, " + mm(g.probeLength));
+    if (g.probeDistance >= g.length)
+        problems.push_back("the probe's distance from the closed end, " + mm(g.probeDistance)
+                           + ", must be less than the can's length, " + mm(g.length));
+    else if (g.probeDistance - 0.5 * g.wire <= 0.0)
+        problems.push_back("the probe's distance from the closed end, " + mm(g.probeDistance)
+                           + ", leaves no room for the wire: it must be more than half the wire, "
+                           + mm(0.5 * g.wire));
+    else if (g.probeDistance + 0.5 * g.wire >= g.length)
+        problems.push_back("the probe's distance from the closed end, " + mm(g.probeDistance)
+                           + ", leaves no room for the wire before the open end: it must be less "
+                             "than "
+                           + mm(g.length - 0.5 * g.wire));
+    if (g.wall > 0.1 * g.diameter)
+        problems.push_back("the wall, " + mm(g.wall)
+                           + ", must be thinner than a tenth of the inside "
+                             "diameter, "
+                           + mm(0.1 * g.diameter));
+    return problems;
+}
+
+Result simulateWith(const Setup &setup, const ModelParameters &parameters)
+{
+    const auto problems = geometryProblems(setup.geometry);
+    if (!problems.empty())
+        throw std::invalid_argument(problems.front());
+    if (!(setup.lower > 0.0) || !(setup.upper >= setup.lower) || !(setup.patternFrequency > 0.0))
+        throw std::invalid_argument("the range must be positive and ascending, and the pattern's "
+                                    "frequency positive");
+
+    const auto engine = findOnPath("openEMS");
+    if (!engine)
+        throw EngineMissing(engineMissing("openEMS"));
+    const auto nf2ff = setup.farField ? findOnPath("nf2ff") : std::optional<std::string>();
+    if (setup.farField && !nf2ff)
+        throw EngineMissing(engineMissing("nf2ff"));
+
+    const Model model = buildModel(setup, parameters);
+    const RunFolder folder;
+    // Whatever way this ends, a folder asked for keeps what the run wrote.
+    struct Keeper
+    {
+        const RunFolder &folder;
+        const std::optional<std::string> &destination;
+        ~Keeper()
+        {
+            if (destination) {
+                try {
+                    keep(folder, *destination);
+                } catch (const EngineFailed &) { // NOLINT(bugprone-empty-catch): the run's own
+                }                                // failure is the one to report
+            }
+        }
+    };
+    const Keeper keeper{folder, setup.keepFolder};
+    Result result;
+    result.patternFrequency = setup.patternFrequency;
+    result.cells = model.cells;
+    result.threads = engineThreads(model.cells, usableProcessors());
+    result.warnings = model.warnings;
+
+    writeFile(folder.file(kEngineFile), model.engineXml);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EngineFigures figures;
+    Log log;
+    std::ofstream engineLog(folder.file(kEngineLog));
+    const int status = runProgram(
+            *engine,
+            {std::string(kEngineFile),
+             "--engine=multithreaded",
+             "--numThreads=" + std::to_string(result.threads)},
+            folder.path(),
+            [&](std::string_view line) {
+                log.add(line);
+                engineLog << line << '\n';
+                readEngineLine(line, figures, setup, model, seconds());
+            },
+            setup.stop);
+    result.engineSeconds = seconds();
+    if (status != 0)
+        throw EngineFailed("openEMS ended with status " + std::to_string(status) + ":" + log.tail());
+
+    if (figures.cells > 0)
+        result.cells = figures.cells;
+    result.timesteps = figures.timesteps;
+    result.energyDb = figures.energyDb;
+    result.engineSpeed = figures.speed;
+    result.converged = !figures.limitReached;
+    if (figures.limitReached)
+        result.warnings.push_back(
+                "the run reached its limit of " + std::to_string(model.maxTimesteps)
+                + " time steps with the field's energy at "
+                + numberText(std::round(figures.energyDb * 10.0) / 10.0) + " dB, short of the "
+                + numberText(model.endDb) + " dB that ends a run: the results are not converged");
+
+    result.s11 = portResponse(readSignal(folder.file(kVoltageProbe)),
+                              readSignal(folder.file(kCurrentProbe)),
+                              model.frequencies,
+                              kReference);
+    if (setup.axisField)
+        readAxisField(folder.file(std::string(kAxisDump) + ".h5"), result);
+
+    if (setup.farField) {
+        writeFile(folder.file(kFarFieldFile), model.farFieldXml);
+        Log farLog;
+        const auto farStart = std::chrono::steady_clock::now();
+        const int farStatus = runProgram(
+                *nf2ff,
+                {std::string(kFarFieldFile)},
+                folder.path(),
+                [&farLog](std::string_view line) { farLog.add(line); },
+                setup.stop);
+        if (farStatus != 0)
+            throw EngineFailed("nf2ff ended with status " + std::to_string(farStatus) + ":"
+                               + farLog.tail());
+        result.engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now()
+                                                              - farStart)
+                                        .count();
+        readPattern(folder.file(kFarFieldOutput), model.patternAngles, result);
+    }
+    return result;
+}
+
+Result simulate(const Setup &setup)
+{
+    return simulateWith(setup, parametersFor(setup.quality));
+}
+
+} // namespace sim

@@ -1,0 +1,17 @@
+// Numbers to and from text without the C library's locale: what the engine reads and writes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+// The shortest text that reads back as the same double.
+void appendNumber(std::string &text, double value);
+std::string numberText(double value);
+
+// The whole text as a number, or nothing; surrounding blanks are allowed.
+std::optional<double> readNumber(std::string_view text);
+
+} // namespace sim

@@ -1,0 +1,81 @@
+// The tuner on the textbook's can for 2450 MHz at draft quality, with a small budget.
+#include "sim.h"
+#include "tune.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+// 2450 MHz in a 90 mm can by the textbook rules: probe lambda0 / 4 = 30.6 mm at lambda_g / 4 =
+// 50.8 mm from the closed end, can 3 lambda_g / 4 = 152.3 mm; a 2 mm wire, a 0.2 mm wall.
+constexpr sim::Geometry kTextbook = {90.0, 0.2, 152.3, 30.6, 50.8, 2.0};
+constexpr double kFrequency = 2450.0;
+
+double s11DbAt(const sim::Result &result, double frequency)
+{
+    // The points' spacing is 2 MHz here; the nearest one is within 1 MHz.
+    const auto nearest = std::min_element(result.s11.begin(),
+                                          result.s11.end(),
+                                          [frequency](const auto &l, const auto &r) {
+                                              return std::abs(l.frequency - frequency)
+                                                     < std::abs(r.frequency - frequency);
+                                          });
+    return 20.0 * std::log10(std::abs(nearest->s11));
+}
+
+TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
+{
+    sim::TuneSetup setup;
+    setup.setup.geometry = kTextbook;
+    setup.setup.lower = 2082.5;
+    setup.setup.upper = 2817.5;
+    setup.setup.patternFrequency = kFrequency;
+    setup.setup.quality = sim::Quality::Draft;
+    setup.setup.farField = false;
+    setup.lower = kFrequency;
+    setup.upper = kFrequency;
+    setup.maxSimulations = 4;
+    std::vector<std::pair<int, int>> calls;
+    setup.onSimulation = [&calls](int simulation, int simulations) {
+        calls.emplace_back(simulation, simulations);
+    };
+    const sim::TuneResult tuned = sim::tune(setup);
+
+    // Counted honestly, the textbook's first.
+    ASSERT_GE(tuned.simulations, 2);
+    ASSERT_LE(tuned.simulations, 4);
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(tuned.simulations));
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i], std::make_pair(static_cast<int>(i) + 1, 4));
+    EXPECT_EQ(tuned.textbook.probeLength, kTextbook.probeLength);
+    EXPECT_EQ(tuned.textbook.probeDistance, kTextbook.probeDistance);
+
+    // Only the probe moves, and it still fits.
+    EXPECT_EQ(tuned.tuned.diameter, kTextbook.diameter);
+    EXPECT_EQ(tuned.tuned.length, kTextbook.length);
+    EXPECT_EQ(tuned.tuned.wire, kTextbook.wire);
+    EXPECT_TRUE(sim::geometryProblems(tuned.tuned).empty());
+
+    // The figures are the results' own at the frequency.
+    EXPECT_NEAR(tuned.textbookS11Db, s11DbAt(tuned.textbookResult, kFrequency), 0.5);
+    EXPECT_NEAR(tuned.tunedS11Db, s11DbAt(tuned.tunedResult, kFrequency), 0.5);
+
+    // Never worse than the textbook.
+    EXPECT_LE(tuned.tunedS11Db, tuned.textbookS11Db);
+
+    // The textbook's own run matches below -20 dB a little below 2450 MHz; a probe shortened in
+    // proportion brings that match to 2450 MHz.
+    double textbookBest = 0.0;
+    for (const sim::S11Point &point : tuned.textbookResult.s11)
+        textbookBest = std::min(textbookBest, 20.0 * std::log10(std::abs(point.s11)));
+    ASSERT_LE(textbookBest, -20.0);
+    EXPECT_LE(tuned.tunedS11Db, -20.0);
+    EXPECT_LT(tuned.tuned.probeLength, kTextbook.probeLength);
+}
+
+} // namespace
