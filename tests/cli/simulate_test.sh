@@ -36,8 +36,10 @@ import csv, json, re, sys
 run = json.load(open(sys.argv[1]))
 rows = list(csv.DictReader(open(sys.argv[2])))
 table = open(sys.argv[3]).read()
-bounds = {"frequency_mhz": 0.0, "s11_db": 0.1, "s11_real": 0.01, "s11_imag": 0.01,
-          "vswr": 0.05, "impedance_real_ohm": 2.0, "impedance_imag_ohm": 2.0}
+bounds = {"frequency_mhz": 0.0, "s11_real": 0.005, "s11_imag": 0.005, "impedance_real_ohm": 2.0,
+          "impedance_imag_ohm": 2.0}
+# |S11| in dB and the VSWR by the magnitude they stand for.
+magnitude = {"s11_db": lambda db: 10 ** (db / 20), "vswr": lambda v: (v - 1) / (v + 1)}
 problems = []
 points = run["s11"]
 if len(rows) != len(points):
@@ -47,6 +49,8 @@ for row, point in zip(rows, points):
         written = row[key]
         if value is None or written == "":
             ok = value is None and written == ""
+        elif key in magnitude:
+            ok = abs(magnitude[key](float(written)) - magnitude[key](value)) <= 0.005
         else:
             ok = abs(float(written) - value) <= bounds[key]
         if not ok:
