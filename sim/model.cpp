@@ -1,7 +1,7 @@
 #include "model.h"
 
 #include "mesh.h"
-#include "number_text.h"
+#include "number_io.h"
 #include "process.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "port.h"
 
-#include "number_text.h"
+#include "number_io.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "hdf5_file.h"
 #include "model.h"
-#include "number_text.h"
+#include "number_io.h"
 #include "port.h"
 #include "process.h"
 

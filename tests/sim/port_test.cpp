@@ -1,6 +1,6 @@
 // The port's arithmetic as openEMS's calcLumpedPort does it, on signals whose spectra and
 // impedances are known in closed form, and the probe files as openEMS writes them.
-#include "number_text.h"
+#include "number_io.h"
 #include "port.h"
 
 #include <gtest/gtest.h>

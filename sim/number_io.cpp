@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "number_io.h"
 
 #include <array>
 #include <charconv>
