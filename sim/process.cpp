@@ -123,6 +123,7 @@ int runProgram(const std::string &path,
     std::vector<std::string> argumentTexts = {path};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
+    argv.reserve(argumentTexts.size() + 1);
     for (std::string &text : argumentTexts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
@@ -132,6 +133,7 @@ int runProgram(const std::string &path,
             environmentTexts.emplace_back(*entry);
     environmentTexts.emplace_back("LC_ALL=C");
     std::vector<char *> envp;
+    envp.reserve(environmentTexts.size() + 1);
     for (std::string &text : environmentTexts)
         envp.push_back(text.data());
     envp.push_back(nullptr);

@@ -22,7 +22,8 @@ constexpr double kPi = 3.14159265358979323846;
 sim::Signal gaussian(double tau, double t0, double dt, double offset = 0.0)
 {
     sim::Signal signal;
-    for (double t = offset; t < 2.0 * t0; t += dt) {
+    for (int i = 0; offset + i * dt < 2.0 * t0; ++i) {
+        const double t = offset + i * dt;
         signal.time.push_back(t);
         signal.value.push_back(std::exp(-(t - t0) * (t - t0) / (tau * tau)));
     }
