@@ -173,8 +173,8 @@ void readEngineLine(std::string_view line,
 
 std::string engineMissing(std::string_view program)
 {
-    return "openEMS's " + std::string(program)
-           + " is not installed (or not on PATH): install the package openems";
+    const std::string name = program == "openEMS" ? "openEMS" : "openEMS's " + std::string(program);
+    return name + " is not installed (or not on PATH): install the package openems";
 }
 
 // The radiation intensity at radius 1 m over the power through the box is the directivity over
