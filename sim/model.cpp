@@ -31,8 +31,9 @@ constexpr double kExcitationBottom = 0.85;
 constexpr double kLeastBand = 0.2;
 // Where the range reaches past TM01's cut-off, the band stops this far below it, and S11 ends a
 // little further up: energy near a mode's cut-off, where its group velocity falls towards zero,
-// leaves the can too slowly for the energy criterion (measured: with the band's edge at the
-// cut-off a normal run takes three times as long, for the same S11 up to 2 % below it).
+// leaves the can too slowly for the energy criterion (measured on a draft mesh: with the band's
+// edge at the cut-off a run to -40 dB took 2.7 times the time steps, for the same S11 within
+// 0.1 dB up to 2 % below the cut-off).
 constexpr double kTm01BandMargin = 0.03;
 constexpr double kTm01TrustMargin = 0.02;
 

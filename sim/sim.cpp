@@ -118,7 +118,6 @@ struct EngineFigures
     std::int64_t cells = 0;
     std::int64_t timesteps = 0;
     double energyDb = 0.0;
-    double loopSeconds = 0.0;
     double speed = 0.0;
     bool limitReached = false;
 };
@@ -154,12 +153,10 @@ void readEngineLine(std::string_view line,
             figures.cells = static_cast<std::int64_t>(*cells);
         return;
     }
-    // "Time for 3000 iterations with 105903.00 cells : 61.44 sec"
+    // "Time for 3000 iterations with 105903.00 cells : 61.44 sec", then "Speed: 5.17 MCells/s"
     if (line.rfind("Time for ", 0) == 0) {
         if (const auto steps = numberAfter(line, "Time for "))
             figures.timesteps = static_cast<std::int64_t>(*steps);
-        if (const auto loop = numberAfter(line, "cells :"))
-            figures.loopSeconds = *loop;
         return;
     }
     if (line.rfind("Speed: ", 0) == 0) {
