@@ -101,7 +101,7 @@ TEST(Run, EndsOnTheEnergyCriterionWithItsFiguresAndItsFolderKept)
 {
     const sim::Result &r = result();
     EXPECT_TRUE(r.converged);
-    EXPECT_LE(r.energyDb, -40.0); // the criterion
+    EXPECT_LE(r.energyDb, -50.0); // the criterion
     EXPECT_GT(r.timesteps, 0);
     EXPECT_GT(r.cells, 0);
     EXPECT_GE(r.threads, 1);
