@@ -261,11 +261,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         top = tm01 * (1.0 - kTm01BandMargin);
         if (setup.upper > trusted) {
             upper = trusted;
-            model.warnings.push_back("S11 ends at " + numberText(std::round(trusted))
-                                     + " MHz, short of " + numberText(setup.upper)
-                                     + " MHz: there the can's TM01 mode, cut off at "
-                                     + numberText(std::round(tm01))
-                                     + " MHz, holds its energy longer than a run can follow");
+            model.warnings.push_back(
+                    "S11 ends at " + decimalText(trusted, 0) + " MHz, short of "
+                    + decimalText(setup.upper, 1) + " MHz: there the can's TM01 mode, cut off at "
+                    + decimalText(tm01, 0) + " MHz, holds its energy longer than a run can follow");
         }
     }
     model.excitation.centre = 0.5 * (top + bottom) * 1e6;

@@ -102,6 +102,10 @@ TEST(NumberText, ReadsWhatOpenEmsWritesWhateverTheLocale)
     EXPECT_EQ(sim::readNumber("-0"), 0.0);
     EXPECT_FALSE(sim::readNumber("61,44"));
     EXPECT_FALSE(sim::readNumber(""));
+    EXPECT_EQ(sim::decimalText(-0.04, 1), "0");
+    EXPECT_EQ(sim::decimalText(151.29999999999998, 2), "151.3");
+    EXPECT_EQ(sim::decimalText(2817.5, 1), "2817.5");
+    EXPECT_EQ(sim::decimalText(2499.4, 0), "2499");
     // The shortest text that reads back as the same number, in openEMS's files as in ours.
     EXPECT_EQ(sim::numberText(0.1), "0.1");
     for (const double value : {2450000000.0, -44.999999999999993, 3.85166644374e-11})
