@@ -127,6 +127,7 @@ int runProgram(const std::string &path,
     for (std::string &text : argumentTexts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    // openEMS reads the numbers of its input through the C library, which follows the locale.
     std::vector<std::string> environmentTexts;
     for (char **entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "LC_", 3) != 0 && std::strncmp(*entry, "LANG=", 5) != 0)
