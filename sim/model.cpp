@@ -1,8 +1,8 @@
 #include "model.h"
 
 #include "mesh.h"
+#include "number_io.h"
 #include "process.h"
-#include "xml_number.h"
 
 #include <algorithm>
 #include <array>
@@ -31,8 +31,9 @@ constexpr double kExcitationBottom = 0.85;
 constexpr double kLeastBand = 0.2;
 // Where the range reaches past TM01's cut-off, the band stops this far below it, and S11 ends a
 // little further up: energy near a mode's cut-off, where its group velocity falls towards zero,
-// leaves the can too slowly for the energy criterion (measured: with the band's edge at the
-// cut-off a normal run takes three times as long, for the same S11 up to 2 % below it).
+// leaves the can too slowly for the energy criterion (measured on a draft mesh: with the band's
+// edge at the cut-off a run to -40 dB took 2.7 times the time steps, for the same S11 within
+// 0.1 dB up to 2 % below the cut-off).
 constexpr double kTm01BandMargin = 0.03;
 constexpr double kTm01TrustMargin = 0.02;
 
@@ -260,11 +261,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         top = tm01 * (1.0 - kTm01BandMargin);
         if (setup.upper > trusted) {
             upper = trusted;
-            model.warnings.push_back("S11 ends at " + numberText(std::round(trusted))
-                                     + " MHz, short of " + numberText(setup.upper)
-                                     + " MHz: there the can's TM01 mode, cut off at "
-                                     + numberText(std::round(tm01))
-                                     + " MHz, holds its energy longer than a run can follow");
+            model.warnings.push_back(
+                    "S11 ends at " + decimalText(trusted, 0) + " MHz, short of "
+                    + decimalText(setup.upper, 1) + " MHz: there the can's TM01 mode, cut off at "
+                    + decimalText(tm01, 0) + " MHz, holds its energy longer than a run can follow");
         }
     }
     model.excitation.centre = 0.5 * (top + bottom) * 1e6;

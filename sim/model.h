@@ -20,9 +20,11 @@ struct ModelParameters
     double airCells = 20.0; // the same in the air around it
     double grading = 1.4;   // the largest ratio of neighbouring steps
     // openEMS's energy criterion. It looks at the energy every 4 s, so a run stops up to 4 s after
-    // reaching it, at a time step that varies from run to run; at -30 dB the S11 of such runs
-    // differed by up to 0.9 dB at -16 dB, at -40 dB by a few hundredths.
-    double endDb = -40.0;
+    // reaching it, at a time step that varies from run to run. Measured on the textbook can: S11
+    // at 2450 MHz of such runs differed by up to 0.9 dB at -30 dB, and 0.5 dB at -40 dB even at
+    // fine quality, where the best match's frequency in its broad dip moved by 6 MHz; at -50 dB
+    // by 0.03 dB, for 15 % more time steps.
+    double endDb = -50.0;
     // The time-step limit, as time after the excitation's pulse: a run that needs more than
     // this has a resonance that holds its energy, and is not a result.
     double maxNanoseconds = 100.0;

@@ -1,6 +1,6 @@
 #include "port.h"
 
-#include "xml_number.h"
+#include "number_io.h"
 
 #include <cmath>
 #include <cstddef>
@@ -25,7 +25,10 @@ Signal readSignal(const std::string &path)
         const auto value = tab == std::string_view::npos ? std::nullopt
                                                          : readNumber(text.substr(tab + 1));
         if (!time || !value)
-            throw EngineFailed("cannot read the line \"" + line + "\" of " + path);
+            throw EngineFailed(std::string("cannot read the line \"")
+                                       .append(line)
+                                       .append("\" of ")
+                                       .append(path));
         signal.time.push_back(*time);
         signal.value.push_back(*value);
     }

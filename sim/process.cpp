@@ -123,15 +123,18 @@ int runProgram(const std::string &path,
     std::vector<std::string> argumentTexts = {path};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
+    argv.reserve(argumentTexts.size() + 1);
     for (std::string &text : argumentTexts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    // openEMS reads the numbers of its input through the C library, which follows the locale.
     std::vector<std::string> environmentTexts;
     for (char **entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "LC_", 3) != 0 && std::strncmp(*entry, "LANG=", 5) != 0)
             environmentTexts.emplace_back(*entry);
     environmentTexts.emplace_back("LC_ALL=C");
     std::vector<char *> envp;
+    envp.reserve(environmentTexts.size() + 1);
     for (std::string &text : environmentTexts)
         envp.push_back(text.data());
     envp.push_back(nullptr);

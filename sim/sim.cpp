@@ -2,14 +2,12 @@
 
 #include "hdf5_file.h"
 #include "model.h"
+#include "number_io.h"
 #include "port.h"
 #include "process.h"
-#include "xml_number.h"
 
 #include <stdlib.h> // mkdtemp
 
-#include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -24,22 +22,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A length for a message: at most two decimals, none that are zero.
+// A length for a message.
 std::string mm(double value)
 {
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(),
-                                   buffer.data() + buffer.size(),
-                                   std::round(value * 100.0) / 100.0,
-                                   std::chars_format::fixed,
-                                   2)
-                             .ptr;
-    std::string text(buffer.data(), end);
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text + " mm";
+    return decimalText(value, 2) + " mm";
 }
 
 // The run's own folder under TMPDIR, gone with this object.
@@ -117,8 +103,7 @@ struct EngineFigures
 {
     std::int64_t cells = 0;
     std::int64_t timesteps = 0;
-    double energyDb = 0.0;
-    double loopSeconds = 0.0;
+    std::optional<double> energyDb; // none before the engine's first report
     double speed = 0.0;
     bool limitReached = false;
 };
@@ -141,7 +126,7 @@ void readEngineLine(std::string_view line,
             Progress progress;
             progress.timestep = figures.timesteps;
             progress.maxTimesteps = model.maxTimesteps;
-            progress.energyDb = figures.energyDb;
+            progress.energyDb = *figures.energyDb;
             progress.endDb = model.endDb;
             progress.seconds = seconds;
             setup.progress(progress);
@@ -154,12 +139,10 @@ void readEngineLine(std::string_view line,
             figures.cells = static_cast<std::int64_t>(*cells);
         return;
     }
-    // "Time for 3000 iterations with 105903.00 cells : 61.44 sec"
+    // "Time for 3000 iterations with 105903.00 cells : 61.44 sec", then "Speed: 5.17 MCells/s"
     if (line.rfind("Time for ", 0) == 0) {
         if (const auto steps = numberAfter(line, "Time for "))
             figures.timesteps = static_cast<std::int64_t>(*steps);
-        if (const auto loop = numberAfter(line, "cells :"))
-            figures.loopSeconds = *loop;
         return;
     }
     if (line.rfind("Speed: ", 0) == 0) {
@@ -173,8 +156,8 @@ void readEngineLine(std::string_view line,
 
 std::string engineMissing(std::string_view program)
 {
-    return "openEMS's " + std::string(program)
-           + " is not installed (or not on PATH): install the package openems";
+    const std::string name = program == "openEMS" ? "openEMS" : "openEMS's " + std::string(program);
+    return name + " is not installed (or not on PATH): install the package openems";
 }
 
 // The radiation intensity at radius 1 m over the power through the box is the directivity over
@@ -347,15 +330,22 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
     if (figures.cells > 0)
         result.cells = figures.cells;
     result.timesteps = figures.timesteps;
-    result.energyDb = figures.energyDb;
+    result.energyDb = figures.energyDb.value_or(0.0);
     result.engineSpeed = figures.speed;
     result.converged = !figures.limitReached;
-    if (figures.limitReached)
-        result.warnings.push_back(
-                "the run reached its limit of " + std::to_string(model.maxTimesteps)
-                + " time steps with the field's energy at "
-                + numberText(std::round(figures.energyDb * 10.0) / 10.0) + " dB, short of the "
-                + numberText(model.endDb) + " dB that ends a run: the results are not converged");
+    if (figures.limitReached) {
+        const std::string energy = figures.energyDb
+                                           ? "with the field's energy at "
+                                                     + numberText(
+                                                             std::round(*figures.energyDb * 10.0)
+                                                             / 10.0)
+                                                     + " dB, "
+                                           : "";
+        result.warnings.push_back("the run reached its limit of "
+                                  + std::to_string(model.maxTimesteps) + " time steps " + energy
+                                  + "short of the " + numberText(model.endDb)
+                                  + " dB that ends a run: the results are not converged");
+    }
 
     result.s11 = portResponse(readSignal(folder.file(kVoltageProbe)),
                               readSignal(folder.file(kCurrentProbe)),

@@ -33,6 +33,7 @@ std::vector<std::string> geometryProblems(const Geometry &geometry);
 
 enum class Quality { Draft, Normal, Fine };
 
+// The engine's report, about every 4 s while it runs (openEMS's own interval).
 struct Progress
 {
     std::int64_t timestep = 0;
@@ -52,7 +53,9 @@ struct Setup
     bool farField = true; // false skips the near-to-far-field box and transform
     // true records E along the can's axis at patternFrequency (Result::axisField).
     bool axisField = false;
-    std::optional<std::string> keepFolder; // the model and the engine's raw output go there
+    // The model and the engine's raw output are copied there (made where missing), however the
+    // run ends.
+    std::optional<std::string> keepFolder;
     std::function<void(const Progress &)> progress;
     // Polled while the engine runs; once it is non-zero the engine is ended and Cancelled thrown.
     const volatile std::sig_atomic_t *stop = nullptr;
@@ -82,7 +85,9 @@ struct AxisPoint
 
 struct Result
 {
-    std::vector<S11Point> s11; // over the range, ascending in frequency
+    // 201 points over the range, ascending in frequency; where the range reaches past TM01's
+    // cut-off they end 2 % below it, and a warning says so.
+    std::vector<S11Point> s11;
     double patternFrequency = 0.0;
     Cut ePlane;                       // the plane of the probe and the axis
     Cut hPlane;                       // across it
@@ -100,7 +105,7 @@ struct Result
     std::vector<std::string> warnings;
 };
 
-// openEMS's executables are not installed: the message names the package.
+// openEMS's executables are not on PATH: the message names the package.
 struct EngineMissing : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -116,7 +121,9 @@ struct Cancelled : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// Runs the model in its own temporary folder under TMPDIR, removed on every exit.
+// Runs the model in its own temporary folder under TMPDIR, removed on every exit. Throws
+// std::invalid_argument for a geometry with problems or a range that is not positive and
+// ascending, EngineMissing, EngineFailed or Cancelled.
 Result simulate(const Setup &setup);
 
 } // namespace sim

@@ -1,5 +1,6 @@
 // The engine's programs: looked up on PATH, with a message naming the package where they are
 // missing; and a run stopped by its flag ends the engine at once and leaves no folder behind.
+#include "model.h"
 #include "process.h"
 #include "sim.h"
 
@@ -121,6 +122,26 @@ TEST(EngineMissing, NamesNf2ffWhereOnlyItIsMissing)
     } catch (const sim::EngineMissing &missing) {
         EXPECT_NE(std::string(missing.what()).find("nf2ff"), std::string::npos) << missing.what();
     }
+}
+
+// A run whose time-step limit falls before the field has lost its energy is no result: it says
+// so. The limit here ends the run halfway through the excitation's pulse, near the energy's peak.
+TEST(TimestepLimit, ARunStoppedByItIsNotConvergedAndSaysSo)
+{
+    sim::Setup setup = textbookSetup();
+    setup.farField = false;
+    sim::ModelParameters parameters = sim::parametersFor(sim::Quality::Draft);
+    const sim::Model model = sim::buildModel(setup, parameters);
+    const double pulse = 9.0 / (3.14159265358979 * model.excitation.halfWidth) * 1e9; // ns
+    parameters.maxNanoseconds = -0.5 * pulse;
+    const sim::Result result = sim::simulateWith(setup, parameters);
+    EXPECT_FALSE(result.converged);
+    ASSERT_FALSE(result.warnings.empty());
+    EXPECT_NE(result.warnings.back().find("not converged"), std::string::npos)
+            << result.warnings.back();
+    EXPECT_NE(result.warnings.back().find("limit of"), std::string::npos) << result.warnings.back();
+    EXPECT_GT(result.timesteps, 0);
+    EXPECT_EQ(result.s11.size(), 201u);
 }
 
 // openEMS processes whose working folder lies in the given one.

@@ -83,8 +83,8 @@ TEST(GeometryProblems, EachMisfitSaysWhatDoesNotFitAndWhatWould)
         SCOPED_TRACE(std::string(c.name));
         const auto problems = sim::geometryProblems(c.geometry);
         ASSERT_EQ(problems.size(), 1u);
-        for (const std::string_view part : c.saying)
-            EXPECT_NE(problems.front().find(part), std::string::npos) << problems.front();
+        for (const std::string_view words : c.saying)
+            EXPECT_NE(problems.front().find(words), std::string::npos) << problems.front();
     }
 }
 

@@ -101,7 +101,7 @@ TEST(Run, EndsOnTheEnergyCriterionWithItsFiguresAndItsFolderKept)
 {
     const sim::Result &r = result();
     EXPECT_TRUE(r.converged);
-    EXPECT_LE(r.energyDb, -40.0); // the criterion
+    EXPECT_LE(r.energyDb, -50.0); // the criterion
     EXPECT_GT(r.timesteps, 0);
     EXPECT_GT(r.cells, 0);
     EXPECT_GE(r.threads, 1);
@@ -164,7 +164,8 @@ TEST(Physics, GuideWavelengthOnTheAxis)
     ASSERT_GE(stretch.size(), 20u);
     double best = 0.0;
     double least = INFINITY;
-    for (double lambda = 100.0; lambda <= 400.0; lambda += 0.05) {
+    for (int step = 0; step <= 6000; ++step) { // 100 to 400 mm in 0.05 mm
+        const double lambda = 100.0 + 0.05 * step;
         const double b = 2.0 * kPi / lambda;
         std::complex<double> s12;
         std::complex<double> r1;

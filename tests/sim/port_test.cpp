@@ -1,7 +1,7 @@
 // The port's arithmetic as openEMS's calcLumpedPort does it, on signals whose spectra and
 // impedances are known in closed form, and the probe files as openEMS writes them.
+#include "number_io.h"
 #include "port.h"
-#include "xml_number.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ constexpr double kPi = 3.14159265358979323846;
 sim::Signal gaussian(double tau, double t0, double dt, double offset = 0.0)
 {
     sim::Signal signal;
-    for (double t = offset; t < 2.0 * t0; t += dt) {
+    for (int i = 0; offset + i * dt < 2.0 * t0; ++i) {
+        const double t = offset + i * dt;
         signal.time.push_back(t);
         signal.value.push_back(std::exp(-(t - t0) * (t - t0) / (tau * tau)));
     }
@@ -101,6 +102,10 @@ TEST(NumberText, ReadsWhatOpenEmsWritesWhateverTheLocale)
     EXPECT_EQ(sim::readNumber("-0"), 0.0);
     EXPECT_FALSE(sim::readNumber("61,44"));
     EXPECT_FALSE(sim::readNumber(""));
+    EXPECT_EQ(sim::decimalText(-0.04, 1), "0");
+    EXPECT_EQ(sim::decimalText(151.29999999999998, 2), "151.3");
+    EXPECT_EQ(sim::decimalText(2817.5, 1), "2817.5");
+    EXPECT_EQ(sim::decimalText(2499.4, 0), "2499");
     // The shortest text that reads back as the same number, in openEMS's files as in ours.
     EXPECT_EQ(sim::numberText(0.1), "0.1");
     for (const double value : {2450000000.0, -44.999999999999993, 3.85166644374e-11})

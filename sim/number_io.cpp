@@ -1,7 +1,8 @@
-#include "xml_number.h"
+#include "number_io.h"
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace sim {
@@ -18,6 +19,27 @@ std::string numberText(double value)
     std::string text;
     appendNumber(text, value);
     return text;
+}
+
+std::string decimalText(double value, int decimals)
+{
+    std::array<char, 64> buffer{};
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale + 0.0; // -0.0 + 0.0 is 0.0
+    const auto end = std::to_chars(buffer.data(),
+                                   buffer.data() + buffer.size(),
+                                   rounded,
+                                   std::chars_format::fixed,
+                                   decimals)
+                             .ptr;
+    std::string text(buffer.data(), end);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
 std::optional<double> readNumber(std::string_view text)

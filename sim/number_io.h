@@ -11,6 +11,9 @@ namespace sim {
 void appendNumber(std::string &text, double value);
 std::string numberText(double value);
 
+// Rounded to at most so many decimals, with no trailing zeros and no "-0": for messages.
+std::string decimalText(double value, int decimals);
+
 // The whole text as a number, or nothing; surrounding blanks are allowed.
 std::optional<double> readNumber(std::string_view text);
 

@@ -1,0 +1,192 @@
+// Prints what one simulation of the textbook can for 2450 MHz in a 90 mm can costs at each
+// quality, and what it answers: the mesh's cells, the engine's time steps, threads and speed,
+// the wall time of simulate() against the engine's own (openEMS and nf2ff: the setup, meshing
+// and reading around them should cost at most 10 % more), the best match and S11 at 2450 MHz;
+// with fine among them, how far each lies from fine's answers. Figures, not checks.
+//
+//   bench_sim                    draft only, as CI runs it (some 15 s)
+//   bench_sim all                draft, normal and fine (some 4 minutes)
+//   bench_sim normal fine ...    the qualities named
+#include "figures.h"
+#include "sim.h"
+#include "waveguide.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using figures::fixed;
+
+constexpr double kFrequency = 2450.0;
+constexpr double kDiameter = 90.0;
+
+struct Quality
+{
+    std::string_view name;
+    sim::Quality quality;
+};
+constexpr Quality kQualities[] = {{"draft", sim::Quality::Draft},
+                                  {"normal", sim::Quality::Normal},
+                                  {"fine", sim::Quality::Fine}};
+
+struct Run
+{
+    std::string_view name;
+    sim::Result result;
+    double seconds = 0.0;
+    double bestFrequency = 0.0;
+    double bestDb = 0.0;
+    double atFrequencyDb = 0.0;
+    std::complex<double> impedance;
+};
+
+double decibels(std::complex<double> value)
+{
+    return 20.0 * std::log10(std::abs(value));
+}
+
+// The textbook's dimensions, as the window computes them.
+std::optional<sim::Geometry> textbook()
+{
+    const auto outcome = calc::ComputeDimensions(fixed(kFrequency, 0), fixed(kDiameter, 0), {});
+    const auto *texts = std::get_if<calc::DimensionTexts>(&outcome);
+    if (texts == nullptr)
+        return std::nullopt;
+    const auto millimetres = [](const std::string &text) {
+        const auto value = calc::ParseNumber(text.substr(0, text.find(' ')), {});
+        return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
+    };
+    // The wire the window's note allows at its thinnest, the common can's wall.
+    return sim::Geometry{kDiameter,
+                         0.2,
+                         millimetres(texts->MinimumCanLength),
+                         millimetres(texts->ProbeLength),
+                         millimetres(texts->ProbeDistance),
+                         2.0};
+}
+
+Run simulate(const Quality &quality, const sim::Geometry &geometry)
+{
+    sim::Setup setup;
+    setup.geometry = geometry;
+    setup.lower = kFrequency * 0.85;
+    setup.upper = kFrequency * 1.15;
+    setup.patternFrequency = kFrequency;
+    setup.quality = quality.quality;
+    Run run;
+    run.name = quality.name;
+    const auto start = std::chrono::steady_clock::now();
+    run.result = sim::simulate(setup);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto &points = run.result.s11;
+    const auto best = std::min_element(points.begin(),
+                                       points.end(),
+                                       [](const auto &l, const auto &r) {
+                                           return std::abs(l.s11) < std::abs(r.s11);
+                                       });
+    run.bestFrequency = best->frequency;
+    run.bestDb = decibels(best->s11);
+    // Between the two points around the frequency.
+    const auto above = std::find_if(points.begin(), points.end(), [](const auto &p) {
+        return p.frequency >= kFrequency;
+    });
+    const auto below = above == points.begin() ? above : above - 1;
+    const double t = above == below ? 0.0
+                                    : (kFrequency - below->frequency)
+                                              / (above->frequency - below->frequency);
+    run.atFrequencyDb = decibels((1.0 - t) * below->s11 + t * above->s11);
+    run.impedance = (1.0 - t) * below->impedance + t * above->impedance;
+    return run;
+}
+
+void print(const Run &run)
+{
+    const sim::Result &r = run.result;
+    std::printf("%.*s\n", static_cast<int>(run.name.size()), run.name.data());
+    figures::line("cells", fixed(static_cast<double>(r.cells), 0));
+    figures::line("time steps", fixed(static_cast<double>(r.timesteps), 0));
+    figures::line("energy at the end, converged",
+                  fixed(r.energyDb, 1) + " dB, " + (r.converged ? "yes" : "no"));
+    figures::line("threads", fixed(r.threads, 0));
+    figures::line("engine speed (openEMS's own)", fixed(r.engineSpeed, 1) + " MC/s");
+    figures::line("simulate()", fixed(run.seconds, 1) + " s");
+    figures::line("engine (openEMS and nf2ff)", fixed(r.engineSeconds, 1) + " s");
+    figures::line("simulate() over the engine (goal: at most 1.10)",
+                  fixed(run.seconds / r.engineSeconds, 3));
+    figures::line("best match",
+                  fixed(run.bestFrequency, 1) + " MHz, " + fixed(run.bestDb, 1) + " dB");
+    figures::line("S11 at 2450 MHz",
+                  fixed(run.atFrequencyDb, 2) + " dB, Z " + fixed(run.impedance.real(), 1)
+                          + (run.impedance.imag() < 0 ? " - j" : " + j")
+                          + fixed(std::abs(run.impedance.imag()), 1) + " ohm");
+    figures::line("directivity", fixed(r.directivityDbi, 2) + " dBi");
+    for (const std::string &warning : r.warnings)
+        figures::line("warning", warning);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<Quality> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        for (const Quality &quality : kQualities)
+            if (argument == "all" || argument == quality.name)
+                chosen.push_back(quality);
+    }
+    if (argc == 1)
+        chosen.push_back(kQualities[0]);
+    if (chosen.empty()) {
+        std::fputs("usage: bench_sim [all | draft | normal | fine ...]\n", stderr);
+        return 2;
+    }
+    const auto geometry = textbook();
+    if (!geometry) {
+        std::fputs("bench_sim: no textbook dimensions for 2450 MHz in a 90 mm can\n", stderr);
+        return 1;
+    }
+    std::printf("One simulation of the textbook can for 2450 MHz, 90 mm: probe %s mm at %s mm, "
+                "can %s mm, range 2082.5 to 2817.5 MHz\n",
+                fixed(geometry->probeLength, 1).c_str(),
+                fixed(geometry->probeDistance, 1).c_str(),
+                fixed(geometry->length, 1).c_str());
+    std::vector<Run> runs;
+    try {
+        for (const Quality &quality : chosen) {
+            runs.push_back(simulate(quality, *geometry));
+            print(runs.back());
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_sim: %s\n", error.what());
+        return 1;
+    }
+    const auto fine = std::find_if(runs.begin(), runs.end(), [](const Run &run) {
+        return run.name == "fine";
+    });
+    if (fine == runs.end())
+        return 0;
+    std::printf("from fine\n");
+    for (const Run &run : runs) {
+        if (&run == &*fine)
+            continue;
+        figures::line(std::string(run.name) + ": best match",
+                      fixed(run.bestFrequency - fine->bestFrequency, 1) + " MHz ("
+                              + fixed(100.0 * (run.bestFrequency / fine->bestFrequency - 1.0), 2)
+                              + " %)");
+        figures::line(std::string(run.name) + ": S11 at 2450 MHz",
+                      fixed(run.atFrequencyDb - fine->atFrequencyDb, 2) + " dB");
+        figures::line(std::string(run.name) + ": directivity",
+                      fixed(run.result.directivityDbi - fine->result.directivityDbi, 2) + " dB");
+    }
+    return 0;
+}
