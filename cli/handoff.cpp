@@ -23,7 +23,7 @@ std::string simulateProgram()
         return ORLENZA_SIMULATE_PATH;
     self.resize(static_cast<std::size_t>(length));
     const std::string folder = self.substr(0, self.rfind('/') + 1);
-    const std::string beside = folder + "orlenza-simulate";
+    std::string beside = folder + "orlenza-simulate";
     if (access(beside.c_str(), X_OK) == 0)
         return beside;
     return folder + ORLENZA_SIMULATE_PATH;

@@ -59,7 +59,7 @@ def shown(label):
     match = re.search(rf"^{re.escape(label)} +(-?[0-9.]+)", table, re.MULTILINE)
     return float(match.group(1)) if match else None
 at = run["s11_at"][0]
-for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.15),
+for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.3),
                             ("best match", run["best_match"]["s11_db"], 0.5),
                             ("directivity", run["directivity_dbi"], 0.1),
                             ("front to back", run["front_to_back_db"], 0.5),

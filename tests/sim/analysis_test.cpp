@@ -24,8 +24,10 @@ sim::S11Point pointAt(double frequency, double decibels)
 std::vector<sim::S11Point> parabolicMatch(double from = 2205.0, double to = 2455.0)
 {
     std::vector<sim::S11Point> points;
-    for (double f = from; f <= to; f += 10.0)
+    for (int step = 0; from + 10.0 * step <= to; ++step) {
+        const double f = from + 10.0 * step;
         points.push_back(pointAt(f, -20.0 + 0.01 * (f - 2330.0) * (f - 2330.0)));
+    }
     return points;
 }
 
@@ -76,8 +78,8 @@ TEST(Bandwidth, TheStretchBelowTenDecibels)
 
     // Never below -10 dB: none.
     std::vector<sim::S11Point> poor;
-    for (double f = 2000.0; f <= 2500.0; f += 50.0)
-        poor.push_back(pointAt(f, -9.0));
+    for (int step = 0; step <= 10; ++step)
+        poor.push_back(pointAt(2000.0 + 50.0 * step, -9.0));
     EXPECT_FALSE(sim::bandwidth10Db(poor));
 }
 
