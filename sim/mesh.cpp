@@ -34,21 +34,33 @@ struct Grading
 
 // Samples of the cell density 1 / step across an interval, for placing lines by its integral.
 constexpr int kSamples = 400;
+// How much longer than wanted a step may come out, so that an interval a hair over a whole
+// number of steps does not take one more, finer cell, and the cells beside it with it.
+constexpr double kSlack = 0.05;
+// A neighbour's step beside an interval limits the interval's first step to this many times it:
+// only a neighbour much finer than wanted there makes the interval finer.
+constexpr double kBeside = 1.25;
 
 // The lines strictly between a and b: as many cells as the integral of the density asks, placed
 // where the integral is evenly divided. No step is then longer than wanted, and neighbours grow
-// by less than the ratio; only where the fixed lines leave an interval a fraction of a cell
-// over a whole number can the steps on its two sides differ more.
-void fillInterval(double a, double b, const Grading &grading, std::vector<double> &lines)
+// by less than the ratio. The steps wanted grow also from those beside a and b outside, where
+// an interval a fraction of a cell over a whole number has made them much smaller than wanted.
+std::vector<double> fillInterval(
+        double a, double b, double before, double after, const Grading &grading)
 {
+    const double slope = 2.0 * (grading.ratio - 1.0) / (grading.ratio + 1.0);
     std::vector<double> cumulative(kSamples + 1, 0.0);
     const double width = (b - a) / kSamples;
     for (int i = 0; i < kSamples; ++i) {
         const double middle = a + (i + 0.5) * width;
-        cumulative[i + 1] = cumulative[i] + width / grading.wantedStep(middle);
+        const double step = std::min({grading.wantedStep(middle),
+                                      before * kBeside + slope * (middle - a),
+                                      after * kBeside + slope * (b - middle)});
+        cumulative[i + 1] = cumulative[i] + width / step;
     }
     const double total = cumulative.back();
-    const int cells = std::max(1, static_cast<int>(std::ceil(total - 1e-3)));
+    const int cells = std::max(1, static_cast<int>(std::ceil(total - kSlack)));
+    std::vector<double> lines;
     int sample = 0;
     for (int k = 1; k < cells; ++k) {
         const double target = total * k / cells;
@@ -58,7 +70,11 @@ void fillInterval(double a, double b, const Grading &grading, std::vector<double
                                 / (cumulative[sample + 1] - cumulative[sample]);
         lines.push_back(a + (sample + fraction) * width);
     }
+    return lines;
 }
+
+// Passes over the intervals, each filled again with its neighbours' steps of the pass before.
+constexpr int kPasses = 4;
 
 } // namespace
 
@@ -84,11 +100,32 @@ std::vector<double> gradedLines(std::vector<FixedLine> fixed,
     }
 
     const Grading grading{merged, limits, maxStep, ratio};
+    const std::size_t intervals = merged.empty() ? 0 : merged.size() - 1;
+    std::vector<std::vector<double>> inner(intervals);
+    const auto firstStep = [&](std::size_t i) {
+        return (inner[i].empty() ? merged[i + 1].position : inner[i].front()) - merged[i].position;
+    };
+    const auto lastStep = [&](std::size_t i) {
+        return merged[i + 1].position - (inner[i].empty() ? merged[i].position : inner[i].back());
+    };
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<std::vector<double>> next(intervals);
+        for (std::size_t i = 0; i < intervals; ++i) {
+            const double before = pass > 0 && i > 0 ? lastStep(i - 1) : maxStep;
+            const double after = pass > 0 && i + 1 < intervals ? firstStep(i + 1) : maxStep;
+            next[i] = fillInterval(merged[i].position,
+                                   merged[i + 1].position,
+                                   before,
+                                   after,
+                                   grading);
+        }
+        inner = std::move(next);
+    }
     std::vector<double> lines;
     for (std::size_t i = 0; i < merged.size(); ++i) {
-        if (i > 0)
-            fillInterval(merged[i - 1].position, merged[i].position, grading, lines);
         lines.push_back(merged[i].position);
+        if (i < intervals)
+            lines.insert(lines.end(), inner[i].begin(), inner[i].end());
     }
     return lines;
 }

@@ -61,10 +61,7 @@ TEST(GradedLines, KeepFixedLinesLimitStepsAndGradeGently)
                 }
             }
         }
-        // The close pair is the one place where the grading may not hold: 0.3 mm beside 1 mm.
-        if (c.name != "FixedLinesCloserThanTheirSteps") {
-            EXPECT_LE(sim::largestGrading(lines), c.ratio * 1.02);
-        }
+        EXPECT_LE(sim::largestGrading(lines), c.ratio * 1.02);
     }
 }
 
