@@ -549,6 +549,9 @@ private:
         geometry.wire = given.wire.value_or(kDefaultWire);
         const std::vector<std::string> problems = sim::geometryProblems(geometry);
         if (!problems.empty()) {
+            // A clamped diameter may be why it does not fit.
+            for (const std::string &text : subject.notices)
+                writeMessage(m_err, "notice: " + text);
             std::string message = "the geometry does not fit: ";
             for (std::size_t i = 0; i < problems.size(); ++i)
                 message += (i > 0 ? "; " : "") + problems[i];
@@ -630,8 +633,9 @@ private:
             break;
         case Format::Table: {
             Summary summary(text);
-            const std::string over = m_request.band != nullptr ? "worst S11 in the band"
-                                                               : "S11 at the frequency";
+            const std::string over = m_request.band != nullptr
+                                             ? std::string("worst S11 in band")
+                                             : "S11 at " + megahertz(subject.frequency);
             summary.line("frequency", megahertz(subject.frequency));
             summary.line("", "textbook          tuned");
             const auto both = [&](std::string_view label,
@@ -655,7 +659,7 @@ private:
             both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
             summary.line("simulations", std::to_string(result.simulations));
             text.push_back('\n');
-            summary.line("tuned", "");
+            text.append("the tuned feed\n");
             summary.geometry(result.tuned);
             summary.run(result.tunedResult, quality);
             summary.match(tuned, result.tunedResult);

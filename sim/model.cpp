@@ -224,8 +224,10 @@ ModelParameters parametersFor(Quality quality)
     ModelParameters parameters;
     switch (quality) {
     case Quality::Draft:
+        // The can keeps normal's cells: coarser, the pattern narrows before S11 moves (the
+        // textbook can's E-plane -3 dB beam at 25, 30 and 35 cells: 70, 75 and 81 degrees,
+        // against 84 at fine).
         parameters.wireCells = 1.0;
-        parameters.canCells = 25.0;
         parameters.airCells = 15.0;
         parameters.grading = 1.5;
         break;

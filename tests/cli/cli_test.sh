@@ -518,6 +518,8 @@ for case in "--probe-length 45=the probe, 45" "--probe-distance 200=less than th
     check "a geometry that does not fit: ${case%%=*}" \
         fails_with 65 "--simulate -f 2450 -d 90 ${case%%=*}" "the geometry does not fit: .*${case#*=}"
 done
+check "a geometry that does not fit names the clamped diameter it was built for" \
+    fails_with 65 "--simulate -f 2450 -d 85 --wire 31" "notice: the diameter 85 mm .* replaced by 90 mm"
 check "no wave to simulate below the cut-off" \
     fails_with 65 "--simulate -f 1500 -d 100" "at or below its TE11 cut-off"
 for range in 2500:2400 2400:2400 0:2400 2400 2400:abc; do

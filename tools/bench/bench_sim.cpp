@@ -7,6 +7,7 @@
 //   bench_sim                    draft only, as CI runs it (some 15 s)
 //   bench_sim all                draft, normal and fine (some 4 minutes)
 //   bench_sim normal fine ...    the qualities named
+#include "analysis.h"
 #include "figures.h"
 #include "sim.h"
 #include "waveguide.h"
@@ -47,12 +48,9 @@ struct Run
     double bestDb = 0.0;
     double atFrequencyDb = 0.0;
     std::complex<double> impedance;
+    double ePlaneDeg = 0.0; // the -3 dB beamwidths
+    double hPlaneDeg = 0.0;
 };
-
-double decibels(std::complex<double> value)
-{
-    return 20.0 * std::log10(std::abs(value));
-}
 
 // The textbook's dimensions, as the window computes them.
 std::optional<sim::Geometry> textbook()
@@ -87,24 +85,14 @@ Run simulate(const Quality &quality, const sim::Geometry &geometry)
     const auto start = std::chrono::steady_clock::now();
     run.result = sim::simulate(setup);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto &points = run.result.s11;
-    const auto best = std::min_element(points.begin(),
-                                       points.end(),
-                                       [](const auto &l, const auto &r) {
-                                           return std::abs(l.s11) < std::abs(r.s11);
-                                       });
-    run.bestFrequency = best->frequency;
-    run.bestDb = decibels(best->s11);
-    // Between the two points around the frequency.
-    const auto above = std::find_if(points.begin(), points.end(), [](const auto &p) {
-        return p.frequency >= kFrequency;
-    });
-    const auto below = above == points.begin() ? above : above - 1;
-    const double t = above == below ? 0.0
-                                    : (kFrequency - below->frequency)
-                                              / (above->frequency - below->frequency);
-    run.atFrequencyDb = decibels((1.0 - t) * below->s11 + t * above->s11);
-    run.impedance = (1.0 - t) * below->impedance + t * above->impedance;
+    const sim::Match best = sim::bestMatch(run.result.s11);
+    run.bestFrequency = best.frequency;
+    run.bestDb = best.s11Db;
+    const sim::S11Point at = sim::s11At(run.result.s11, kFrequency);
+    run.atFrequencyDb = sim::returnLossDb(at.s11);
+    run.impedance = at.impedance;
+    run.ePlaneDeg = sim::beamwidth(run.result.ePlane, 3.0).value_or(0.0);
+    run.hPlaneDeg = sim::beamwidth(run.result.hPlane, 3.0).value_or(0.0);
     return run;
 }
 
@@ -129,6 +117,8 @@ void print(const Run &run)
                           + (run.impedance.imag() < 0 ? " - j" : " + j")
                           + fixed(std::abs(run.impedance.imag()), 1) + " ohm");
     figures::line("directivity", fixed(r.directivityDbi, 2) + " dBi");
+    figures::line("beamwidth -3 dB, E and H",
+                  fixed(run.ePlaneDeg, 1) + " and " + fixed(run.hPlaneDeg, 1) + " degrees");
     for (const std::string &warning : r.warnings)
         figures::line("warning", warning);
 }
@@ -187,6 +177,9 @@ int main(int argc, char **argv)
                       fixed(run.atFrequencyDb - fine->atFrequencyDb, 2) + " dB");
         figures::line(std::string(run.name) + ": directivity",
                       fixed(run.result.directivityDbi - fine->result.directivityDbi, 2) + " dB");
+        figures::line(std::string(run.name) + ": beamwidth -3 dB, E and H",
+                      fixed(run.ePlaneDeg - fine->ePlaneDeg, 1) + " and "
+                              + fixed(run.hPlaneDeg - fine->hPlaneDeg, 1) + " degrees");
     }
     return 0;
 }
