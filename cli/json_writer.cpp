@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -158,6 +159,14 @@ public:
     {
         item();
         m_text.push_back('"');
+        // Most texts need no escape, and a sweep writes one in every point.
+        const auto needsEscape = [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20U;
+        };
+        if (std::none_of(value.begin(), value.end(), needsEscape)) {
+            m_text.append(value).push_back('"');
+            return;
+        }
         for (const char c : value) {
             if (c == '"' || c == '\\') {
                 m_text.push_back('\\');

@@ -14,9 +14,17 @@ export TMPDIR=$work/tmp
 # The textbook feed for 2450 MHz in a 90 mm can: probe 30.6 mm, 50.8 mm from the closed end, a
 # can of 152.3 mm.
 feed=(--simulate -f 2450 -d 90 --quality draft)
-"$cli" "${feed[@]}" --format json --plot "$work/feed.svg" >"$work/feed.json" 2>"$work/json.err"
-"$cli" "${feed[@]}" --format csv >"$work/feed.csv" 2>/dev/null
-"$cli" "${feed[@]}" >"$work/feed.table" 2>/dev/null
+# run_feed output arguments...: one simulation of the feed; a failed run shows its messages.
+run_feed() {
+    local output=$1 status=0
+    shift
+    "$cli" "${feed[@]}" "$@" >"$work/$output" 2>"$work/$output.err" || status=$?
+    [ "$status" -eq 0 ] ||
+        { echo "FAIL: ${feed[*]} $* exited $status:" >&2; cat "$work/$output.err" >&2; exit 1; }
+}
+run_feed feed.json --format json --plot "$work/feed.svg"
+run_feed feed.csv --format csv
+run_feed feed.table
 
 check "the JSON parses and names the run" python3 -c '
 import json, sys
