@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -188,13 +189,14 @@ TEST(Physics, GuideWavelengthOnTheAxis)
             best = lambda;
         }
     }
+    std::printf("guide wavelength on the axis %.2f mm, the formula's %.2f mm\n", best, expected);
     EXPECT_NEAR(best, expected, 0.03 * expected);
 }
 
 // The directivity of an open circular guide carrying TE11, by the Huygens-Kirchhoff aperture
 // field of L. J. Chu, "Calculation of the radiation properties of hollow pipes and horns",
-// J. Appl. Phys. 11, 603 (1940), as S. Silver gives it (Microwave Antenna Theory and Design,
-// 1949, section 10.? on the open guide): with u = ka sin(theta) and b = beta / k,
+// J. Appl. Phys. 11, 603 (1940), as S. Silver gives it for the open guide (Microwave Antenna
+// Theory and Design, 1949): with u = ka sin(theta) and b = beta / k,
 //   E_theta = (1 + b cos theta) J1(u) / u sin phi,
 //   E_phi = (b + cos theta) J1'(u) / (1 - (u / 1.841184)^2) cos phi,
 // integrated over the sphere here. For ka = 2.3107 and b = 0.6042 it gives 7.38 dBi; the front
@@ -245,6 +247,10 @@ TEST(Physics, PatternOfAnOpenCircularGuide)
     ASSERT_NEAR(chu, 7.38, 0.02);
     // Chu's aperture field leaves out the currents on the outside of the pipe and the rim; it
     // holds to a dB or so for an opening this size.
+    std::printf("directivity %.2f dBi, Chu's %.2f dBi; front to back %.1f dB, Chu's 12.2 dB\n",
+                r.directivityDbi,
+                chu,
+                at(r.ePlane, 0.0) - at(r.ePlane, 180.0));
     EXPECT_NEAR(r.directivityDbi, chu, 1.5);
 
     for (const sim::Cut *cut : {&r.ePlane, &r.hPlane}) {
