@@ -28,6 +28,14 @@ double writeSweepValue(std::string &text,
 
 } // namespace
 
+double dimensionValue(std::string_view dimension, std::string_view separator)
+{
+    dimension.remove_suffix(calc::text::kMillimetres.size());
+    double value = 0.0;
+    calc::text::readNumber(dimension, separator, value);
+    return value;
+}
+
 Calculator::Calculator(const Request &request)
     : m_request(request)
     , m_regional{request.separator}
@@ -81,13 +89,10 @@ void Calculator::compute(std::size_t index, Point &point) const
     point.stackedCans = 0;
     if (point.computed) {
         point.dimensions = std::move(std::get<calc::DimensionTexts>(outcome));
-        if (m_request.canHeight > 0.0) {
-            std::string_view length = point.dimensions.MinimumCanLength;
-            length.remove_suffix(calc::text::kMillimetres.size());
-            double value = 0.0;
-            calc::text::readNumber(length, separator, value);
-            point.stackedCans = calc::stackedCans(value, m_request.canHeight);
-        }
+        if (m_request.canHeight > 0.0)
+            point.stackedCans = calc::stackedCans(dimensionValue(point.dimensions.MinimumCanLength,
+                                                                 separator),
+                                                  m_request.canHeight);
     }
     point.guideWavelength = calc::guideWavelength(point.frequency, point.diameter, constants);
     if (m_request.band != nullptr) {

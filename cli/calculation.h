@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -34,6 +35,10 @@ struct Point
 
     bool clamped() const { return diameterText != typedDiameterText; }
 };
+
+// The value of one of the calculation's dimension texts ("30.6 mm"), which it wrote in the
+// output's separator.
+double dimensionValue(std::string_view dimension, std::string_view separator);
 
 class Calculator
 {

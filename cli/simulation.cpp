@@ -152,15 +152,6 @@ std::string megahertz(double value)
     return cli::megahertz(value, ".");
 }
 
-// The value of a dimension text of the calculation, without its " mm".
-double dimensionValue(std::string_view text)
-{
-    text.remove_suffix(calc::text::kMillimetres.size());
-    double value = 0.0;
-    calc::text::readNumber(text, ".", value);
-    return value;
-}
-
 std::string_view qualityName(sim::Quality quality)
 {
     switch (quality) {
@@ -541,11 +532,12 @@ private:
         sim::Geometry &geometry = subject.geometry;
         geometry.diameter = point.diameter;
         geometry.wall = m_request.wall;
-        geometry.length = given.length.value_or(dimensionValue(point.dimensions.MinimumCanLength));
+        geometry.length = given.length.value_or(
+                dimensionValue(point.dimensions.MinimumCanLength, m_request.separator));
         geometry.probeLength = given.probeLength.value_or(
-                dimensionValue(point.dimensions.ProbeLength));
+                dimensionValue(point.dimensions.ProbeLength, m_request.separator));
         geometry.probeDistance = given.probeDistance.value_or(
-                dimensionValue(point.dimensions.ProbeDistance));
+                dimensionValue(point.dimensions.ProbeDistance, m_request.separator));
         geometry.wire = given.wire.value_or(kDefaultWire);
         const std::vector<std::string> problems = sim::geometryProblems(geometry);
         if (!problems.empty()) {

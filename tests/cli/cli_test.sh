@@ -520,6 +520,11 @@ for case in "--probe-length 45=the probe, 45" "--probe-distance 200=less than th
 done
 check "a geometry that does not fit names the clamped diameter it was built for" \
     fails_with 65 "--simulate -f 2450 -d 85 --wire 31" "notice: the diameter 85 mm .* replaced by 90 mm"
+# The textbook's dimensions, written in the locale's separator, read back in it.
+check "a simulation under it_IT.UTF-8 takes the textbook's probe, 30.6 mm" bash -c "
+    status=0; ${italian[*]} '$cli' --simulate -f 2450 -d 90 --wire 31 2>'$work/err' || status=\$?
+    [ \$status -eq 65 ] && grep -q 'thinner than the probe is long, 30.6 mm' '$work/err' ||
+        { echo \"exit \$status\"; cat '$work/err'; false; }"
 check "no wave to simulate below the cut-off" \
     fails_with 65 "--simulate -f 1500 -d 100" "at or below its TE11 cut-off"
 for range in 2500:2400 2400:2400 0:2400 2400 2400:abc; do
