@@ -8,6 +8,7 @@
 #include "cans.h"
 #include "modes.h"
 #include "number_text.h"
+#include "sim.h"
 #include "waveguide.h"
 
 #include <CLI/CLI.hpp>
@@ -210,11 +211,18 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     constantSets.reserve(calc::kConstantSets.size());
     for (const calc::ConstantSet &set : calc::kConstantSets)
         constantSets.emplace_back(set.name);
+    std::vector<std::string> qualities;
+    std::vector<std::string> qualityHelp;
+    for (const sim::QualityName &quality : sim::kQualities) {
+        qualities.emplace_back(quality.name);
+        qualityHelp.push_back(qualities.back()
+                              + (quality.quality == sim::Setup{}.quality ? " (default)" : ""));
+    }
     std::string defaults;
-    calc::text::appendShortest(defaults, kDefaultWire, ".");
+    calc::text::appendShortest(defaults, sim::kDefaultWire, ".");
     const std::string wireDefault = defaults;
     defaults.clear();
-    calc::text::appendShortest(defaults, kRangeMargin * 100.0, ".");
+    calc::text::appendShortest(defaults, sim::kRangeMargin * 100.0, ".");
     const std::string rangeMargin = defaults;
 
     // The options that take a text, in the order of the help; the choices, where the value is
@@ -284,9 +292,9 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
              {}},
             {&Options::quality,
              "--quality",
-             "The simulation's mesh: draft, normal (default) or fine",
-             "draft|normal|fine",
-             {"draft", "normal", "fine"}},
+             "The simulation's mesh: " + alternatives(qualityHelp),
+             CLI::detail::join(qualities, "|"),
+             qualities},
             {&Options::plot, "--plot", "Write S11 and the pattern as SVG", "FILE.svg", {}},
             {&Options::keep,
              "--keep",

@@ -371,16 +371,13 @@ void RequestBuilder::readSimulation()
                       + " is empty or reversed; it runs from A up to B MHz, B above A");
     }
     if (m_options.quality) {
-        constexpr std::array<std::pair<std::string_view, sim::Quality>, 3> kQualities = {{
-                {"draft", sim::Quality::Draft},
-                {"normal", sim::Quality::Normal},
-                {"fine", sim::Quality::Fine},
-        }};
         // The parser took only these names.
-        const auto *found = std::find_if(kQualities.begin(), kQualities.end(), [&](const auto &q) {
-            return q.first == *m_options.quality;
-        });
-        simulation.quality = found->second;
+        const auto *found = std::find_if(sim::kQualities.begin(),
+                                         sim::kQualities.end(),
+                                         [&](const sim::QualityName &q) {
+                                             return q.name == *m_options.quality;
+                                         });
+        simulation.quality = found->quality;
     }
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;

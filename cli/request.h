@@ -64,11 +64,6 @@ struct Request
     std::vector<std::string> arguments;
 };
 
-// A simulation's defaults: the wire that the window's note allows at its thinnest ("2 to 4 mm"),
-// and S11's range beyond the band, where a builder sees how the match falls away.
-inline constexpr double kDefaultWire = 2.0;  // mm
-inline constexpr double kRangeMargin = 0.15; // of the frequency, either side
-
 // The Wi-Fi channels in use ("1 to 13, 14, 36 to 48 in steps of 4, ...") and the bands' names,
 // from their tables.
 std::string channelList();

@@ -152,19 +152,6 @@ std::string megahertz(double value)
     return cli::megahertz(value, ".");
 }
 
-std::string_view qualityName(sim::Quality quality)
-{
-    switch (quality) {
-    case sim::Quality::Draft:
-        return "draft";
-    case sim::Quality::Normal:
-        return "normal";
-    case sim::Quality::Fine:
-        return "fine";
-    }
-    return {};
-}
-
 // The figures a builder reads off one simulation.
 struct Figures
 {
@@ -290,7 +277,7 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     json["energy_db"] = result.energyDb;
     json["converged"] = result.converged;
     json["engine_seconds"] = result.engineSeconds;
-    json["quality"] = qualityName(quality);
+    json["quality"] = sim::qualityName(quality);
     json["threads"] = result.threads;
     json["warnings"] = allWarnings(subject, result);
     return json;
@@ -353,8 +340,8 @@ public:
     void run(const sim::Result &result, sim::Quality quality)
     {
         line("simulation",
-             std::string(qualityName(quality)) + ": " + std::to_string(result.cells) + " cells, "
-                     + std::to_string(result.timesteps) + " time steps, energy "
+             std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
+                     + " cells, " + std::to_string(result.timesteps) + " time steps, energy "
                      + decimals(result.energyDb, 1) + " dB, " + decimals(result.engineSeconds, 1)
                      + " s on " + std::to_string(result.threads) + " threads");
     }
@@ -478,9 +465,9 @@ public:
                 m_progress.clear();
                 StopSignals::check();
                 converged = result.textbookResult.converged && result.tunedResult.converged;
-                writeTuning(sink, subject, result);
                 Subject tuned = subject;
                 tuned.geometry = result.tuned;
+                writeTuning(sink, subject, tuned, result);
                 writePlotOf(m_request, tuned, result.tunedResult);
                 for (const std::string &warning : result.tunedResult.warnings)
                     writeMessage(m_err, "warning: " + warning);
@@ -538,7 +525,7 @@ private:
                 dimensionValue(point.dimensions.ProbeLength, m_request.separator));
         geometry.probeDistance = given.probeDistance.value_or(
                 dimensionValue(point.dimensions.ProbeDistance, m_request.separator));
-        geometry.wire = given.wire.value_or(kDefaultWire);
+        geometry.wire = given.wire.value_or(sim::kDefaultWire);
         const std::vector<std::string> problems = sim::geometryProblems(geometry);
         if (!problems.empty()) {
             // A clamped diameter may be why it does not fit.
@@ -561,8 +548,8 @@ private:
             setup.lower = given.lower;
             setup.upper = given.upper;
         } else {
-            setup.lower = std::min(m_request.lower, m_request.frequency * (1.0 - kRangeMargin));
-            setup.upper = std::max(m_request.upper, m_request.frequency * (1.0 + kRangeMargin));
+            setup.lower = std::min(m_request.lower, m_request.frequency * (1.0 - sim::kRangeMargin));
+            setup.upper = std::max(m_request.upper, m_request.frequency * (1.0 + sim::kRangeMargin));
         }
         setup.patternFrequency = m_request.frequency;
         setup.quality = given.quality;
@@ -597,11 +584,12 @@ private:
         }
     }
 
-    void writeTuning(Sink &sink, const Subject &subject, const sim::TuneResult &result)
+    void writeTuning(Sink &sink,
+                     const Subject &subject,
+                     const Subject &tuned,
+                     const sim::TuneResult &result)
     {
         const sim::Quality quality = m_request.simulation.quality;
-        Subject tuned = subject;
-        tuned.geometry = result.tuned;
         std::string &text = sink.text();
         switch (m_request.format) {
         case Format::Json: {
@@ -612,7 +600,7 @@ private:
             json["tuned"] = resultObject(tuned, result.tunedResult, quality);
             json["tuned"]["worst_s11_db"] = result.tunedS11Db;
             json["simulations"] = result.simulations;
-            json["quality"] = qualityName(quality);
+            json["quality"] = sim::qualityName(quality);
             text = dump(json);
             break;
         }

@@ -16,6 +16,14 @@ double degreesToRadians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
+// The point of the lowest |S11|; the results are not empty.
+std::vector<S11Point>::const_iterator lowestPoint(const std::vector<S11Point> &s11)
+{
+    return std::min_element(s11.begin(), s11.end(), [](const S11Point &a, const S11Point &b) {
+        return std::abs(a.s11) < std::abs(b.s11);
+    });
+}
+
 } // namespace
 
 double directivityAt(const Cut &cut, double angle)
@@ -99,11 +107,7 @@ Match bestMatch(const std::vector<S11Point> &s11)
 {
     if (s11.empty())
         return {};
-    const auto lowest = std::min_element(s11.begin(),
-                                         s11.end(),
-                                         [](const S11Point &a, const S11Point &b) {
-                                             return std::abs(a.s11) < std::abs(b.s11);
-                                         });
+    const auto lowest = lowestPoint(s11);
     Match match{lowest->frequency, returnLossDb(lowest->s11)};
     if (lowest == s11.begin() || lowest + 1 == s11.end())
         return match;
@@ -130,13 +134,7 @@ std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11)
 {
     if (s11.empty())
         return std::nullopt;
-    const auto lowest = static_cast<std::size_t>(
-            std::min_element(s11.begin(),
-                             s11.end(),
-                             [](const S11Point &a, const S11Point &b) {
-                                 return std::abs(a.s11) < std::abs(b.s11);
-                             })
-            - s11.begin());
+    const auto lowest = static_cast<std::size_t>(lowestPoint(s11) - s11.begin());
     if (!(returnLossDb(s11[lowest].s11) <= kMatchedLevel))
         return std::nullopt;
     // From the last point inside to the first outside, linearly in dB.

@@ -4,17 +4,19 @@
 #include "number_io.h"
 #include "process.h"
 
+#include "modes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <numbers>
 
 namespace sim {
 namespace {
 
-constexpr double kTm01Zero = 2.404826;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr int kS11Points = 201;
 
 // openEMS's absorbing layers: 8 cells, at least a quarter of the longest wavelength of the
@@ -63,6 +65,13 @@ constexpr double kOverlapFraction = 1e-3;
 // 3, 4, 6, 8 threads: 190 k cells 40, 45, 39, 25, 17; 380 k cells 51, 62, 68, 54, 33; 720 k
 // cells 45, 61, 72, 75, 82), about the square root of the cells over this many.
 constexpr double kCellsPerSquaredThread = 20000.0;
+
+// The field's own constants: SI's speed of light (mm * MHz) and the Bessel zeros themselves.
+const calc::ConstantSet &physics()
+{
+    static const calc::ConstantSet &exact = *calc::findConstantSet("exact");
+    return exact;
+}
 
 struct Point
 {
@@ -184,7 +193,7 @@ double cflTimestep(const std::array<std::vector<double>, 3> &lines)
     double sum = 0.0;
     for (const double step : smallest)
         sum += 1.0 / (step * step);
-    return 1.0 / (kSpeedOfLight * 1e6 * std::sqrt(sum)); // mm * MHz * 1e6 = mm/s
+    return 1.0 / (physics().speedOfLight * 1e6 * std::sqrt(sum)); // mm * MHz * 1e6 = mm/s
 }
 
 // A frequency-domain dump at the frequency. openEMS samples such a dump only at the Nyquist rate
@@ -206,11 +215,6 @@ void dumpBox(Xml &xml,
 }
 
 } // namespace
-
-double tm01CutOff(double diameter)
-{
-    return kTm01Zero * kSpeedOfLight / (kPi * diameter);
-}
 
 int engineThreads(std::int64_t cells, int usable)
 {
@@ -248,7 +252,7 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     Model model;
 
     // The excitation and the range of the S11 results.
-    const double tm01 = tm01CutOff(g.diameter);
+    const double tm01 = calc::cutOffFrequency(calc::Mode::TM01, g.diameter, physics());
     const double trusted = tm01 * (1.0 - kTm01TrustMargin);
     double upper = setup.upper;
     double top = std::max(setup.upper, setup.patternFrequency);
@@ -272,8 +276,9 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     model.excitation.centre = 0.5 * (top + bottom) * 1e6;
     model.excitation.halfWidth = 0.5 * (top - bottom) * 1e6;
 
-    const double shortest = kSpeedOfLight / top;                                          // mm
-    const double longest = kSpeedOfLight / std::min(setup.lower, setup.patternFrequency); // mm
+    const double shortest = physics().speedOfLight / top; // mm
+    const double longest = physics().speedOfLight
+                           / std::min(setup.lower, setup.patternFrequency); // mm
     const double canStep = shortest / parameters.canCells;
     const double airStep = shortest / parameters.airCells;
     const double half = 0.25 * g.wire / kSquareEquivalent; // half the bar's side

@@ -67,13 +67,6 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters);
 // The port's resistance and the reference of S11, ohm.
 inline constexpr double kReference = 50.0;
 
-// Speed of light in mm * MHz, as SI defines it.
-inline constexpr double kSpeedOfLight = 299792.458;
-
-// TM01's cut-off (MHz) for an inside diameter in mm: the first zero of J0, 2.404826
-// (Abramowitz and Stegun, table 9.5), over pi * D.
-double tm01CutOff(double diameter);
-
 // The threads openEMS runs fastest with for a model of so many cells, at most those usable.
 int engineThreads(std::int64_t cells, int usable);
 

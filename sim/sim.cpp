@@ -14,13 +14,14 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string_view>
 #include <system_error>
 
 namespace sim {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // A length for a message.
 std::string mm(double value)

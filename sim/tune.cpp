@@ -1,5 +1,7 @@
 #include "tune.h"
 
+#include "analysis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,41 +12,17 @@
 namespace sim {
 namespace {
 
-// |S11| squared at a frequency, between the two points around it.
-double powerAt(const std::vector<S11Point> &points, double frequency)
-{
-    if (points.empty())
-        return std::numeric_limits<double>::infinity();
-    if (frequency <= points.front().frequency)
-        return std::norm(points.front().s11);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (frequency <= points[i].frequency) {
-            const double t = (frequency - points[i - 1].frequency)
-                             / (points[i].frequency - points[i - 1].frequency);
-            return (1.0 - t) * std::norm(points[i - 1].s11) + t * std::norm(points[i].s11);
-        }
-    }
-    return std::norm(points.back().s11);
-}
-
 // The worst |S11| squared over the band, the band's edges included.
 double worstPower(const std::vector<S11Point> &points, double lower, double upper)
 {
-    double worst = std::max(powerAt(points, lower), powerAt(points, upper));
+    if (points.empty())
+        return std::numeric_limits<double>::infinity();
+    double worst = std::max(std::norm(s11At(points, lower).s11),
+                            std::norm(s11At(points, upper).s11));
     for (const S11Point &point : points)
         if (point.frequency > lower && point.frequency < upper)
             worst = std::max(worst, std::norm(point.s11));
     return worst;
-}
-
-double bestMatchFrequency(const std::vector<S11Point> &points)
-{
-    const auto best = std::min_element(points.begin(),
-                                       points.end(),
-                                       [](const S11Point &l, const S11Point &r) {
-                                           return std::norm(l.s11) < std::norm(r.s11);
-                                       });
-    return best == points.end() ? 0.0 : best->frequency;
 }
 
 double decibels(double power)
@@ -135,7 +113,7 @@ TuneResult tune(const TuneSetup &tuneSetup)
         Setup setup = tuneSetup.setup;
         setup.geometry = geometry;
         Result result = simulate(setup);
-        const Outcome outcome{worstPower(result.s11, lower, upper), bestMatchFrequency(result.s11)};
+        const Outcome outcome{worstPower(result.s11, lower, upper), bestMatch(result.s11).frequency};
         if (tuned.simulations == 1) {
             tuned.textbookResult = result;
             tuned.textbookS11Db = decibels(outcome.power);

@@ -3,6 +3,7 @@
 // own figures. No command line and no output formats: the caller writes the results.
 #pragma once
 
+#include <array>
 #include <complex>
 #include <csignal>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -32,6 +34,30 @@ struct Geometry
 std::vector<std::string> geometryProblems(const Geometry &geometry);
 
 enum class Quality { Draft, Normal, Fine };
+
+// The qualities by the names the command line and the results give them, coarsest first.
+struct QualityName
+{
+    Quality quality;
+    std::string_view name;
+};
+inline constexpr std::array<QualityName, 3> kQualities = {{
+        {Quality::Draft, "draft"},
+        {Quality::Normal, "normal"},
+        {Quality::Fine, "fine"},
+}};
+constexpr std::string_view qualityName(Quality quality)
+{
+    for (const QualityName &row : kQualities)
+        if (row.quality == quality)
+            return row.name;
+    return {};
+}
+
+// A simulation's defaults: the wire that the window's note allows at its thinnest ("2 to 4 mm"),
+// and S11's range beyond the band, where a builder sees how the match falls away.
+inline constexpr double kDefaultWire = 2.0;  // mm
+inline constexpr double kRangeMargin = 0.15; // of the frequency, either side
 
 // The engine's report, about every 4 s while it runs (openEMS's own interval).
 struct Progress

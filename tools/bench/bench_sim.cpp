@@ -8,6 +8,7 @@
 //   bench_sim all                draft, normal and fine (some 4 minutes)
 //   bench_sim normal fine ...    the qualities named
 #include "analysis.h"
+#include "cans.h"
 #include "figures.h"
 #include "sim.h"
 #include "waveguide.h"
@@ -29,15 +30,6 @@ using figures::fixed;
 
 constexpr double kFrequency = 2450.0;
 constexpr double kDiameter = 90.0;
-
-struct Quality
-{
-    std::string_view name;
-    sim::Quality quality;
-};
-constexpr Quality kQualities[] = {{"draft", sim::Quality::Draft},
-                                  {"normal", sim::Quality::Normal},
-                                  {"fine", sim::Quality::Fine}};
 
 struct Run
 {
@@ -63,21 +55,20 @@ std::optional<sim::Geometry> textbook()
         const auto value = calc::ParseNumber(text.substr(0, text.find(' ')), {});
         return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
     };
-    // The wire the window's note allows at its thinnest, the common can's wall.
     return sim::Geometry{kDiameter,
-                         0.2,
+                         calc::kDefaultWall,
                          millimetres(texts->MinimumCanLength),
                          millimetres(texts->ProbeLength),
                          millimetres(texts->ProbeDistance),
-                         2.0};
+                         sim::kDefaultWire};
 }
 
-Run simulate(const Quality &quality, const sim::Geometry &geometry)
+Run simulate(const sim::QualityName &quality, const sim::Geometry &geometry)
 {
     sim::Setup setup;
     setup.geometry = geometry;
-    setup.lower = kFrequency * 0.85;
-    setup.upper = kFrequency * 1.15;
+    setup.lower = kFrequency * (1.0 - sim::kRangeMargin);
+    setup.upper = kFrequency * (1.0 + sim::kRangeMargin);
     setup.patternFrequency = kFrequency;
     setup.quality = quality.quality;
     Run run;
@@ -127,15 +118,15 @@ void print(const Run &run)
 
 int main(int argc, char **argv)
 {
-    std::vector<Quality> chosen;
+    std::vector<sim::QualityName> chosen;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        for (const Quality &quality : kQualities)
+        for (const sim::QualityName &quality : sim::kQualities)
             if (argument == "all" || argument == quality.name)
                 chosen.push_back(quality);
     }
     if (argc == 1)
-        chosen.push_back(kQualities[0]);
+        chosen.push_back(sim::kQualities.front());
     if (chosen.empty()) {
         std::fputs("usage: bench_sim [all | draft | normal | fine ...]\n", stderr);
         return 2;
@@ -152,7 +143,7 @@ int main(int argc, char **argv)
                 fixed(geometry->length, 1).c_str());
     std::vector<Run> runs;
     try {
-        for (const Quality &quality : chosen) {
+        for (const sim::QualityName &quality : chosen) {
             runs.push_back(simulate(quality, *geometry));
             print(runs.back());
         }
@@ -161,7 +152,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto fine = std::find_if(runs.begin(), runs.end(), [](const Run &run) {
-        return run.name == "fine";
+        return run.name == sim::qualityName(sim::Quality::Fine);
     });
     if (fine == runs.end())
         return 0;
