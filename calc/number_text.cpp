@@ -23,17 +23,6 @@ using detail::isDigit;
 
 constexpr int kSignificantDigits = 15;
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowersOfTen = [] {
-    std::array<double, 23> powers{};
-    double power = 1.0;
-    for (auto &entry : powers) {
-        entry = power;
-        power *= 10.0;
-    }
-    return powers;
-}();
-
 // The parts of a text in the accepted notation.
 struct DecimalText
 {
@@ -407,6 +396,29 @@ void appendOneDecimal(std::string &text, double value, std::string_view separato
     text.resize(begin + length);
 }
 
+void appendFixedPoint(std::string &text,
+                      bool negative,
+                      std::uint64_t count,
+                      std::size_t decimals,
+                      std::string_view separator)
+{
+    std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
+    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), count).ptr;
+    const auto length = static_cast<std::size_t>(end - digits.data());
+    if (negative && count != 0)
+        text.push_back('-');
+    if (length > decimals)
+        text.append(digits.data(), length - decimals);
+    else
+        text.push_back('0');
+    if (decimals == 0)
+        return;
+    text.append(separator);
+    if (length < decimals)
+        text.append(decimals - length, '0');
+    text.append(end - std::min(length, decimals), end);
+}
+
 void appendRounded(std::string &text, double value, int decimals, std::string_view separator)
 {
     // Unless the value lies within a hair of a half at the last decimal, rounding its 15
@@ -421,21 +433,7 @@ void appendRounded(std::string &text, double value, int decimals, std::string_vi
         const double part = scaled - whole;
         if (scaled < kWholeDigits && std::fabs(part - 0.5) > kHair * std::max(scaled, 1.0)) {
             const auto count = static_cast<std::uint64_t>(part < 0.5 ? whole : whole + 1.0);
-            std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
-            const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), count).ptr;
-            const auto length = static_cast<std::size_t>(end - digits.data());
-            if (std::signbit(value) && count != 0)
-                text.push_back('-');
-            if (length > places)
-                text.append(digits.data(), length - places);
-            else
-                text.push_back('0');
-            if (places == 0)
-                return;
-            text.append(separator);
-            if (length < places)
-                text.append(places - length, '0');
-            text.append(end - std::min(length, places), end);
+            appendFixedPoint(text, std::signbit(value), count, places, separator);
             return;
         }
     }

@@ -5,7 +5,6 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace cli {
@@ -13,12 +12,6 @@ namespace {
 
 // The step count of a sweep that meets its end only after rounding still counts the end.
 constexpr double kStepTolerance = 1e-9;
-
-// The powers of ten that a double holds exactly, as scaledValue's one division needs them.
-constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
-                                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
-                                                      1e18, 1e19, 1e20, 1e21, 1e22};
 
 } // namespace
 
@@ -93,7 +86,7 @@ bool readScaled(std::string_view text,
     constexpr std::int64_t kLimit = std::int64_t{1} << 53;
     double value = 0.0;
     if (!calc::text::readNumber(text, separator, value) || decimals < 0
-        || static_cast<std::size_t>(decimals) >= kExactPowersOfTen.size())
+        || static_cast<std::size_t>(decimals) >= calc::text::kExactPowersOfTen.size())
         return false;
     // In calc's notation: a sign, digits, the separator and digits, either side possibly empty.
     const bool negative = text.front() == '-';
@@ -126,30 +119,19 @@ bool readScaled(std::string_view text,
 
 void appendScaled(std::string &text, std::int64_t scaled, int decimals, std::string_view separator)
 {
-    std::array<char, 24> digits; // NOLINT(*-member-init): written by to_chars
     const std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled)
                                                : static_cast<std::uint64_t>(scaled);
-    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
-    const auto length = static_cast<std::size_t>(end - digits.data());
-    const auto fraction = static_cast<std::size_t>(decimals);
-    if (scaled < 0)
-        text.push_back('-');
-    if (length > fraction) {
-        text.append(digits.data(), length - fraction);
-    } else {
-        text.push_back('0');
-    }
-    if (fraction == 0)
-        return;
-    text.append(separator);
-    if (length < fraction)
-        text.append(fraction - length, '0');
-    text.append(end - std::min(length, fraction), end);
+    calc::text::appendFixedPoint(text,
+                                 scaled < 0,
+                                 magnitude,
+                                 static_cast<std::size_t>(decimals),
+                                 separator);
 }
 
 double scaledValue(std::int64_t scaled, int decimals)
 {
-    return static_cast<double>(scaled) / kExactPowersOfTen[static_cast<std::size_t>(decimals)];
+    return static_cast<double>(scaled)
+           / calc::text::kExactPowersOfTen[static_cast<std::size_t>(decimals)];
 }
 
 } // namespace cli

@@ -3,6 +3,9 @@
 // figures share.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +14,18 @@ namespace calc::text {
 // Reads a text in the notation ParseNumber accepts; false when it is none or its value lies
 // beyond the double range.
 bool readNumber(std::string_view text, std::string_view separator, double &value);
+
+// The powers of ten that a double holds exactly, 1e0 to 1e22: one multiplication or division by
+// them rounds only once.
+inline constexpr std::array<double, 23> kExactPowersOfTen = [] {
+    std::array<double, 23> powers{};
+    double power = 1.0;
+    for (auto &entry : powers) {
+        entry = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
 
 // The unit of the lengths, a blank and "mm".
 inline constexpr std::string_view kMillimetres = " mm";
@@ -35,6 +50,15 @@ void appendRounded(std::string &text, double value, int decimals, std::string_vi
 // separator when no decimal is left: 85.09 and 85 give "85.09" and "85" for three decimals. The
 // value is finite.
 void appendTrimmed(std::string &text, double value, int maxDecimals, std::string_view separator);
+
+// Appends the whole number count in units of the last of the given decimals (0 to 17), with all
+// of them: 12345 with 2 gives "123.45", 5 with 3 "0.005"; a minus where negative, unless the
+// count is 0.
+void appendFixedPoint(std::string &text,
+                      bool negative,
+                      std::uint64_t count,
+                      std::size_t decimals,
+                      std::string_view separator);
 
 // Appends the shortest text in the plain notation that reads back to the value: "2448",
 // "2412.5". The value is finite.
