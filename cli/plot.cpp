@@ -3,12 +3,13 @@
 // plot that fails leaves an existing file as it was.
 #include "plot.h"
 
+#include "number_text.h"
+
 #include <plplot.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,17 +58,15 @@ constexpr std::array<std::array<PLINT, 3>, 9> kPalette{{{255, 255, 255},
                                                         {0, 130, 60},
                                                         {225, 110, 0}}};
 
-// Numbers that PLplot does not write itself, shortest or with fixed decimals; to_chars takes no
-// locale.
+// Numbers that PLplot does not write itself, shortest or with fixed decimals, and with '.'.
 std::string number(double value, int decimals = -1)
 {
-    std::array<char, 32> text{};
-    char *const first = text.data();
-    char *const last = text.data() + text.size();
-    const auto result
-            = decimals < 0 ? std::to_chars(first, last, value, std::chars_format::general, 6)
-                           : std::to_chars(first, last, value, std::chars_format::fixed, decimals);
-    return {first, result.ptr};
+    std::string text;
+    if (decimals < 0)
+        calc::text::appendShortest(text, value, ".");
+    else
+        calc::text::appendRounded(text, value, decimals, ".");
+    return text;
 }
 
 void requireFinite(std::span<const double> values, std::string_view what)
