@@ -21,14 +21,23 @@ constexpr int kS11Points = 201;
 
 // openEMS's absorbing layers: 8 cells, at least a quarter of the longest wavelength of the
 // range away from the can.
-constexpr int kPmlCells = 8;
-constexpr double kAirWavelengths = 0.25;
+
 constexpr int kFarFieldInset = 3; // cells between the near-to-far-field box and the absorbers
 
 // The excitation. Its -20 dB band reaches this far below the range: a wider band makes a
 // shorter pulse, and below TE11's cut-off the energy returns to the port at once (measured: 0.9
 // and 0.8 end the same draft run in two thirds of the time steps of 1, with the same S11).
-constexpr double kExcitationBottom = 0.85;
+
+// The resonances are looked for up to this far above the excitation's top, where it is 20 dB
+// down: above, nothing is excited.
+constexpr double kRingdownTop = 1.5;
+// S11 from the signals as they end, and from them cut this many periods of the pattern's
+// frequency earlier and twice as early, must agree; and the resonances are fitted over this many
+// periods before the end (about 1 and 5 ns at 2450 MHz, measured on eight cans from 67 to 110 mm:
+// such runs ended at 10 to 25 ns against 14 to 140 ns for an energy 60 dB down, with S11 within
+// 0.004 of theirs).
+constexpr double kLookBackPeriods = 2.5;
+constexpr double kWindowPeriods = 12.0;
 // The narrowest band, over its centre: narrower, the pulse grows long.
 constexpr double kLeastBand = 0.2;
 // Where the range reaches past TM01's cut-off, the band stops this far below it, and S11 ends a
@@ -256,7 +265,7 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     const double trusted = tm01 * (1.0 - kTm01TrustMargin);
     double upper = setup.upper;
     double top = std::max(setup.upper, setup.patternFrequency);
-    double bottom = std::min(setup.lower, setup.patternFrequency) * kExcitationBottom;
+    double bottom = std::min(setup.lower, setup.patternFrequency) * parameters.excitationBottom;
     if (top - bottom < kLeastBand * 0.5 * (top + bottom)) {
         const double middle = 0.5 * (top + bottom);
         bottom = middle * (1.0 - 0.5 * kLeastBand);
@@ -273,6 +282,7 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
                     + decimalText(tm01, 0) + " MHz, holds its energy longer than a run can follow");
         }
     }
+    model.currentFactor = parameters.mirror ? 2.0 : 1.0;
     model.excitation.centre = 0.5 * (top + bottom) * 1e6;
     model.excitation.halfWidth = 0.5 * (top - bottom) * 1e6;
 
@@ -288,21 +298,31 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
     // quality, and a whole number of the bar's steps.
     const double gap = 2.0 * half;
-    const double air = kAirWavelengths * longest;
-    const double outer = radius + wall + air + kPmlCells * airStep;
-    const double zLow = -g.wall - air - kPmlCells * airStep;
-    const double zHigh = g.length + air + kPmlCells * airStep;
+    const double air = parameters.airWavelengths * longest;
+    const int pmlCells = parameters.pmlCells;
+    const double outer = radius + wall + air + pmlCells * airStep;
+    const double zLow = -g.wall - air - pmlCells * airStep;
+    const double zHigh = g.length + air + pmlCells * airStep;
     const double tip = -radius + g.probeLength;
 
     // x across the probe's plane, y along the probe, z along the axis.
-    std::vector<FixedLine> x = {{-outer, airStep},
-                                {-radius - wall, canStep},
-                                {-radius, canStep},
-                                {-half, wireStep},
-                                {half, wireStep},
-                                {radius, canStep},
-                                {radius + wall, canStep},
-                                {outer, airStep}};
+    // With the mirror, the model is the half x > 0: a magnetic wall half a cell inside the
+    // first line, so the first cell straddles x = 0.
+    const double firstLine = 0.5 * wireStep;
+    std::vector<FixedLine> x = parameters.mirror ? std::vector<FixedLine>{{-firstLine, wireStep},
+                                                                          {firstLine, wireStep},
+                                                                          {half, wireStep},
+                                                                          {radius, canStep},
+                                                                          {radius + wall, canStep},
+                                                                          {outer, airStep}}
+                                                 : std::vector<FixedLine>{{-outer, airStep},
+                                                                          {-radius - wall, canStep},
+                                                                          {-radius, canStep},
+                                                                          {-half, wireStep},
+                                                                          {half, wireStep},
+                                                                          {radius, canStep},
+                                                                          {radius + wall, canStep},
+                                                                          {outer, airStep}};
     std::vector<FixedLine> y = {{-outer, airStep},
                                 {-radius - wall, canStep},
                                 {-radius, wireStep},
@@ -333,6 +353,17 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     for (int i = 0; i < kS11Points; ++i)
         model.frequencies.push_back((setup.lower + (upper - setup.lower) * i / (kS11Points - 1))
                                     * 1e6);
+    SettlingRule &rule = model.settling;
+    rule.frequencies = model.frequencies;
+    rule.patternFrequency = setup.farField ? setup.patternFrequency * 1e6 : 0.0;
+    rule.reference = kReference;
+    rule.pulseEnd = pulse;
+    rule.highest = kRingdownTop * (model.excitation.centre + model.excitation.halfWidth);
+    const double period = 1.0 / (setup.patternFrequency * 1e6);
+    rule.lookBack = kLookBackPeriods * period;
+    rule.window = kWindowPeriods * period;
+    rule.s11Tolerance = parameters.s11Tolerance;
+    rule.fieldTolerance = parameters.fieldTolerance;
 
     const double overlap = kOverlapFraction * wireStep;
     Xml xml;
@@ -345,9 +376,9 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
              {{"Type", "0"},
               {"f0", numberText(model.excitation.centre)},
               {"fc", numberText(model.excitation.halfWidth)}});
-    const std::string pml = "PML_" + std::to_string(kPmlCells);
+    const std::string pml = "PML_" + std::to_string(pmlCells);
     xml.leaf("BoundaryCond",
-             {{"xmin", pml},
+             {{"xmin", parameters.mirror ? std::string("1") : pml},
               {"xmax", pml},
               {"ymin", pml},
               {"ymax", pml},
@@ -384,30 +415,47 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
 
     // The port as openEMS's own lumped port: a resistor with metal caps, a soft voltage source
     // across it, a voltage probe along its middle and a current probe across it.
-    const Point portStart{-half, -radius, g.probeDistance - half};
+    // In the half model the port is the half above the mirror: half the current through twice
+    // the resistance.
+    const double portLow = parameters.mirror ? 0.5 * firstLine : -half;
+    const Point portStart{portLow, -radius, g.probeDistance - half};
     const Point portStop{half, -radius + gap, g.probeDistance + half};
     xml.open("LumpedElement",
              {{"Name", "port_resist_1"},
               {"Direction", "1"},
               {"Caps", "1"},
-              {"R", numberText(kReference)}});
+              {"R", numberText(parameters.mirror ? 2.0 * kReference : kReference)}});
     box(xml, 5, portStart, portStop);
     xml.close();
     xml.open("Excitation", {{"Name", "port_excite_1"}, {"Type", "0"}, {"Excite", "0,-1,0"}});
     box(xml, 5, portStart, portStop);
     xml.close();
     xml.open("ProbeBox", {{"Name", std::string(kVoltageProbe)}, {"Type", "0"}, {"Weight", "-1"}});
-    box(xml, 5, {0.0, -radius, g.probeDistance}, {0.0, -radius + gap, g.probeDistance});
+    box(xml,
+        5,
+        {half, -radius, g.probeDistance - half},
+        {half, -radius + gap, g.probeDistance - half});
     xml.close();
     xml.open("ProbeBox",
              {{"Name", std::string(kCurrentProbe)},
               {"Type", "1"},
               {"Weight", "1"},
               {"NormDir", "1"}});
+    // Its loop runs through the middles of the cells round the bar, where no rounding decides
+    // which cell a coordinate on a line belongs to; on the mirror the field it meets is nought.
+    const auto beyond = [](const std::vector<double> &lines, double at, int direction) {
+        const auto i = static_cast<std::size_t>(
+                std::lower_bound(lines.begin(), lines.end(), at - 1e-9) - lines.begin());
+        return direction > 0 ? 0.5 * (lines[i] + lines[i + 1]) : 0.5 * (lines[i] + lines[i - 1]);
+    };
     box(xml,
         5,
-        {portStart.x, -radius + 0.5 * gap, portStart.z},
-        {portStop.x, -radius + 0.5 * gap, portStop.z});
+        {parameters.mirror ? 0.0 : beyond(model.lines[0], -half, -1),
+         -radius + 0.5 * gap,
+         beyond(model.lines[2], g.probeDistance - half, -1)},
+        {beyond(model.lines[0], half, 1),
+         -radius + 0.5 * gap,
+         beyond(model.lines[2], g.probeDistance + half, 1)});
     xml.close();
 
     const double pattern = setup.patternFrequency * 1e6;
@@ -423,9 +471,26 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
 
     if (setup.farField) {
         // The near-to-far-field box a few cells inside the absorbers, all round the can.
-        const double inset = (kPmlCells + kFarFieldInset) * airStep;
-        const Point low{-outer + inset, -outer + inset, zLow + inset};
+        const double inset = (pmlCells + kFarFieldInset) * airStep;
+        const Point low{parameters.mirror ? firstLine * 0.5 : -outer + inset,
+                        -outer + inset,
+                        zLow + inset};
         const Point high{outer - inset, outer - inset, zHigh - inset};
+        // The field on the box straight ahead and level with the mouth on two sides, in time:
+        // whether the far field still lacks much (settling.h).
+        const double middle = parameters.mirror ? firstLine : 0.0;
+        const std::array<std::pair<Point, int>, 3> probes = {{{{middle, 0.0, high.z}, 2},
+                                                              {{high.x, 0.0, g.length}, 0},
+                                                              {{middle, high.y, g.length}, 1}}};
+        for (const auto &[at, normal] : probes) {
+            model.fieldProbeNormals.push_back(normal);
+            xml.open("ProbeBox",
+                     {{"Name",
+                       std::string(kFieldProbe) + std::to_string(model.fieldProbeNormals.size())},
+                      {"Type", "2"}});
+            box(xml, 0, at, at);
+            xml.close();
+        }
         constexpr std::array<std::string_view, 6> sides = {"xn", "xp", "yn", "yp", "zn", "zp"};
         Xml nf2ff;
         nf2ff.open("nf2ff",
@@ -439,7 +504,9 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         }
         nf2ff.text("theta", list(theta));
         nf2ff.text("phi", list({0.0, 0.5 * kPi}));
-        for (std::size_t side = 0; side < sides.size(); ++side) {
+        if (parameters.mirror)
+            nf2ff.leaf("Mirror", {{"Type", "PMC"}, {"Dir", "0"}, {"Pos", "0"}});
+        for (std::size_t side = parameters.mirror ? 1 : 0; side < sides.size(); ++side) {
             const std::size_t axis = side / 2;
             Point start = low;
             Point stop = high;

@@ -2,6 +2,7 @@
 // figures that reading the engine's output needs.
 #pragma once
 
+#include "settling.h"
 #include "sim.h"
 
 #include <array>
@@ -28,6 +29,15 @@ struct ModelParameters
     // The time-step limit, as time after the excitation's pulse: a run that needs more than
     // this has a resonance that holds its energy, and is not a result.
     double maxNanoseconds = 100.0;
+    // A run ends once S11, continued by its resonances, changes by at most this much with where
+    // the signals end, and the far field lacks at most this share (settling.h).
+    double s11Tolerance = 0.002;
+    double fieldTolerance = 0.02;
+    // Experiment knobs.
+    bool mirror = true;
+    double excitationBottom = 0.85;
+    int pmlCells = 8;
+    double airWavelengths = 0.25;
 };
 
 ModelParameters parametersFor(Quality quality);
@@ -40,6 +50,9 @@ inline constexpr std::string_view kFarFieldOutput = "nf2ff.h5";
 inline constexpr std::string_view kVoltageProbe = "port_ut1";
 inline constexpr std::string_view kCurrentProbe = "port_it1";
 inline constexpr std::string_view kAxisDump = "axis_E"; // openEMS adds ".h5"
+// The field probes by the near-to-far-field box, numbered from 1, and the file that ends a run.
+inline constexpr std::string_view kFieldProbe = "field_probe_";
+inline constexpr std::string_view kAbortFile = "ABORT";
 
 // openEMS's Gaussian pulse: cos(2 pi f0 t) under a Gaussian, -20 dB at f0 +- fc.
 struct Excitation
@@ -57,6 +70,11 @@ struct Model
     std::int64_t maxTimesteps = 0;
     double endDb = 0.0;
     Excitation excitation;
+    double currentFactor = 1.0; // the wire's current over the port's current probe's
+    // Each field probe's face of the near-to-far-field box, by the axis normal to it: the far
+    // field is made of the two components along the face.
+    std::vector<int> fieldProbeNormals;
+    SettlingRule settling;
     std::vector<double> frequencies;   // Hz, of the S11 points
     std::vector<double> patternAngles; // degrees, of the far-field cuts
     std::vector<std::string> warnings;

@@ -114,7 +114,8 @@ int runProgram(const std::string &path,
                const std::vector<std::string> &arguments,
                const std::string &folder,
                const std::function<void(std::string_view)> &onLine,
-               const volatile std::sig_atomic_t *stop)
+               const volatile std::sig_atomic_t *stop,
+               const std::function<void()> &whileRunning)
 {
     if (stopped(stop))
         throw Cancelled("stopped before the engine started");
@@ -177,6 +178,8 @@ int runProgram(const std::string &path,
         }
         pollfd poll = {readEnd.get(), POLLIN, 0};
         const int ready = ::poll(&poll, 1, kPollMilliseconds);
+        if (whileRunning)
+            whileRunning();
         if (ready < 0 && errno != EINTR)
             throw EngineFailed(std::string("cannot read the engine's output: ")
                                + std::strerror(errno));

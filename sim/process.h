@@ -15,13 +15,15 @@ namespace sim {
 std::optional<std::string> findOnPath(std::string_view name);
 
 // Runs the program in the folder with LC_ALL=C, its standard output and error both to onLine,
-// a line at a time; returns its exit status (128 + the signal's number where one ended it).
-// Throws Cancelled once *stop is non-zero, after the child and everything it started are gone.
+// a line at a time, and whileRunning (where given) every few tens of milliseconds; returns its
+// exit status (128 + the signal's number where one ended it). Throws Cancelled once *stop is
+// non-zero, after the child and everything it started are gone.
 int runProgram(const std::string &path,
                const std::vector<std::string> &arguments,
                const std::string &folder,
                const std::function<void(std::string_view)> &onLine,
-               const volatile std::sig_atomic_t *stop);
+               const volatile std::sig_atomic_t *stop,
+               const std::function<void()> &whileRunning = {});
 
 // The processors this process may run on.
 int usableProcessors();

@@ -5,15 +5,18 @@
 #include "number_io.h"
 #include "port.h"
 #include "process.h"
+#include "settling.h"
 
 #include <stdlib.h> // mkdtemp
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <string_view>
 #include <system_error>
@@ -113,6 +116,7 @@ void readEngineLine(std::string_view line,
                     EngineFigures &figures,
                     const Setup &setup,
                     const Model &model,
+                    const Settling &settled,
                     double seconds)
 {
     // "[@ 4s] Timestep: 148 || Speed: 3.8 MC/s (2.771e-02 s/TS) || Energy: ~2.1e-09 (-12.34dB)"
@@ -130,6 +134,8 @@ void readEngineLine(std::string_view line,
             progress.energyDb = *figures.energyDb;
             progress.endDb = model.endDb;
             progress.seconds = seconds;
+            progress.s11Change = settled.s11Change;
+            progress.s11Tolerance = model.settling.s11Tolerance;
             setup.progress(progress);
         }
         return;
@@ -200,6 +206,93 @@ void readAxisField(const std::string &path, Result &result)
         result.axisField.push_back(
                 {z.values[i] * 1e3, {real.values[count + i], imag.values[count + i]}});
 }
+
+// How often the run's signals are read again while the engine runs, and how much more signal
+// there must be for its answer to be looked at again: a few per cent of a typical run's time.
+constexpr double kLookSeconds = 0.5;
+constexpr double kLookBackShare = 0.25; // of the rule's look-back
+
+// The signals as the engine writes them, and whether the answer has settled; once it has, the
+// engine is told to stop through the file it looks for after every few steps.
+class Watch
+{
+public:
+    Watch(const RunFolder &folder, const Model &model)
+        : m_folder(folder)
+        , m_model(model)
+        , m_voltage(folder.file(kVoltageProbe))
+        , m_current(folder.file(kCurrentProbe))
+    {
+        for (std::size_t i = 1; i <= model.fieldProbeNormals.size(); ++i)
+            m_fields.emplace_back(folder.file(std::string(kFieldProbe) + std::to_string(i)));
+    }
+
+    void look(double seconds)
+    {
+        if (m_stopped || seconds < m_lastLook + kLookSeconds)
+            return;
+        m_lastLook = seconds;
+        update();
+        const RunSignals signals = this->signals();
+        if (signals.voltage.time.empty() || signals.current.time.empty())
+            return;
+        const double end = std::min(signals.voltage.time.back(), signals.current.time.back());
+        if (end < m_lastEnd + kLookBackShare * m_model.settling.lookBack)
+            return;
+        m_lastEnd = end;
+        m_settling = settling(signals, m_model.settling);
+        // Twice in a row: one fit of the resonances may agree with its look-backs by chance.
+        const bool twice = m_settling.settled && m_settledBefore;
+        m_settledBefore = m_settling.settled;
+        if (twice) {
+            std::ofstream(m_folder.file(kAbortFile)) << "settled\n";
+            m_stopped = true;
+        }
+    }
+
+    void update()
+    {
+        m_voltage.update();
+        m_current.update();
+        for (ProbeFile &field : m_fields)
+            field.update();
+    }
+
+    // The field probes' components along their faces.
+    RunSignals signals() const
+    {
+        RunSignals signals;
+        if (m_voltage.signals().size() == 1)
+            signals.voltage = m_voltage.signals().front();
+        if (m_current.signals().size() == 1) {
+            signals.current = m_current.signals().front();
+            for (double &value : signals.current.value)
+                value *= m_model.currentFactor;
+        }
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            const std::vector<Signal> &components = m_fields[i].signals();
+            for (std::size_t axis = 0; axis < components.size(); ++axis)
+                if (static_cast<int>(axis) != m_model.fieldProbeNormals[i])
+                    signals.fields.push_back(components[axis]);
+        }
+        return signals;
+    }
+
+    const Settling &last() const { return m_settling; }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const RunFolder &m_folder;
+    const Model &m_model;
+    ProbeFile m_voltage;
+    ProbeFile m_current;
+    std::vector<ProbeFile> m_fields;
+    Settling m_settling{false, std::numeric_limits<double>::infinity(), 0.0, {}};
+    bool m_settledBefore = false; // at the look before
+    double m_lastLook = -kLookSeconds;
+    double m_lastEnd = 0.0;
+    bool m_stopped = false;
+};
 
 void keep(const RunFolder &folder, const std::string &destination)
 {
@@ -312,6 +405,7 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
     EngineFigures figures;
     Log log;
     std::ofstream engineLog(folder.file(kEngineLog));
+    Watch watch(folder, model);
     const int status = runProgram(
             *engine,
             {std::string(kEngineFile),
@@ -321,9 +415,10 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
             [&](std::string_view line) {
                 log.add(line);
                 engineLog << line << '\n';
-                readEngineLine(line, figures, setup, model, seconds());
+                readEngineLine(line, figures, setup, model, watch.last(), seconds());
             },
-            setup.stop);
+            setup.stop,
+            [&] { watch.look(seconds()); });
     result.engineSeconds = seconds();
     if (status != 0)
         throw EngineFailed("openEMS ended with status " + std::to_string(status) + ":" + log.tail());
@@ -333,8 +428,13 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
     result.timesteps = figures.timesteps;
     result.energyDb = figures.energyDb.value_or(0.0);
     result.engineSpeed = figures.speed;
-    result.converged = !figures.limitReached;
-    if (figures.limitReached) {
+    // openEMS says it reached its limit whenever its energy criterion was not met, also when
+    // told to stop.
+    result.end = watch.stopped()        ? Result::End::Settled
+                 : figures.limitReached ? Result::End::Limit
+                                        : Result::End::Energy;
+    result.converged = result.end != Result::End::Limit;
+    if (result.end == Result::End::Limit) {
         const std::string energy = figures.energyDb
                                            ? "with the field's energy at "
                                                      + numberText(
@@ -348,10 +448,26 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
                                   + " dB that ends a run: the results are not converged");
     }
 
-    result.s11 = portResponse(readSignal(folder.file(kVoltageProbe)),
-                              readSignal(folder.file(kCurrentProbe)),
-                              model.frequencies,
-                              kReference);
+    watch.update();
+    const RunSignals signals = watch.signals();
+    for (const auto &[signal, probe] :
+         {std::pair{&signals.voltage, kVoltageProbe}, std::pair{&signals.current, kCurrentProbe}}) {
+        if (signal->time.size() < 2)
+            throw EngineFailed("the engine wrote no signal to " + folder.file(probe));
+        // An unstable model's fields grow until they overflow, and its energy criterion is met by
+        // the not-a-number that follows.
+        if (!std::all_of(signal->value.begin(), signal->value.end(), [](double value) {
+                return std::isfinite(value);
+            }))
+            throw EngineFailed("the fields grew without bound: the model is unstable");
+    }
+    // A settled run's answer is the one that agreed with its look-backs.
+    Settling settled = watch.stopped() ? watch.last() : settling(signals, model.settling);
+    if (settled.s11.empty())
+        settled.s11 = continuedResponse(signals.voltage, signals.current, model.settling);
+    result.s11Change = settled.s11Change;
+    result.fieldShare = settled.fieldShare;
+    result.s11 = std::move(settled.s11);
     if (setup.axisField)
         readAxisField(folder.file(std::string(kAxisDump) + ".h5"), result);
 

@@ -67,6 +67,10 @@ struct Progress
     double energyDb = 0.0; // the field energy against its peak, falling towards endDb
     double endDb = 0.0;    // the energy criterion
     double seconds = 0.0;  // since the engine started
+    // How far S11 still moves with where the signals end, falling towards its tolerance; the
+    // run ends there (infinity until the excitation is over).
+    double s11Change = 0.0;
+    double s11Tolerance = 0.0;
 };
 
 struct Setup
@@ -127,7 +131,14 @@ struct Result
     double engineSeconds = 0.0; // openEMS and nf2ff from start to end
     double engineSpeed = 0.0;   // MC/s: openEMS's own figure for its time stepping
     int threads = 0;
-    bool converged = false; // the energy criterion ended the run, not the time-step limit
+    // What ended the run: its answer settled (S11 no longer moved with where the signals end,
+    // and the far field lacked little), the field's energy fell to the criterion, or the
+    // time-step limit came first.
+    enum class End { Settled, Energy, Limit };
+    End end = End::Limit;
+    bool converged = false; // not ended by the time-step limit
+    double s11Change = 0.0; // at the end, and the far field's share still lacking
+    double fieldShare = 0.0;
     std::vector<std::string> warnings;
 };
 
