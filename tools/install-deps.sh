@@ -28,6 +28,7 @@ packages=(
     fonts-dejavu-core # a desktop face with the Arabic decimal separator, for the fallback test
     # the feed's full-wave model: openEMS and nf2ff run as programs, their HDF5 output is read
     openems libhdf5-dev
+    libharminv-dev # the ring-down of the port's signals, continued past a run's last step
 )
 
 missing=()
