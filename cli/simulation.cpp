@@ -439,6 +439,8 @@ public:
         for (const std::string &notice : subject.notices)
             writeMessage(m_err, "notice: " + notice);
         sim::Setup setup = setupFor(subject.geometry);
+        for (const std::string &notice : sim::rangeNotices(setup))
+            writeMessage(m_err, "notice: " + notice);
         Sink sink(m_out);
         bool converged = true;
         try {
@@ -548,8 +550,11 @@ private:
             setup.lower = given.lower;
             setup.upper = given.upper;
         } else {
-            setup.lower = std::min(m_request.lower, m_request.frequency * (1.0 - sim::kRangeMargin));
-            setup.upper = std::max(m_request.upper, m_request.frequency * (1.0 + sim::kRangeMargin));
+            const sim::Range range = sim::defaultRange(geometry.diameter,
+                                                       m_request.lower,
+                                                       m_request.upper);
+            setup.lower = range.lower;
+            setup.upper = range.upper;
         }
         setup.patternFrequency = m_request.frequency;
         setup.quality = given.quality;

@@ -24,9 +24,11 @@ constexpr int kS11Points = 201;
 
 constexpr int kFarFieldInset = 3; // cells between the near-to-far-field box and the absorbers
 
-// The excitation. Its -20 dB band reaches this far below the range: a wider band makes a
-// shorter pulse, and below TE11's cut-off the energy returns to the port at once (measured: 0.9
-// and 0.8 end the same draft run in two thirds of the time steps of 1, with the same S11).
+// The excitation's -20 dB band reaches this far below the range: a wider band makes a shorter
+// pulse, and below TE11's cut-off the energy returns to the port at once. Measured on the
+// textbook 90 mm can at draft, to the same S11 within 0.002: 0.85, 0.5, 0.3 and 0.1 settled at
+// 10, 6, 7 and 7.5 ns; lower still, the pulse's energy near 0 Hz leaves the can slowly.
+constexpr double kExcitationBottom = 0.5;
 
 // The resonances are looked for up to this far above the excitation's top, where it is 20 dB
 // down: above, nothing is excited.
@@ -38,16 +40,6 @@ constexpr double kRingdownTop = 1.5;
 // 0.004 of theirs).
 constexpr double kLookBackPeriods = 2.5;
 constexpr double kWindowPeriods = 12.0;
-// The narrowest band, over its centre: narrower, the pulse grows long.
-constexpr double kLeastBand = 0.2;
-// Where the range reaches past TM01's cut-off, the band stops this far below it, and S11 ends a
-// little further up: energy near a mode's cut-off, where its group velocity falls towards zero,
-// leaves the can too slowly for the energy criterion (measured on a draft mesh: with the band's
-// edge at the cut-off a run to -40 dB took 2.7 times the time steps, for the same S11 within
-// 0.1 dB up to 2 % below the cut-off).
-constexpr double kTm01BandMargin = 0.03;
-constexpr double kTm01TrustMargin = 0.02;
-
 // The wire as a square bar of the same equivalent radius, 0.5902 times its side (the square's
 // capacitance against the circle's; Balanis, Antenna Theory, 3rd ed., section 9.3.2). A round
 // wire's staircase changes shape with every mesh and its results jump with it; a bar on the
@@ -260,28 +252,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     const Geometry &g = setup.geometry;
     Model model;
 
-    // The excitation and the range of the S11 results.
-    const double tm01 = calc::cutOffFrequency(calc::Mode::TM01, g.diameter, physics());
-    const double trusted = tm01 * (1.0 - kTm01TrustMargin);
-    double upper = setup.upper;
-    double top = std::max(setup.upper, setup.patternFrequency);
-    double bottom = std::min(setup.lower, setup.patternFrequency) * parameters.excitationBottom;
-    if (top - bottom < kLeastBand * 0.5 * (top + bottom)) {
-        const double middle = 0.5 * (top + bottom);
-        bottom = middle * (1.0 - 0.5 * kLeastBand);
-        top = middle * (1.0 + 0.5 * kLeastBand);
-    }
-    if (top > tm01 * (1.0 - kTm01BandMargin) && setup.lower < trusted
-        && setup.patternFrequency < trusted) {
-        top = tm01 * (1.0 - kTm01BandMargin);
-        if (setup.upper > trusted) {
-            upper = trusted;
-            model.warnings.push_back(
-                    "S11 ends at " + decimalText(trusted, 0) + " MHz, short of "
-                    + decimalText(setup.upper, 1) + " MHz: there the can's TM01 mode, cut off at "
-                    + decimalText(tm01, 0) + " MHz, holds its energy longer than a run can follow");
-        }
-    }
+    // The excitation: its -20 dB band over the range and the pattern's frequency, reaching
+    // further down for a shorter pulse.
+    const double top = std::max(setup.upper, setup.patternFrequency);
+    const double bottom = std::min(setup.lower, setup.patternFrequency) * kExcitationBottom;
     model.currentFactor = parameters.mirror ? 2.0 : 1.0;
     model.excitation.centre = 0.5 * (top + bottom) * 1e6;
     model.excitation.halfWidth = 0.5 * (top - bottom) * 1e6;
@@ -351,8 +325,8 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
             std::ceil((pulse + parameters.maxNanoseconds * 1e-9) / cflTimestep(model.lines)));
     model.endDb = parameters.endDb;
     for (int i = 0; i < kS11Points; ++i)
-        model.frequencies.push_back((setup.lower + (upper - setup.lower) * i / (kS11Points - 1))
-                                    * 1e6);
+        model.frequencies.push_back(
+                (setup.lower + (setup.upper - setup.lower) * i / (kS11Points - 1)) * 1e6);
     SettlingRule &rule = model.settling;
     rule.frequencies = model.frequencies;
     rule.patternFrequency = setup.farField ? setup.patternFrequency * 1e6 : 0.0;

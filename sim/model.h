@@ -33,9 +33,9 @@ struct ModelParameters
     // the signals end, and the far field lacks at most this share (settling.h).
     double s11Tolerance = 0.002;
     double fieldTolerance = 0.02;
-    // Experiment knobs.
+    // The half model beyond the mirror plane; without it, the whole can (for checking the half).
     bool mirror = true;
-    double excitationBottom = 0.85;
+    // Experiment knobs.
     int pmlCells = 8;
     double airWavelengths = 0.25;
 };

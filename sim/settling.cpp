@@ -81,24 +81,36 @@ Settling settling(const RunSignals &signals, const SettlingRule &rule)
             result.s11Change = std::max(result.s11Change, std::abs(last[i].s11 - earlier[i].s11));
     }
 
-    // The far field is the engine's own transform of what it has seen: what the field probes'
-    // resonances would still add at the pattern frequency is what the far field lacks.
+    // The far field is the engine's own transform of what it has seen, and what the field
+    // probes' resonances would still add at the pattern's frequency is what it lacks. The
+    // figures are the pattern's shape, not its strength: only the part of what is lacking that
+    // does not follow the field already seen changes them (a resonance of the wanted mode near
+    // its cut-off adds to the field as it is, and leaves the pattern as it was).
     result.fieldShare = 0.0;
     if (rule.patternFrequency > 0.0 && !signals.fields.empty()) {
-        double largest = 0.0;
-        double missing = 0.0;
         const std::vector<double> pattern = {rule.patternFrequency};
+        std::vector<std::complex<double>> seen;
+        std::vector<std::complex<double>> missing;
         for (const Signal &field : signals.fields) {
-            const Signal seen = until(field, end);
-            if (seen.time.size() < 2)
+            const Signal cut = until(field, end);
+            if (cut.time.size() < 2)
                 return result;
-            largest = std::max(largest, std::abs(spectrum(seen, pattern).front()));
-            missing = std::max(missing,
-                               std::abs(continuationSpectrum(seen, ringdownOf(seen, rule), pattern)
-                                                .front()));
+            seen.push_back(spectrum(cut, pattern).front());
+            missing.push_back(continuationSpectrum(cut, ringdownOf(cut, rule), pattern).front());
         }
-        result.fieldShare = largest > 0.0 ? missing / largest
-                                          : std::numeric_limits<double>::infinity();
+        std::complex<double> along;
+        double seenPower = 0.0;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            along += std::conj(seen[i]) * missing[i];
+            seenPower += std::norm(seen[i]);
+        }
+        if (!(seenPower > 0.0))
+            return result;
+        along /= seenPower;
+        double across = 0.0;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            across += std::norm(missing[i] - along * seen[i]);
+        result.fieldShare = std::sqrt(across / seenPower);
     }
     result.settled = result.s11Change <= rule.s11Tolerance
                      && result.fieldShare <= rule.fieldTolerance;

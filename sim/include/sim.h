@@ -59,6 +59,17 @@ constexpr std::string_view qualityName(Quality quality)
 inline constexpr double kDefaultWire = 2.0;  // mm
 inline constexpr double kRangeMargin = 0.15; // of the frequency, either side
 
+// S11's range where none is given (MHz): kRangeMargin beyond the band (the frequency for both
+// edges) either side. A can worked below TM01's cut-off is single-mode there, and its range
+// then ends 2 % short of that cut-off: beyond it the can carries a second mode, whose ringing
+// near its cut-off costs a run two to three times the time steps.
+struct Range
+{
+    double lower = 0.0;
+    double upper = 0.0;
+};
+Range defaultRange(double diameter, double bandLower, double bandUpper);
+
 // The engine's report, about every 4 s while it runs (openEMS's own interval).
 struct Progress
 {
@@ -157,6 +168,10 @@ struct Cancelled : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
+
+// What the can's modes do to the run asked for, in words, before it starts: each cut-off in the
+// range or within a few per cent of it, and a range that the default ended short of TM01's.
+std::vector<std::string> rangeNotices(const Setup &setup);
 
 // Runs the model in its own temporary folder under TMPDIR, removed on every exit. Throws
 // std::invalid_argument for a geometry with problems or a range that is not positive and
