@@ -31,7 +31,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kMaxTuneSimulations = 12;
 constexpr double kBeamLevels[] = {3.0, 10.0}; // dB
 constexpr int kSignalExitBase = 128;
 
@@ -89,9 +88,12 @@ public:
     ProgressBar(const ProgressBar &) = delete;
     ProgressBar &operator=(const ProgressBar &) = delete;
 
-    void simulation(int number, int count)
+    void simulations(int first, int last, int atMost)
     {
-        m_prefix = "simulation " + std::to_string(number) + " of " + std::to_string(count) + ": ";
+        m_prefix = (first == last ? "simulation " + std::to_string(first)
+                                  : "simulations " + std::to_string(first) + " to "
+                                            + std::to_string(last))
+                   + " of at most " + std::to_string(atMost) + ": ";
     }
 
     void update(const sim::Progress &progress)
@@ -446,7 +448,7 @@ public:
         try {
             const StopSignals signals;
             if (m_request.task == Task::Simulate) {
-                m_progress.simulation(1, 1);
+                m_progress.simulations(1, 1, 1);
                 const sim::Result result = sim::simulate(setup);
                 m_progress.clear();
                 StopSignals::check();
@@ -459,9 +461,9 @@ public:
                 sim::TuneSetup tuning{setup,
                                       m_request.lower,
                                       m_request.upper,
-                                      kMaxTuneSimulations,
-                                      [this](int number, int count) {
-                                          m_progress.simulation(number, count);
+                                      sim::kTuneSimulations,
+                                      [this](int first, int last, int atMost) {
+                                          m_progress.simulations(first, last, atMost);
                                       }};
                 const sim::TuneResult result = sim::tune(tuning);
                 m_progress.clear();

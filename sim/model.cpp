@@ -470,7 +470,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         nf2ff.open("nf2ff",
                    {{"freq", numberText(pattern)},
                     {"Outfile", std::string(kFarFieldOutput)},
-                    {"NumThreads", integer(std::max(1, usableProcessors()))}});
+                    {"NumThreads",
+                     integer(std::max(1,
+                                      setup.maxThreads > 0 ? setup.maxThreads
+                                                           : usableProcessors()))}});
         std::vector<double> theta;
         for (int degrees = -180; degrees <= 180; ++degrees) {
             model.patternAngles.push_back(degrees);

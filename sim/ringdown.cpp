@@ -38,9 +38,21 @@ Ringdown fitRingdown(const Signal &signal, std::size_t from, double highest)
         || signal.time.size() < 2)
         return ringdown;
     const double dt = signal.time[1] - signal.time[0];
-    const std::vector<harminv_complex> samples(signal.value.begin()
-                                                       + static_cast<std::ptrdiff_t>(from),
-                                               signal.value.end());
+    // harminv ends the process where LAPACK refuses its matrices, as it does for a stretch of
+    // zeros or of what is not a number; scaled to 1, the stretch keeps clear of both ends of the
+    // floating-point range.
+    double largest = 0.0;
+    for (std::size_t i = from; i < signal.value.size(); ++i) {
+        if (!std::isfinite(signal.value[i]))
+            return ringdown;
+        largest = std::max(largest, std::abs(signal.value[i]));
+    }
+    if (!(largest > 0.0))
+        return ringdown;
+    std::vector<harminv_complex> samples;
+    samples.reserve(signal.value.size() - from);
+    for (std::size_t i = from; i < signal.value.size(); ++i)
+        samples.emplace_back(signal.value[i] / largest);
     const auto n = static_cast<int>(samples.size());
     // A real signal: each resonance with its twin of negative frequency, which harminv finds
     // as a resonance of its own.
@@ -63,7 +75,7 @@ Ringdown fitRingdown(const Signal &signal, std::size_t from, double highest)
         // harminv's signal is the sum of amplitude * exp(-i omega n).
         const std::complex<double> rate = std::complex<double>(0.0, -1.0) * omega;
         if (std::isfinite(std::abs(amplitude)) && std::isfinite(std::abs(rate)))
-            ringdown.resonances.push_back({amplitude, rate});
+            ringdown.resonances.push_back({amplitude * largest, rate});
     }
     return ringdown;
 }

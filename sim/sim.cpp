@@ -393,7 +393,10 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
     Result result;
     result.patternFrequency = setup.patternFrequency;
     result.cells = model.cells;
-    result.threads = engineThreads(model.cells, usableProcessors());
+    const int usable = usableProcessors();
+    result.threads = engineThreads(model.cells,
+                                   setup.maxThreads > 0 ? std::min(setup.maxThreads, usable)
+                                                        : usable);
     result.warnings = model.warnings;
 
     writeFile(folder.file(kEngineFile), model.engineXml);

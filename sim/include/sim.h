@@ -100,6 +100,8 @@ struct Setup
     std::function<void(const Progress &)> progress;
     // Polled while the engine runs; once it is non-zero the engine is ended and Cancelled thrown.
     const volatile std::sig_atomic_t *stop = nullptr;
+    // The most processors the run may use; 0 for all this process may run on.
+    int maxThreads = 0;
 };
 
 struct S11Point

@@ -1,5 +1,5 @@
-// The probe of best match: a bounded search over the probe's length, then its distance from the
-// closed end, each candidate a full simulation.
+// The probe of best match: its length, then its distance from the closed end, searched in rounds
+// of a few full simulations that run at the same time.
 #pragma once
 
 #include "sim.h"
@@ -13,9 +13,10 @@ struct TuneSetup
     Setup setup;        // the textbook geometry, the range, the quality, the stop flag
     double lower = 0.0; // MHz: the band to match; both the frequency for one frequency
     double upper = 0.0;
-    int maxSimulations = 12;
-    // Before each simulation: its number from 1 and the most there can be.
-    std::function<void(int simulation, int simulations)> onSimulation;
+    int maxSimulations = 9;
+    // Before each round: the numbers of its first and last simulation, counted from 1, and the
+    // most there can be in all.
+    std::function<void(int first, int last, int atMost)> onRound;
 };
 
 struct TuneResult
@@ -29,6 +30,9 @@ struct TuneResult
     Result tunedResult; // the textbook's own where no candidate did better
     int simulations = 0;
 };
+
+// The most simulations tune() runs with the default budget.
+inline constexpr int kTuneSimulations = 9;
 
 TuneResult tune(const TuneSetup &tuneSetup);
 

@@ -40,18 +40,31 @@ TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
     setup.lower = kFrequency;
     setup.upper = kFrequency;
     setup.maxSimulations = 4;
-    std::vector<std::pair<int, int>> calls;
-    setup.onSimulation = [&calls](int simulation, int simulations) {
-        calls.emplace_back(simulation, simulations);
+    struct Round
+    {
+        int first, last, atMost;
+    };
+    std::vector<Round> rounds;
+    setup.onRound = [&rounds](int first, int last, int atMost) {
+        rounds.push_back({first, last, atMost});
     };
     const sim::TuneResult tuned = sim::tune(setup);
 
-    // Counted honestly, the textbook's first.
-    ASSERT_GE(tuned.simulations, 2);
+    // Counted honestly, in rounds that follow each other, within the budget; the first round
+    // is the textbook and two shorter probes.
+    ASSERT_GE(tuned.simulations, 4);
     ASSERT_LE(tuned.simulations, 4);
-    ASSERT_EQ(calls.size(), static_cast<std::size_t>(tuned.simulations));
-    for (std::size_t i = 0; i < calls.size(); ++i)
-        EXPECT_EQ(calls[i], std::make_pair(static_cast<int>(i) + 1, 4));
+    ASSERT_GE(rounds.size(), 2u);
+    EXPECT_EQ(rounds.front().first, 1);
+    EXPECT_EQ(rounds.front().last, 3);
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        EXPECT_EQ(rounds[i].atMost, 4);
+        EXPECT_LE(rounds[i].first, rounds[i].last);
+        if (i > 0) {
+            EXPECT_EQ(rounds[i].first, rounds[i - 1].last + 1);
+        }
+    }
+    EXPECT_EQ(rounds.back().last, tuned.simulations);
     EXPECT_EQ(tuned.textbook.probeLength, kTextbook.probeLength);
     EXPECT_EQ(tuned.textbook.probeDistance, kTextbook.probeDistance);
 
