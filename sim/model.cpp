@@ -53,9 +53,14 @@ constexpr double kSquareEquivalent = 0.5902;
 // 4.8, 3.5 and 2.4 mm); the modelled circle lies that much further in, and the guide wavelength
 // comes within 0.5 % of the circle's at all three.
 constexpr double kStaircase = 0.58;
-// The staircase stays closed only where its metal is as thick as a cell's diagonal; two whole
-// steps keep the grading even across it.
-constexpr double kWallSteps = 2.0;
+// The staircase stays closed only where its metal is as thick as a cell's diagonal.
+constexpr double kClosedSteps = 1.45;
+// Thicker than the can's, the modelled wall is a flange round the mouth, and the E-plane beam
+// follows it: on the textbook 90 mm can at normal, 78 degrees at -3 dB for a wall of two steps,
+// 6.9 mm, against 84 for one, 3.4 mm, and the directivity 0.33 dB higher. Every quality models
+// the same wall, this share of the shortest wavelength (4.9 mm at 2.5 GHz), so that their beams
+// differ by the mesh and not by the flange.
+constexpr double kWallWavelengths = 0.041;
 
 // A tiny overlap of a metal surface that lies on a mesh line, against rounding in the engine's
 // test whether an edge is inside the metal.
@@ -268,7 +273,8 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     const double half = 0.25 * g.wire / kSquareEquivalent; // half the bar's side
     const double wireStep = 2.0 * half / parameters.wireCells;
     const double radius = 0.5 * g.diameter - kStaircase * canStep;
-    const double wall = std::max(g.wall + kStaircase * canStep, kWallSteps * canStep);
+    const double wall = std::max(
+            {g.wall + kStaircase * canStep, kClosedSteps * canStep, kWallWavelengths * shortest});
     // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
     // quality, and a whole number of the bar's steps.
     const double gap = 2.0 * half;
