@@ -20,7 +20,10 @@ constexpr double kPi = std::numbers::pi;
 constexpr int kS11Points = 201;
 
 // openEMS's absorbing layers: 8 cells, at least a quarter of the longest wavelength of the
-// range away from the can.
+// range away from the can. With the magnetic mirror, 6 or 4 cells made the fields grow without
+// bound.
+constexpr int kPmlCells = 8;
+constexpr double kAirWavelengths = 0.25;
 
 constexpr int kFarFieldInset = 3; // cells between the near-to-far-field box and the absorbers
 
@@ -234,10 +237,8 @@ ModelParameters parametersFor(Quality quality)
     ModelParameters parameters;
     switch (quality) {
     case Quality::Draft:
-        // The can keeps normal's cells: coarser, the pattern narrows before S11 moves (the
-        // textbook can's E-plane -3 dB beam at 25, 30 and 35 cells: 70, 75 and 81 degrees,
-        // against 84 at fine).
-        parameters.wireCells = 1.0;
+        // Coarser in the can and the air, and graded more steeply.
+        parameters.canCells = 35.0;
         parameters.airCells = 15.0;
         parameters.grading = 1.5;
         break;
@@ -278,11 +279,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
     // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
     // quality, and a whole number of the bar's steps.
     const double gap = 2.0 * half;
-    const double air = parameters.airWavelengths * longest;
-    const int pmlCells = parameters.pmlCells;
-    const double outer = radius + wall + air + pmlCells * airStep;
-    const double zLow = -g.wall - air - pmlCells * airStep;
-    const double zHigh = g.length + air + pmlCells * airStep;
+    const double air = kAirWavelengths * longest;
+    const double outer = radius + wall + air + kPmlCells * airStep;
+    const double zLow = -g.wall - air - kPmlCells * airStep;
+    const double zHigh = g.length + air + kPmlCells * airStep;
     const double tip = -radius + g.probeLength;
 
     // x across the probe's plane, y along the probe, z along the axis.
@@ -356,7 +356,7 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
              {{"Type", "0"},
               {"f0", numberText(model.excitation.centre)},
               {"fc", numberText(model.excitation.halfWidth)}});
-    const std::string pml = "PML_" + std::to_string(pmlCells);
+    const std::string pml = "PML_" + std::to_string(kPmlCells);
     xml.leaf("BoundaryCond",
              {{"xmin", parameters.mirror ? std::string("1") : pml},
               {"xmax", pml},
@@ -451,7 +451,7 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
 
     if (setup.farField) {
         // The near-to-far-field box a few cells inside the absorbers, all round the can.
-        const double inset = (pmlCells + kFarFieldInset) * airStep;
+        const double inset = (kPmlCells + kFarFieldInset) * airStep;
         const Point low{parameters.mirror ? firstLine * 0.5 : -outer + inset,
                         -outer + inset,
                         zLow + inset};

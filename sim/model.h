@@ -16,15 +16,16 @@ namespace sim {
 // What a quality level sets: the mesh's density and the energy criterion.
 struct ModelParameters
 {
-    double wireCells = 2.0; // cells across the wire
-    double canCells = 35.0; // cells per wavelength at the excitation's top, in and at the can
+    // Cells across the wire: an odd number, so that the mirror plane falls on a cell's middle.
+    // The smallest cells set the engine's time step, and one across is three times the steps
+    // fewer than three.
+    double wireCells = 1.0;
+    double canCells = 42.0; // cells per wavelength at the excitation's top, in and at the can
     double airCells = 20.0; // the same in the air around it
     double grading = 1.4;   // the largest ratio of neighbouring steps
-    // openEMS's energy criterion. It looks at the energy every 4 s, so a run stops up to 4 s after
-    // reaching it, at a time step that varies from run to run. Measured on the textbook can: S11
-    // at 2450 MHz of such runs differed by up to 0.9 dB at -30 dB, and 0.5 dB at -40 dB even at
-    // fine quality, where the best match's frequency in its broad dip moved by 6 MHz; at -50 dB
-    // by 0.03 dB, for 15 % more time steps.
+    // openEMS's energy criterion, the end of a run whose answer has not settled first. It looks
+    // at the energy every 4 s, so a run stops up to 4 s after reaching it, at a time step that
+    // varies from run to run: -50 dB keeps S11 within 0.03 dB from run to run.
     double endDb = -50.0;
     // The time-step limit, as time after the excitation's pulse: a run that needs more than
     // this has a resonance that holds its energy, and is not a result.
@@ -35,9 +36,6 @@ struct ModelParameters
     double fieldTolerance = 0.02;
     // The half model beyond the mirror plane; without it, the whole can (for checking the half).
     bool mirror = true;
-    // Experiment knobs.
-    int pmlCells = 8;
-    double airWavelengths = 0.25;
 };
 
 ModelParameters parametersFor(Quality quality);
