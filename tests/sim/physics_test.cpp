@@ -98,11 +98,12 @@ double decibels(std::complex<double> value)
     return 20.0 * std::log10(std::abs(value));
 }
 
-TEST(Run, EndsOnTheEnergyCriterionWithItsFiguresAndItsFolderKept)
+TEST(Run, EndsOnceItsAnswerHasSettledWithItsFiguresAndItsFolderKept)
 {
     const sim::Result &r = result();
     EXPECT_TRUE(r.converged);
-    EXPECT_LE(r.energyDb, -50.0); // the criterion
+    EXPECT_EQ(r.end, sim::Result::End::Settled);
+    EXPECT_LE(r.s11Change, 0.002);
     EXPECT_GT(r.timesteps, 0);
     EXPECT_GT(r.cells, 0);
     EXPECT_GE(r.threads, 1);
@@ -112,18 +113,19 @@ TEST(Run, EndsOnTheEnergyCriterionWithItsFiguresAndItsFolderKept)
         EXPECT_TRUE(fs::exists(shared().kept / "run" / file)) << file;
 }
 
-// The range reaches past TM01's cut-off: S11 stops 2 % short of it, and a warning says so.
-TEST(Run, S11EndsShortOfTm01WithAWarning)
+// The range reaches past TM01's cut-off, whose ringing the run follows to its end: S11 over the
+// whole range, and no warning.
+TEST(Run, S11CoversTheRangeThroughTm01sCutOff)
 {
     const sim::Result &r = result();
     ASSERT_EQ(r.s11.size(), 201u);
     EXPECT_DOUBLE_EQ(r.s11.front().frequency, kLower);
-    EXPECT_NEAR(r.s11.back().frequency, 0.98 * kTm01CutOff, 1.0);
+    EXPECT_DOUBLE_EQ(r.s11.back().frequency, kUpper);
+    ASSERT_LT(kTm01CutOff, kUpper);
     EXPECT_TRUE(std::is_sorted(r.s11.begin(), r.s11.end(), [](const auto &l, const auto &r) {
         return l.frequency < r.frequency;
     }));
-    ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_NE(r.warnings.front().find("TM01"), std::string::npos) << r.warnings.front();
+    EXPECT_TRUE(r.warnings.empty());
 }
 
 // Below TE11's cut-off no mode carries power to the opening: the probe's field dies away
@@ -140,7 +142,7 @@ TEST(Physics, BelowCutOffNothingRadiates)
         ++below;
         EXPECT_NEAR(decibels(point.s11), 0.0, 1.0) << point.frequency << " MHz";
     }
-    EXPECT_GE(below, 35); // 1700 to 1854.6 MHz of 1700 to 2499 MHz in 201 points: 39
+    EXPECT_GE(below, 35); // 1700 to 1854.6 MHz of 1700 to 2600 MHz in 201 points: 35
 }
 
 // TE11's guide wavelength at 2450 MHz: lambda0 = 299792.458 / 2450 = 122.364 mm, lambda_c =
