@@ -273,6 +273,23 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
                     + decimalText(tm01, 0) + " MHz, holds its energy longer than a run can follow");
         }
     }
+    // Where the band cannot stop short of the cut-off, the run is warned of as well: the warning
+    // does not hang on which side of the margin a frequency falls.
+    if (top > tm01 * (1.0 - kTm01BandMargin)) {
+        const std::string near = setup.patternFrequency >= trusted
+                                         ? "the frequency, "
+                                                   + decimalText(setup.patternFrequency, 1)
+                                                   + " MHz,"
+                                         : "the range, from " + decimalText(setup.lower, 1)
+                                                   + " MHz,";
+        model.warnings.push_back(
+                near + " lies above " + decimalText(trusted, 1) + " MHz, within "
+                + decimalText(kTm01TrustMargin * 100.0, 0) + " % of the can's TM01 cut-off at "
+                + decimalText(tm01, 0)
+                + " MHz or beyond, so the run's band cannot stop short of it: there TM01 holds its "
+                  "energy longer than a run can follow, and the run may take long and end on its "
+                  "time-step limit");
+    }
     model.excitation.centre = 0.5 * (top + bottom) * 1e6;
     model.excitation.halfWidth = 0.5 * (top - bottom) * 1e6;
 
@@ -327,8 +344,9 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         model.cells *= static_cast<std::int64_t>(axis.size());
 
     const double pulse = 9.0 / (kPi * model.excitation.halfWidth); // s, openEMS's Gaussian
+    model.timestep = cflTimestep(model.lines);
     model.maxTimesteps = static_cast<std::int64_t>(
-            std::ceil((pulse + parameters.maxNanoseconds * 1e-9) / cflTimestep(model.lines)));
+            std::ceil((pulse + parameters.maxNanoseconds * 1e-9) / model.timestep));
     model.endDb = parameters.endDb;
     for (int i = 0; i < kS11Points; ++i)
         model.frequencies.push_back((setup.lower + (upper - setup.lower) * i / (kS11Points - 1))

@@ -55,6 +55,7 @@ struct Model
     std::array<std::vector<double>, 3> lines; // mm
     std::int64_t cells = 0;
     std::int64_t maxTimesteps = 0;
+    double timestep = 0.0; // s, the CFL limit of the smallest cells
     double endDb = 0.0;
     Excitation excitation;
     std::vector<double> frequencies;   // Hz, of the S11 points
@@ -72,5 +73,9 @@ int engineThreads(std::int64_t cells, int usable);
 
 // simulate() with the parameters given outright, for measuring what a quality should set.
 Result simulateWith(const Setup &setup, const ModelParameters &parameters);
+
+// Throws std::invalid_argument for a geometry with problems or a range that is not positive and
+// ascending.
+void requireValid(const Setup &setup);
 
 } // namespace sim
