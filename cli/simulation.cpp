@@ -98,6 +98,10 @@ public:
     ProgressBar(const ProgressBar &) = delete;
     ProgressBar &operator=(const ProgressBar &) = delete;
 
+    // The engine's time that the model's estimate expects, for the time left until the energy's
+    // fall tells it.
+    void expect(double seconds) { m_expected = seconds; }
+
     void simulation(int number, int count)
     {
         m_prefix = "simulation " + std::to_string(number) + " of " + std::to_string(count) + ": ";
@@ -125,6 +129,11 @@ public:
             line += ", about ";
             calc::text::appendRounded(line, progress.seconds * (1.0 - done) / done, 0, ".");
             line += " s left";
+        } else if (done <= 0.05 && m_expected > progress.seconds) {
+            // Before the energy falls, the model's estimate.
+            line += ", about ";
+            calc::text::appendRounded(line, m_expected - progress.seconds, 0, ".");
+            line += " s left";
         }
         line += "\x1b[K";
         std::fputs(line.c_str(), m_err);
@@ -144,6 +153,7 @@ private:
     bool m_shown;
     bool m_drawn = false;
     std::string m_prefix;
+    double m_expected = 0.0;
 };
 
 // A number of the table, in its separator; "-" where it is not finite.
@@ -236,6 +246,13 @@ Json s11Point(const sim::S11Point &point)
             {"impedance_imag_ohm", point.impedance.imag()}};
 }
 
+// Whether the frequency lies within the results: beyond them S11 is not known.
+bool withinRange(const sim::Result &result, double frequency)
+{
+    return !result.s11.empty() && frequency >= result.s11.front().frequency
+           && frequency <= result.s11.back().frequency;
+}
+
 Json bandObject(const std::optional<sim::Bandwidth> &band)
 {
     if (!band)
@@ -270,6 +287,11 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     Json at = Json::array();
     for (const auto &[name, frequency] : subject.points) {
         Json point = s11Point(sim::s11At(result.s11, frequency));
+        if (!withinRange(result, frequency)) {
+            for (auto &[key, value] : point.items())
+                value = nullptr;
+            point["frequency_mhz"] = frequency;
+        }
         point["at"] = name;
         at.push_back(point);
     }
@@ -387,6 +409,10 @@ public:
     void match(const Subject &subject, const sim::Result &result)
     {
         for (const auto &[name, frequency] : subject.points) {
+            if (!withinRange(result, frequency)) {
+                line("S11 at " + megahertz(frequency), "-, outside the range (" + name + ")");
+                continue;
+            }
             const sim::S11Point point = sim::s11At(result.s11, frequency);
             line("S11 at " + megahertz(frequency),
                  number(sim::returnLossDb(point.s11), 1) + " dB, VSWR "
@@ -403,6 +429,9 @@ public:
                                 : ""));
         if (figures.bandwidth)
             line("-10 dB bandwidth", band(*figures.bandwidth));
+        else if (!withinRange(result, subject.frequency))
+            line("-10 dB bandwidth",
+                 "none at " + megahertz(subject.frequency) + ", outside the range");
         else if (figures.bestBandwidth)
             line("-10 dB bandwidth",
                  "none at " + megahertz(subject.frequency) + ", where |S11| is "
@@ -617,6 +646,7 @@ public:
         for (const std::string &warning : estimate.warnings)
             writeMessage(m_err, "warning: " + warning);
         tellDuration(estimate);
+        m_progress.expect(estimate.seconds);
 
         Sink sink(m_out);
         bool converged = true;
@@ -873,21 +903,23 @@ private:
                                  + bytes(estimate.memoryBytes) + ", about "
                                  + std::to_string(estimate.timesteps) + " time steps on "
                                  + std::to_string(estimate.threads) + " threads";
-        const std::string limit = estimate.maxTimesteps > estimate.timesteps
-                                          ? ", and up to " + duration(estimate.maxSeconds)
-                                                    + " where it runs to its limit of "
-                                                    + std::to_string(estimate.maxTimesteps)
-                                                    + " time steps"
-                                          : ": it is expected to run to its time-step limit";
-        if (tuning)
+        if (tuning) {
             writeMessage(m_err,
-                         "notice: the tuner runs at most " + std::to_string(kMaxTuneSimulations)
-                                 + " simulations, and each takes about "
-                                 + duration(estimate.seconds) + " (" + size + ")" + limit);
-        else
-            writeMessage(m_err,
-                         "notice: this simulation takes about " + duration(estimate.seconds) + " ("
-                                 + size + ")" + limit);
+                         "notice: the tuner takes up to about " + duration(runs * estimate.seconds)
+                                 + ": at most " + std::to_string(kMaxTuneSimulations)
+                                 + " simulations of about " + duration(estimate.seconds) + " each, "
+                                 + size);
+            return;
+        }
+        writeMessage(m_err,
+                     "notice: this simulation takes about " + duration(estimate.seconds) + ": "
+                             + size
+                             + (estimate.maxTimesteps > estimate.timesteps
+                                        ? "; up to " + duration(estimate.maxSeconds)
+                                                  + " if it runs to its limit of "
+                                                  + std::to_string(estimate.maxTimesteps)
+                                                  + " time steps"
+                                        : "; it is expected to run to its time-step limit"));
     }
 
     void writeSimulation(Sink &sink, const Subject &subject, const sim::Result &result)

@@ -586,7 +586,7 @@ check "... and the range it names does fit: it goes on, to the engine" \
 # leave: hours, which it says before it starts, off a terminal too.
 check "a run of hours tells its estimate before it starts" \
     refused_with 69 "--simulate -f 2450 -d 90 --length 10000" \
-    "^orlenza-cli: notice: this simulation takes about [0-9]+ h [0-9]+ min \\([0-9.]+ × 10⁷ cells in [0-9.]+ GB, about [0-9]+ time steps on [0-9]+ threads\\)"
+    "^orlenza-cli: notice: this simulation takes about [0-9]+ h [0-9]+ min: [0-9.]+ × 10⁷ cells in [0-9.]+ GB, about [0-9]+ time steps on [0-9]+ threads"
 check "... a draft run of the textbook can tells none" \
     bash -c "! env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --quality draft 2>&1 | grep -q 'takes about'"
 # The outputs, opened before the engine is looked for: these exit 73, not 69.
@@ -640,6 +640,7 @@ check "completion of --quality" offers "draft fine normal " --simulate --quality
 check "completion of band names" offers "wifi-2.4 wifi-5 wifi-5.2 wifi-5.3 wifi-5.6 wifi-5.8 " --band wifi
 check "completion of the sweep's axes" offers "diameter= frequency= " --sweep ''
 check "no completion of a number" offers "" -f ''
+check "no completion of a count of cells" offers "" --simulate --max-cells ''
 
 # --- No window system ---------------------------------------------------------------------------
 check "orlenza-cli links no Qt library" bash -c "! ldd '$cli' | grep -q 'libQt6'"

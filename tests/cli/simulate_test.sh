@@ -104,7 +104,8 @@ sys.exit(1 if problems else 0)
 check "the table takes the locale's decimal comma" bash -c "
     grep -qx 'can                 90,0 mm inside, wall 0,20 mm, 152,3 mm long' '$work/feed.table' &&
     grep -Eq '^S11 at 2450 MHz     -?[0-9]+,[0-9] dB, VSWR [0-9]+,[0-9]{2}, Z [0-9]+,[0-9] [+-] j[0-9]+,[0-9] ohm' '$work/feed.table'"
-# The range runs from 2150 MHz in 200 even steps to its end: 2150 + i (end - 2150) / 200.
+# The range runs from 2150 MHz in 200 even steps to its end: 2150 + i (end - 2150) / 200, each
+# and the end to the hertz.
 check "CSV frequencies: at most six decimals, evenly spaced from 2150 MHz" python3 -c '
 import csv, re, sys
 written = [row["frequency_mhz"] for row in csv.DictReader(open(sys.argv[1]))]
@@ -113,7 +114,7 @@ assert not bad, bad[:5]
 first, last = float(written[0]), float(written[-1])
 assert first == 2150, first
 for i, text in enumerate(written):
-    assert abs(float(text) - (first + i * (last - first) / 200)) <= 5e-7, (i, text)
+    assert abs(float(text) - (first + i * (last - first) / 200)) <= 1.01e-6, (i, text)
 ' "$work/feed.csv"
 # The lowest |S11| is the first point; the frequency lies outside the dip's -10 dB band, and in
 # a band of its own only where |S11| there is at or below -10 dB.
@@ -133,7 +134,12 @@ check "... the table likewise" bash -c "
     grep -Eqx 'best match          -[0-9]+,[0-9] dB at 2150 MHz, at the end of the range: the best match may lie beyond it' '$work/feed.table' &&
     grep -Eqx '(-10 dB bandwidth    none at 2450 MHz, where \|S11\| is -[0-9],[0-9] dB|-10 dB bandwidth    (below )?2[0-9]{3} to (above )?2[0-9]{3} MHz .*)' '$work/feed.table' &&
     grep -Eqx \"best match's band   below 2150 to 2[0-9]{3} MHz \\([0-9]+ MHz or more, beyond the range\\)\" '$work/feed.table'"
-check "... and the plot" grep -q "best match at the range's end: it may lie beyond" "$work/feed.svg"
+check "... and the plot" python3 -c '
+import sys, xml.etree.ElementTree as tree
+texts = ["".join(node.itertext())
+         for node in tree.parse(sys.argv[1]).iter("{http://www.w3.org/2000/svg}text")]
+sys.exit(0 if "best match at the range\x27s end: it may lie beyond" in texts else "no note in " + repr(texts))
+' "$work/feed.svg"
 check "the plot is valid SVG" xmllint --noout "$work/feed.svg"
 check "... with the S11 curve and both cuts, every point drawn" python3 -c '
 import json, sys, xml.etree.ElementTree as tree
