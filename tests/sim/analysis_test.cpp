@@ -122,7 +122,9 @@ TEST(Bandwidth, TheStretchThatHoldsTheFrequencyNotTheDeepestDip)
     // Just within an edge, and just beyond it, between two points; between the dips; outside
     // the results.
     EXPECT_EQ(sim::bandwidth10DbAt(points, 2436.5), atFrequency);
+    EXPECT_EQ(sim::bandwidth10DbAt(points, 2463.5), atFrequency);
     EXPECT_FALSE(sim::bandwidth10DbAt(points, 2436.0));
+    EXPECT_FALSE(sim::bandwidth10DbAt(points, 2464.0));
     EXPECT_FALSE(sim::bandwidth10DbAt(points, 2400.0));
     EXPECT_FALSE(sim::bandwidth10DbAt(points, 2600.0));
 }
