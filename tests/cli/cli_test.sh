@@ -582,6 +582,8 @@ check "a range to 100 GHz: exit 65 at once, with the cells, the memory and a ran
 fitting=$(grep -o 'a range up to about [0-9]*' "$work/err" | grep -o '[0-9]*$')
 check "... and the range it names does fit: it goes on, to the engine" \
     refused_with 69 "--simulate -f 2450 -d 90 --range 2600:${fitting:-0}" "install the package"
+check "... the most that fits, to two digits: a fifth more does not" \
+    refused_with 65 "--simulate -f 2450 -d 90 --range 2600:$((${fitting:-0} * 6 / 5))" "^orlenza-cli: the range reaches"
 # A can 10 m long: some 14 million cells, and its pulse takes most of the time-step limit to
 # leave: hours, which it says before it starts, off a terminal too.
 check "a run of hours tells its estimate before it starts" \
