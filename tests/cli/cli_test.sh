@@ -591,6 +591,19 @@ check "a run of hours tells its estimate before it starts" \
     "^orlenza-cli: notice: this simulation takes about [0-9]+ h [0-9]+ min: [0-9.]+ × 10⁷ cells in [0-9.]+ GB, about [0-9]+ time steps on [0-9]+ threads"
 check "... a draft run of the textbook can tells none" \
     bash -c "! env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --quality draft 2>&1 | grep -q 'takes about'"
+# TM01's cut-off in a 90 mm can: 2.4048 c / (pi 90 mm) = 2549.9 MHz; S11 can stop 2 % short of
+# it, at 2498.9 MHz, only where the frequency lies below that. Either side, a warning before the
+# run, and past the line the estimate counts the run to its time-step limit.
+for frequency in 2498 2499 2500; do
+    check "at $frequency MHz in a 90 mm can, a warning of TM01's cut-off at 2550 MHz" \
+        refused_with 69 "--simulate -f $frequency -d 90 --quality draft" \
+        "^orlenza-cli: warning: .*TM01.* 2550 MHz"
+done
+check "... which at 2500 MHz tells that the run may end on its limit" \
+    refused_with 69 "--simulate -f 2500 -d 90" \
+    "^orlenza-cli: warning: the frequency, 2500 MHz, lies above 2498.[0-9] MHz, .*end on its time-step limit$"
+check "... and so does its estimate" \
+    refused_with 69 "--simulate -f 2500 -d 90" "^orlenza-cli: notice: this simulation takes about .*; it is expected to run to its time-step limit$"
 # The outputs, opened before the engine is looked for: these exit 73, not 69.
 check "--plot into a folder that does not exist: exit 73, the path and the reason" \
     refused_with 73 "--simulate -f 2450 -d 90 --plot /nonexistent/dir/x.svg" \
