@@ -2,7 +2,9 @@
 // quality, and what it answers: the mesh's cells, the engine's time steps, threads and speed,
 // the wall time of simulate() against the engine's own (openEMS and nf2ff: the setup, meshing
 // and reading around them should cost at most 10 % more), the best match and S11 at 2450 MHz;
-// with fine among them, how far each lies from fine's answers. Figures, not checks.
+// with fine among them, how far each lies from fine's answers; and what the estimate before the
+// run expected of its time steps and time, against which its constants are measured. Figures,
+// not checks.
 //
 //   bench_sim                    draft only, as CI runs it (some 15 s)
 //   bench_sim all                draft, normal and fine (some 4 minutes)
@@ -34,6 +36,7 @@ constexpr double kDiameter = 90.0;
 struct Run
 {
     std::string_view name;
+    sim::Estimate estimate; // made before the run
     sim::Result result;
     double seconds = 0.0;
     double bestFrequency = 0.0;
@@ -73,6 +76,7 @@ Run simulate(const sim::QualityName &quality, const sim::Geometry &geometry)
     setup.quality = quality.quality;
     Run run;
     run.name = quality.name;
+    run.estimate = sim::estimate(setup);
     const auto start = std::chrono::steady_clock::now();
     run.result = sim::simulate(setup);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -93,6 +97,9 @@ void print(const Run &run)
     std::printf("%.*s\n", static_cast<int>(run.name.size()), run.name.data());
     figures::line("cells", fixed(static_cast<double>(r.cells), 0));
     figures::line("time steps", fixed(static_cast<double>(r.timesteps), 0));
+    figures::line("estimated before the run: time steps, engine",
+                  fixed(static_cast<double>(run.estimate.timesteps), 0) + ", "
+                          + fixed(run.estimate.seconds, 1) + " s");
     figures::line("energy at the end, converged",
                   fixed(r.energyDb, 1) + " dB, " + (r.converged ? "yes" : "no"));
     figures::line("threads", fixed(r.threads, 0));
