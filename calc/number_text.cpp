@@ -506,4 +506,19 @@ void appendShortest(std::string &text, double value, std::string_view separator)
     appendPlain(text, buffer.data(), end, separator, false);
 }
 
+void appendBytes(std::string &text, double bytes, std::string_view separator)
+{
+    constexpr std::array<std::string_view, 5> kUnits = {"B", "kB", "MB", "GB", "TB"};
+    constexpr double kStep = 1000.0;
+    constexpr double kOneDecimalBelow = 10.0;
+    std::size_t unit = 0;
+    while (unit + 1 < kUnits.size() && bytes >= kStep) {
+        bytes /= kStep;
+        ++unit;
+    }
+    appendRounded(text, bytes, bytes < kOneDecimalBelow && unit > 0 ? 1 : 0, separator);
+    text.push_back(' ');
+    text.append(kUnits[unit]);
+}
+
 } // namespace calc::text

@@ -35,18 +35,27 @@ constexpr std::string_view kSynopsis = R"(Usage:
   orlenza-cli --find --frequency MHZ | --channel N [...]     the same for one frequency
   orlenza-cli --bands                               the named bands and their edges
   orlenza-cli --simulate [-f MHZ | --channel N | --band NAME] [-d D | --can CODE [--wall MM]]
-              [--length MM] [--probe-length MM] [--probe-distance MM] [--wire MM]
-              [--range A:B] [--quality draft|normal|fine] [--plot FILE.svg] [--format table|csv|json]
+              [--any-diameter] [--length MM] [--probe-length MM] [--probe-distance MM] [--wire MM]
+              [--range A:B] [--quality draft|normal|fine] [--plot FILE.svg] [--keep DIR]
+              [--max-cells N] [--format table|csv|json]
   orlenza-cli --tune [same inputs as --simulate]     the probe length and distance of best match
 )";
 
-constexpr std::string_view kFooter
-        = R"(D is a length in mm (85, 85mm) or in inches (3.35in, 3 3/8in). A number takes '.' as
+// The help's last words: the notation and the exit codes.
+std::string footer()
+{
+    return R"(D is a length in mm (85, 85mm) or in inches (3.35in, 3 3/8in). A number takes '.' as
 its decimal separator, or that of the locale. A sweep has at most 10000000 points. Data goes to
 standard output, notices to standard error. Exit status: 0 success, 64 usage error, 65 bad data
-(not a number, no such channel, at or below the TE11 cut-off, a geometry that does not fit),
-69 openEMS is not installed, 74 standard output cannot be written, 75 a simulation stopped on
-its time-step limit, 130 and 143 interrupted. See orlenza-cli(1).)";
+(not a number, no such channel, at or below the TE11 cut-off; for a simulation, a diameter
+outside )" + diameterRange(".")
+           + R"( without --any-diameter, a geometry that does not fit, a mesh too large
+for the memory or --max-cells), 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
+output file, the kept folder or the run's folder in TMPDIR cannot be made, 74 a write failed
+(standard output, or after a simulation a file or TMPDIR, with the results written first), 75 a
+simulation stopped on its time-step limit, 129, 130 and 143 ended by SIGHUP, SIGINT or SIGTERM.
+See orlenza-cli(1).)";
+}
 
 // The fixed forms in place of CLI11's one-line usage.
 class Formatter : public CLI::Formatter
@@ -180,15 +189,6 @@ std::string suggestion(const CLI::App &app, std::string_view word)
                  "in --frequency 2450");
 }
 
-std::string diameterRange()
-{
-    std::string text;
-    calc::text::appendShortest(text, calc::kLowerDiameter, ".");
-    text += " to ";
-    calc::text::appendShortest(text, calc::kUpperDiameter, ".");
-    return text + " mm";
-}
-
 std::string wallHelp()
 {
     std::string text = "Wall of the can in mm, for --can and --find (default ";
@@ -202,7 +202,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
 {
     CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
     app.formatter(std::make_shared<Formatter>());
-    app.footer(std::string(kFooter));
+    app.footer(footer());
     app.set_version_flag("--version", "orlenza-cli " ORLENZA_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.allow_extras();
@@ -298,8 +298,14 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
             {&Options::plot, "--plot", "Write S11 and the pattern as SVG", "FILE.svg", {}},
             {&Options::keep,
              "--keep",
-             "Keep the model and the engine's output in the folder",
+             "Keep the model and the engine's output in the folder, a new or an empty one",
              "DIR",
+             {}},
+            {&Options::maxCells,
+             "--max-cells",
+             "The most cells a simulation's mesh may have (default: as many as the free memory "
+             "holds)",
+             "N",
              {}},
     };
     std::deque<Text> texts; // the parser keeps pointers to their storage
@@ -319,7 +325,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     Options options;
     CLI::Option *const any = app.add_flag("--any-diameter",
                                           options.anyDiameter,
-                                          "Keep a diameter outside " + diameterRange());
+                                          "Keep a diameter outside " + diameterRange("."));
     CLI::Option *const find = app.add_flag("--find",
                                            options.find,
                                            "The diameters and standard cans that are single-mode "

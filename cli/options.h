@@ -13,6 +13,7 @@ struct Options
     std::optional<std::string> constants, format, units;
     // The simulation's.
     std::optional<std::string> length, probeLength, probeDistance, wire, range, quality, plot, keep;
+    std::optional<std::string> maxCells;
     bool anyDiameter = false;
     bool find = false;
     bool bands = false;

@@ -35,7 +35,7 @@ _orlenza_cli() {
         return
         ;;
     -f | --frequency | --channel | -d | --diameter | --can | --wall | --length | --probe-length | \
-        --probe-distance | --wire | --range)
+        --probe-distance | --wire | --range | --max-cells)
         COMPREPLY=()
         return
         ;;

@@ -1,4 +1,4 @@
-// The plot through PLplot's SVG device. PLplot renders into memory and the file is written here:
+// The plot through PLplot's SVG device. PLplot renders into memory and its caller writes the file:
 // PLplot never opens a path (one it cannot open, it reports on standard error and exits), and a
 // plot that fails leaves an existing file as it was.
 #include "plot.h"
@@ -9,11 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <locale.h>
 #include <numbers>
@@ -226,6 +224,21 @@ void drawS11(const PlotData &data)
                                                  + "–" + number(data.bandUpper) + " MHz"
                                        : std::string("Reflection at the feed");
     pllab("Frequency (MHz)", "|S#d11#u| (dB)", title.c_str());
+
+    if (data.bestMatchAtRangeEnd) {
+        // In the corner above the lowest point, where the curve is low.
+        const bool atTop = data.s11Db.back() < data.s11Db.front();
+        plcol0(s11Line);
+        plschr(0.0, 0.8);
+        plptex(atTop ? fMax - 0.01 * (fMax - fMin) : fMin + 0.01 * (fMax - fMin),
+               0.05 * dbMin,
+               1.0,
+               0.0,
+               atTop ? 1.0 : 0.0,
+               "best match at the range's end: it may lie beyond");
+        plschr(0.0, 1.0);
+        plcol0(ink);
+    }
 
     const std::array<LegendEntry, 3> legend{{
             {"|S#d11#u|", s11Line},
@@ -475,25 +488,11 @@ std::string render(const PlotData &data)
 
 } // namespace
 
-void writePlot(const PlotData &data, const std::string &path)
+std::string plotSvg(const PlotData &data)
 {
     checkData(data);
-    std::string svg;
-    {
-        const CNumbers cNumbers;
-        svg = render(data);
-    }
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw std::runtime_error("cannot write the plot to " + path + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        throw std::runtime_error("cannot write the plot to " + path + ": "
-                                 + std::strerror(written ? errno : writeError));
-    }
+    const CNumbers cNumbers;
+    return render(data);
 }
 
 } // namespace cli

@@ -14,6 +14,8 @@ struct PlotData
     std::vector<double> s11Db;
     double bandLower = 0.0; // MHz, shaded; equal edges mark one frequency with a line
     double bandUpper = 0.0;
+    // The lowest |S11| is the first or last point: the plot says the best match may lie beyond.
+    bool bestMatchAtRangeEnd = false;
     // The far-field cuts at patternFrequency: angle in degrees from the open end's axis, -180 to
     // 180, and the directivity in dBi.
     double patternFrequency = 0.0;
@@ -22,7 +24,7 @@ struct PlotData
     std::vector<double> hPlaneDbi;
 };
 
-// Writes the SVG to the path; throws std::runtime_error saying why where it cannot.
-void writePlot(const PlotData &data, const std::string &path);
+// The SVG; throws std::runtime_error saying why where it cannot be drawn.
+std::string plotSvg(const PlotData &data);
 
 } // namespace cli

@@ -63,6 +63,15 @@ std::string channelList()
     return list;
 }
 
+std::string diameterRange(std::string_view separator)
+{
+    std::string text;
+    calc::text::appendShortest(text, calc::kLowerDiameter, separator);
+    text += " to ";
+    calc::text::appendShortest(text, calc::kUpperDiameter, separator);
+    return text + " mm";
+}
+
 std::string bandList()
 {
     std::string list;
@@ -337,6 +346,7 @@ void RequestBuilder::readSimulation()
             {"--quality", m_options.quality},
             {"--plot", m_options.plot},
             {"--keep", m_options.keep},
+            {"--max-cells", m_options.maxCells},
     };
     if (!m_options.simulate && !m_options.tune) {
         for (const auto &[option, text] : own) {
@@ -381,6 +391,17 @@ void RequestBuilder::readSimulation()
     }
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;
+    if (m_options.maxCells) {
+        // Beyond this no machine holds the mesh; it keeps the count exact in a double.
+        constexpr double kMostCells = 1e15;
+        double cells = 0.0;
+        if (!m_numbers.read(*m_options.maxCells, cells) || cells != std::floor(cells)
+            || !(cells >= 1.0) || cells > kMostCells)
+            dataError("--max-cells: " + quote(*m_options.maxCells)
+                      + " is not a whole number of cells from 1 to "
+                      + std::to_string(static_cast<std::int64_t>(kMostCells)));
+        simulation.maxCells = static_cast<std::int64_t>(cells);
+    }
 }
 
 void RequestBuilder::readSweep()

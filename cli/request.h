@@ -9,8 +9,10 @@
 #include "modes.h"
 #include "sim.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -57,6 +59,7 @@ struct Request
         double upper = 0.0;
         sim::Quality quality = sim::Quality::Normal;
         std::optional<std::string> plot, keep;
+        std::optional<std::int64_t> maxCells; // in place of the free memory's limit
     } simulation;
 
     // The options as typed, for the JSON output to echo, and the whole command line.
@@ -68,6 +71,8 @@ struct Request
 // from their tables.
 std::string channelList();
 std::string bandList();
+// The window's range of diameters, to which the calculation clamps: "90 to 110 mm".
+std::string diameterRange(std::string_view separator);
 
 // Reads and checks the options. regionalSeparator is the locale's, which the table uses and
 // numbers may be typed with. Fails with a usage error for a command line that is no form, and

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "notices.h"
 #include "output.h"
+#include "output_file.h"
 #include "plot.h"
 #include "row.h"
 
@@ -41,39 +42,47 @@ extern "C" void onStopSignal(int signal)
     stopSignal = signal;
 }
 
-// SIGINT and SIGTERM raise the stop flag while the engine runs, so that it is ended and its
-// folder removed; the previous handlers come back after.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) raise the stop flag while the engine runs, so
+// that it is ended and its folder removed; the previous handlers come back after.
 class StopSignals
 {
 public:
-    StopSignals()
+    explicit StopSignals(const std::optional<std::string> &kept)
+        : m_kept(kept)
     {
         stopSignal = 0;
         struct sigaction action = {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_interrupt);
-        sigaction(SIGTERM, &action, &m_terminate);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &action, &m_previous[i]);
     }
     ~StopSignals()
     {
-        sigaction(SIGINT, &m_interrupt, nullptr);
-        sigaction(SIGTERM, &m_terminate, nullptr);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &m_previous[i], nullptr);
     }
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;
 
-    // Where a signal came: the exit code of a program it ended, 130 or 143.
-    static void check()
+    // Where a signal came: the exit code of a program it ended, 130, 143 or 129.
+    void check() const
     {
         if (stopSignal != 0)
-            throw Failure{kSignalExitBase + stopSignal,
-                          "interrupted: the simulation has ended, and its files are removed"};
+            interrupted(stopSignal);
+    }
+    [[noreturn]] void interrupted(int signal) const
+    {
+        throw Failure{kSignalExitBase + signal,
+                      m_kept ? "interrupted: the simulation has ended; its files so far are kept "
+                               "in " + *m_kept
+                             : "interrupted: the simulation has ended, and its files are removed"};
     }
 
 private:
-    struct sigaction m_interrupt = {};
-    struct sigaction m_terminate = {};
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::optional<std::string> m_kept;
+    std::array<struct sigaction, kSignals.size()> m_previous{};
 };
 
 // A line on standard error, redrawn in place, where it is a terminal.
@@ -87,6 +96,10 @@ public:
     ~ProgressBar() { clear(); }
     ProgressBar(const ProgressBar &) = delete;
     ProgressBar &operator=(const ProgressBar &) = delete;
+
+    // The engine's time that the model's estimate expects, for the time left until the energy's
+    // fall tells it.
+    void expect(double seconds) { m_expected = seconds; }
 
     void simulations(int first, int last, int atMost)
     {
@@ -118,6 +131,11 @@ public:
             line += ", about ";
             calc::text::appendRounded(line, progress.seconds * (1.0 - done) / done, 0, ".");
             line += " s left";
+        } else if (done <= 0.05 && m_expected > progress.seconds) {
+            // Before the energy falls, the model's estimate.
+            line += ", about ";
+            calc::text::appendRounded(line, m_expected - progress.seconds, 0, ".");
+            line += " s left";
         }
         line += "\x1b[K";
         std::fputs(line.c_str(), m_err);
@@ -137,37 +155,44 @@ private:
     bool m_shown;
     bool m_drawn = false;
     std::string m_prefix;
+    double m_expected = 0.0;
 };
 
-std::string decimals(double value, int count)
+// A number of the table, in its separator; "-" where it is not finite.
+std::string decimals(double value, int count, std::string_view separator)
 {
     std::string text;
     if (std::isfinite(value))
-        calc::text::appendRounded(text, value, count, ".");
+        calc::text::appendRounded(text, value, count, separator);
     else
         text = "-";
     return text;
 }
 
-std::string megahertz(double value)
+// A frequency of CSV and JSON, in MHz to the hertz: the points of the range are sums of steps,
+// and "2080.7999999999997" tells no more than "2080.8".
+double hertzRounded(double megahertz)
 {
-    return cli::megahertz(value, ".");
+    constexpr double kHertz = 1e6;
+    return std::round(megahertz * kHertz) / kHertz;
 }
 
 // The figures a builder reads off one simulation.
 struct Figures
 {
     sim::Match best;
-    std::optional<sim::Bandwidth> bandwidth;
+    std::optional<sim::Bandwidth> bandwidth;           // the -10 dB band that holds the frequency
+    std::optional<sim::Bandwidth> bestBandwidth;       // the deepest dip's own
     std::array<std::optional<double>, 2> ePlaneWidths; // at 3 and 10 dB
     std::array<std::optional<double>, 2> hPlaneWidths;
     double frontToBack = 0.0;
     std::optional<double> dishFOverD;
     bool farField = false;
 
-    explicit Figures(const sim::Result &result)
+    Figures(const sim::Result &result, double frequency)
         : best(sim::bestMatch(result.s11))
-        , bandwidth(sim::bandwidth10Db(result.s11))
+        , bandwidth(sim::bandwidth10DbAt(result.s11, frequency))
+        , bestBandwidth(sim::bandwidth10Db(result.s11))
         , farField(!result.ePlane.angle.empty())
     {
         if (!farField)
@@ -214,13 +239,30 @@ Json geometryObject(const sim::Geometry &geometry)
 
 Json s11Point(const sim::S11Point &point)
 {
-    return {{"frequency_mhz", point.frequency},
+    return {{"frequency_mhz", hertzRounded(point.frequency)},
             {"s11_db", sim::returnLossDb(point.s11)},
             {"s11_real", point.s11.real()},
             {"s11_imag", point.s11.imag()},
             {"vswr", numberOrNull(sim::vswr(point.s11))},
             {"impedance_real_ohm", point.impedance.real()},
             {"impedance_imag_ohm", point.impedance.imag()}};
+}
+
+// Whether the frequency lies within the results: beyond them S11 is not known.
+bool withinRange(const sim::Result &result, double frequency)
+{
+    return !result.s11.empty() && frequency >= result.s11.front().frequency
+           && frequency <= result.s11.back().frequency;
+}
+
+Json bandObject(const std::optional<sim::Bandwidth> &band)
+{
+    if (!band)
+        return nullptr;
+    return {{"lower", hertzRounded(band->lower)},
+            {"upper", hertzRounded(band->upper)},
+            {"lower_open", band->lowerOpen},
+            {"upper_open", band->upperOpen}};
 }
 
 Json cutArray(const sim::Cut &cut)
@@ -240,24 +282,27 @@ std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &
 
 Json resultObject(const Subject &subject, const sim::Result &result, sim::Quality quality)
 {
-    const Figures figures(result);
+    const Figures figures(result, subject.frequency);
     Json json;
     json["frequency_mhz"] = subject.frequency;
     json["geometry"] = geometryObject(subject.geometry);
     Json at = Json::array();
     for (const auto &[name, frequency] : subject.points) {
         Json point = s11Point(sim::s11At(result.s11, frequency));
+        if (!withinRange(result, frequency)) {
+            for (auto &[key, value] : point.items())
+                value = nullptr;
+            point["frequency_mhz"] = frequency;
+        }
         point["at"] = name;
         at.push_back(point);
     }
     json["s11_at"] = at;
-    json["best_match"] = {{"frequency_mhz", figures.best.frequency}, {"s11_db", figures.best.s11Db}};
-    json["bandwidth_10db_mhz"] = figures.bandwidth
-                                         ? Json{{"lower", figures.bandwidth->lower},
-                                                {"upper", figures.bandwidth->upper},
-                                                {"lower_open", figures.bandwidth->lowerOpen},
-                                                {"upper_open", figures.bandwidth->upperOpen}}
-                                         : Json(nullptr);
+    json["best_match"] = {{"frequency_mhz", hertzRounded(figures.best.frequency)},
+                          {"s11_db", figures.best.s11Db},
+                          {"at_range_end", figures.best.atRangeEnd},
+                          {"bandwidth_10db_mhz", bandObject(figures.bestBandwidth)}};
+    json["bandwidth_10db_mhz"] = bandObject(figures.bandwidth);
     if (figures.farField) {
         json["pattern_frequency_mhz"] = result.patternFrequency;
         json["directivity_dbi"] = result.directivityDbi;
@@ -289,7 +334,7 @@ void appendCsvRow(std::string &text, std::string_view design, const sim::S11Poin
 {
     if (!design.empty())
         text.append(design).push_back(',');
-    const double values[] = {point.frequency,
+    const double values[] = {hertzRounded(point.frequency),
                              sim::returnLossDb(point.s11),
                              point.s11.real(),
                              point.s11.imag(),
@@ -312,13 +357,20 @@ std::string dump(const Json &json)
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-// The readable summary.
+// The readable summary, in the table's separator.
 class Summary
 {
 public:
-    explicit Summary(std::string &text)
+    Summary(std::string &text, std::string_view separator)
         : m_text(text)
+        , m_separator(separator)
     { }
+
+    std::string number(double value, int places) const
+    {
+        return decimals(value, places, m_separator);
+    }
+    std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
 
     void line(std::string_view label, std::string_view value)
     {
@@ -331,12 +383,11 @@ public:
     void geometry(const sim::Geometry &geometry)
     {
         line("can",
-             decimals(geometry.diameter, 1) + " mm inside, wall " + decimals(geometry.wall, 2)
-                     + " mm, " + decimals(geometry.length, 1) + " mm long");
+             number(geometry.diameter, 1) + " mm inside, wall " + number(geometry.wall, 2) + " mm, "
+                     + number(geometry.length, 1) + " mm long");
         line("probe",
-             decimals(geometry.probeLength, 1) + " mm long, " + decimals(geometry.wire, 1)
-                     + " mm wire, " + decimals(geometry.probeDistance, 1)
-                     + " mm from the closed end");
+             number(geometry.probeLength, 1) + " mm long, " + number(geometry.wire, 1)
+                     + " mm wire, " + number(geometry.probeDistance, 1) + " mm from the closed end");
     }
 
     void run(const sim::Result &result, sim::Quality quality)
@@ -344,42 +395,61 @@ public:
         line("simulation",
              std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
                      + " cells, " + std::to_string(result.timesteps) + " time steps, energy "
-                     + decimals(result.energyDb, 1) + " dB, " + decimals(result.engineSeconds, 1)
+                     + number(result.energyDb, 1) + " dB, " + number(result.engineSeconds, 1)
                      + " s on " + std::to_string(result.threads) + " threads");
+    }
+
+    // "2229 to above 2499 MHz (270 MHz or more, beyond the range)"
+    std::string band(const sim::Bandwidth &band) const
+    {
+        return std::string(band.lowerOpen ? "below " : "") + number(band.lower, 0) + " to "
+               + (band.upperOpen ? "above " : "") + number(band.upper, 0) + " MHz ("
+               + number(band.upper - band.lower, 0) + " MHz"
+               + (band.lowerOpen || band.upperOpen ? " or more, beyond the range" : "") + ")";
     }
 
     void match(const Subject &subject, const sim::Result &result)
     {
         for (const auto &[name, frequency] : subject.points) {
+            if (!withinRange(result, frequency)) {
+                line("S11 at " + megahertz(frequency), "-, outside the range (" + name + ")");
+                continue;
+            }
             const sim::S11Point point = sim::s11At(result.s11, frequency);
             line("S11 at " + megahertz(frequency),
-                 decimals(sim::returnLossDb(point.s11), 1) + " dB, VSWR "
-                         + decimals(sim::vswr(point.s11), 2) + ", Z "
-                         + decimals(point.impedance.real(), 1)
+                 number(sim::returnLossDb(point.s11), 1) + " dB, VSWR "
+                         + number(sim::vswr(point.s11), 2) + ", Z "
+                         + number(point.impedance.real(), 1)
                          + (point.impedance.imag() < 0 ? " - j" : " + j")
-                         + decimals(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
+                         + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
         }
-        const Figures figures(result);
+        const Figures figures(result, subject.frequency);
         line("best match",
-             decimals(figures.best.s11Db, 1) + " dB at " + decimals(figures.best.frequency, 0)
-                     + " MHz");
-        if (!figures.bandwidth) {
-            line("-10 dB bandwidth", "none: |S11| stays above -10 dB");
-        } else {
-            const sim::Bandwidth &band = *figures.bandwidth;
+             number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
+                     + (figures.best.atRangeEnd
+                                ? ", at the end of the range: the best match may lie beyond it"
+                                : ""));
+        if (figures.bandwidth)
+            line("-10 dB bandwidth", band(*figures.bandwidth));
+        else if (!withinRange(result, subject.frequency))
             line("-10 dB bandwidth",
-                 std::string(band.lowerOpen ? "below " : "") + decimals(band.lower, 0) + " to "
-                         + (band.upperOpen ? "above " : "") + decimals(band.upper, 0) + " MHz ("
-                         + decimals(band.upper - band.lower, 0) + " MHz"
-                         + (band.lowerOpen || band.upperOpen ? " or more, beyond the range" : "")
-                         + ")");
-        }
+                 "none at " + megahertz(subject.frequency) + ", outside the range");
+        else if (figures.bestBandwidth)
+            line("-10 dB bandwidth",
+                 "none at " + megahertz(subject.frequency) + ", where |S11| is "
+                         + number(sim::returnLossDb(sim::s11At(result.s11, subject.frequency).s11),
+                                  1)
+                         + " dB");
+        else
+            line("-10 dB bandwidth", "none: |S11| stays above -10 dB");
+        if (figures.bestBandwidth && figures.bestBandwidth != figures.bandwidth)
+            line("best match's band", band(*figures.bestBandwidth));
         if (!figures.farField)
             return;
         line("directivity",
-             decimals(result.directivityDbi, 1) + " dBi at " + megahertz(result.patternFrequency));
-        const auto width = [](const std::optional<double> &value) {
-            return value ? decimals(*value, 0) + " degrees" : std::string("-");
+             number(result.directivityDbi, 1) + " dBi at " + megahertz(result.patternFrequency));
+        const auto width = [this](const std::optional<double> &value) {
+            return value ? number(*value, 0) + " degrees" : std::string("-");
         };
         line("beamwidth -3 dB",
              "E-plane " + width(figures.ePlaneWidths[0]) + ", H-plane "
@@ -387,31 +457,39 @@ public:
         line("beamwidth -10 dB",
              "E-plane " + width(figures.ePlaneWidths[1]) + ", H-plane "
                      + width(figures.hPlaneWidths[1]));
-        line("front to back", decimals(figures.frontToBack, 1) + " dB");
+        line("front to back", number(figures.frontToBack, 1) + " dB");
         line("dish f/D",
-             figures.dishFOverD
-                     ? decimals(*figures.dishFOverD, 2) + " (the rim at the -10 dB angle)"
-                     : std::string("-"));
+             figures.dishFOverD ? number(*figures.dishFOverD, 2) + " (the rim at the -10 dB angle)"
+                                : std::string("-"));
     }
 
 private:
     std::string &m_text;
+    std::string_view m_separator;
 };
 
-void writePlotOf(const Request &request, const Subject &subject, const sim::Result &result)
+// The plot's SVG, or why there is none.
+struct PlotText
 {
-    if (!request.simulation.plot)
-        return;
+    std::string svg;
+    std::optional<std::string> failure;
+};
+
+PlotText plotOf(const Request &request, const Subject &subject, const sim::Result &result)
+{
     PlotData data;
     const sim::Geometry &g = subject.geometry;
-    data.title = megahertz(subject.frequency) + ", " + decimals(g.diameter, 1) + " mm can, probe "
-                 + decimals(g.probeLength, 1) + " mm at " + decimals(g.probeDistance, 1) + " mm";
+    const auto number = [](double value) { return decimals(value, 1, "."); };
+    data.title = cli::megahertz(subject.frequency, ".") + ", " + number(g.diameter)
+                 + " mm can, probe " + number(g.probeLength) + " mm at " + number(g.probeDistance)
+                 + " mm";
     for (const sim::S11Point &point : result.s11) {
         data.frequency.push_back(point.frequency);
         data.s11Db.push_back(sim::returnLossDb(point.s11));
     }
     data.bandLower = request.lower;
     data.bandUpper = request.upper;
+    data.bestMatchAtRangeEnd = sim::bestMatch(result.s11).atRangeEnd;
     data.patternFrequency = result.patternFrequency;
     data.angle = result.ePlane.angle;
     data.ePlaneDbi = result.ePlane.directivity;
@@ -419,10 +497,125 @@ void writePlotOf(const Request &request, const Subject &subject, const sim::Resu
     for (const double angle : data.angle)
         data.hPlaneDbi.push_back(sim::directivityAt(result.hPlane, angle));
     try {
-        writePlot(data, *request.simulation.plot);
+        return {plotSvg(data), std::nullopt};
     } catch (const std::runtime_error &error) {
-        dataError("--plot: " + std::string(error.what()));
+        return {{}, "--plot: " + std::string(error.what())};
     }
+}
+
+// "279000", "1.4 × 10⁷": a count of cells for a message.
+std::string cellCount(std::int64_t cells)
+{
+    constexpr std::int64_t kPlainBelow = 10'000'000;
+    if (cells < kPlainBelow)
+        return std::to_string(cells);
+    static constexpr std::array<std::string_view, 10> kSuperscripts
+            = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    auto exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(cells))));
+    double mantissa = static_cast<double>(cells) / std::pow(10.0, exponent);
+    if (std::round(mantissa * 10.0) >= 100.0) {
+        mantissa /= 10.0;
+        ++exponent;
+    }
+    std::string text = decimals(mantissa, 1, ".") + " × 10";
+    for (const char digit : std::to_string(exponent))
+        text += kSuperscripts[static_cast<std::size_t>(digit - '0')];
+    return text;
+}
+
+// "45 s", "25 min", "2 h 10 min".
+std::string duration(double seconds)
+{
+    constexpr double kMinute = 60.0;
+    constexpr double kHour = 3600.0;
+    if (seconds < 1.5 * kMinute)
+        return decimals(std::max(seconds, 1.0), 0, ".") + " s";
+    if (seconds < 1.5 * kHour)
+        return decimals(seconds / kMinute, 0, ".") + " min";
+    const double minutes = std::round(seconds / kMinute);
+    const double hours = std::floor(minutes / kMinute);
+    return decimals(hours, 0, ".") + " h " + decimals(minutes - hours * kMinute, 0, ".") + " min";
+}
+
+// A size in bytes for a message: "820 kB", "1.5 MB", "190 GB".
+std::string bytes(double value)
+{
+    std::string text;
+    calc::text::appendBytes(text, value, ".");
+    return text;
+}
+
+// What a run may take before it starts: its cells within --max-cells, or its memory within what
+// the machine has free.
+class SizeLimit
+{
+public:
+    explicit SizeLimit(const Request &request)
+        : m_cells(request.simulation.maxCells)
+        , m_memory(m_cells ? std::nullopt : sim::availableMemory())
+    { }
+
+    bool fits(const sim::Estimate &estimate) const
+    {
+        if (m_cells)
+            return estimate.cells <= *m_cells;
+        return !m_memory || estimate.memoryBytes <= *m_memory;
+    }
+
+    // "4.0 × 10⁹ cells and 680 GB of memory, more than the 21 GB free"
+    std::string need(const sim::Estimate &estimate) const
+    {
+        if (m_cells)
+            return cellCount(estimate.cells) + " cells, more than --max-cells "
+                   + std::to_string(*m_cells);
+        return cellCount(estimate.cells) + " cells and " + bytes(estimate.memoryBytes)
+               + " of memory, more than the " + bytes(m_memory.value_or(0.0)) + " free";
+    }
+
+    // "fits", "fits in 21 GB"
+    std::string fitting() const
+    {
+        if (m_cells)
+            return "fits in " + std::to_string(*m_cells) + " cells";
+        return "fits in " + bytes(m_memory.value_or(0.0));
+    }
+
+    bool byCells() const { return m_cells.has_value(); }
+
+private:
+    std::optional<std::int64_t> m_cells;
+    std::optional<double> m_memory;
+};
+
+// The largest value from low to high for which the setup, changed by set, fits; low fits.
+template<class Set>
+double largestFitting(
+        const sim::Setup &setup, const SizeLimit &limit, double low, double high, Set set)
+{
+    constexpr int kHalvings = 40;
+    for (int i = 0; i < kHalvings && high - low > 1e-3 * low; ++i) {
+        const double middle = 0.5 * (low + high);
+        sim::Setup trial = setup;
+        set(trial, middle);
+        (limit.fits(sim::estimate(trial)) ? low : high) = middle;
+    }
+    return low;
+}
+
+// The value rounded down to two significant digits: "about 9100 MHz", not "about 9137.2".
+double roundedDown(double value)
+{
+    const double scale = std::pow(10.0, std::floor(std::log10(value)) - 1.0);
+    return std::floor(value / scale) * scale;
+}
+
+// Whether the setup, changed by set to the value, fits.
+template<class Set>
+bool fitsWith(const sim::Setup &setup, const SizeLimit &limit, double value, Set set)
+{
+    sim::Setup trial = setup;
+    set(trial, value);
+    return sim::geometryProblems(trial.geometry).empty() && limit.fits(sim::estimate(trial));
 }
 
 class Simulator
@@ -438,54 +631,129 @@ public:
     int run()
     {
         const Subject subject = textbook();
+        sim::Setup setup = setupFor(subject.geometry);
+        const sim::Estimate estimate = sizedUp(setup);
+        // Every output is opened, or made, before the engine starts.
+        const Request::Simulation &given = m_request.simulation;
+        std::optional<OutputFile> plot;
+        if (given.plot)
+            plot.emplace("--plot", *given.plot);
+        std::optional<KeptFolder> kept;
+        if (given.keep) {
+            kept.emplace(*given.keep);
+            requireRoom(*kept, estimate);
+        }
         for (const std::string &notice : subject.notices)
             writeMessage(m_err, "notice: " + notice);
-        sim::Setup setup = setupFor(subject.geometry);
         for (const std::string &notice : sim::rangeNotices(setup))
             writeMessage(m_err, "notice: " + notice);
+        for (const std::string &warning : estimate.warnings)
+            writeMessage(m_err, "warning: " + warning);
+        tellDuration(estimate);
+        m_progress.expect(estimate.seconds);
+
         Sink sink(m_out);
         bool converged = true;
-        try {
-            const StopSignals signals;
-            if (m_request.task == Task::Simulate) {
-                m_progress.simulations(1, 1, 1);
-                const sim::Result result = sim::simulate(setup);
+        std::optional<PlotText> plotText;
+        std::vector<std::string> warnings; // the run's own, after its results
+        std::optional<std::string> keepFailure;
+        const auto runWarnings = [&](const sim::Result &result) {
+            for (const std::string &warning : result.warnings)
+                if (std::find(estimate.warnings.begin(), estimate.warnings.end(), warning)
+                    == estimate.warnings.end())
+                    warnings.push_back(warning);
+            if (result.keepFailure)
+                keepFailure = "--keep: " + *result.keepFailure;
+        };
+        {
+            const StopSignals signals(given.keep);
+            try {
+                if (m_request.task == Task::Simulate) {
+                    m_progress.simulations(1, 1, 1);
+                    const sim::Result result = sim::simulate(setup);
+                    m_progress.clear();
+                    signals.check();
+                    converged = result.converged;
+                    writeSimulation(sink, subject, result);
+                    if (plot)
+                        plotText = plotOf(m_request, subject, result);
+                    runWarnings(result);
+                } else {
+                    sim::TuneSetup tuning{setup,
+                                          m_request.lower,
+                                          m_request.upper,
+                                          sim::kTuneSimulations,
+                                          [this](int first, int last, int atMost) {
+                                              m_progress.simulations(first, last, atMost);
+                                          }};
+                    const sim::TuneResult result = sim::tune(tuning);
+                    m_progress.clear();
+                    signals.check();
+                    converged = result.textbookResult.converged && result.tunedResult.converged;
+                    Subject tuned = subject;
+                    tuned.geometry = result.tuned;
+                    writeTuning(sink, subject, tuned, result);
+                    if (plot)
+                        plotText = plotOf(m_request, tuned, result.tunedResult);
+                    runWarnings(result.textbookResult);
+                    runWarnings(result.tunedResult);
+                }
+            } catch (const sim::EngineMissing &missing) {
+                throw Failure{kEngineMissing, missing.what()};
+            } catch (const sim::FolderFailed &failed) {
+                throw Failure{kCannotCreate, failed.what()};
+            } catch (const sim::Cancelled &) {
                 m_progress.clear();
-                StopSignals::check();
-                converged = result.converged;
-                writeSimulation(sink, subject, result);
-                writePlotOf(m_request, subject, result);
-                for (const std::string &warning : result.warnings)
-                    writeMessage(m_err, "warning: " + warning);
-            } else {
-                sim::TuneSetup tuning{setup,
-                                      m_request.lower,
-                                      m_request.upper,
-                                      sim::kTuneSimulations,
-                                      [this](int first, int last, int atMost) {
-                                          m_progress.simulations(first, last, atMost);
-                                      }};
-                const sim::TuneResult result = sim::tune(tuning);
-                m_progress.clear();
-                StopSignals::check();
-                converged = result.textbookResult.converged && result.tunedResult.converged;
-                Subject tuned = subject;
-                tuned.geometry = result.tuned;
-                writeTuning(sink, subject, tuned, result);
-                writePlotOf(m_request, tuned, result.tunedResult);
-                for (const std::string &warning : result.tunedResult.warnings)
-                    writeMessage(m_err, "warning: " + warning);
+                signals.check();
+                signals.interrupted(SIGINT);
+            } catch (const sim::OutOfSpace &full) {
+                throw Failure{kIoError, full.what()};
+            } catch (const sim::EngineCrashed &crashed) {
+                throw Failure{kSoftwareError, crashed.what()};
+            } catch (const sim::EngineFailed &failed) {
+                throw Failure{kSoftwareError,
+                              "the simulation failed: " + std::string(failed.what())};
             }
-        } catch (const sim::EngineMissing &missing) {
-            throw Failure{kEngineMissing, missing.what()};
-        } catch (const sim::Cancelled &) {
-            m_progress.clear();
-            StopSignals::check();
-            throw Failure{kSignalExitBase + SIGINT, "interrupted"};
-        } catch (const sim::EngineFailed &failed) {
-            throw Failure{kSoftwareError, "the simulation failed: " + std::string(failed.what())};
         }
-        sink.flush();
+        return finish(sink, plot, plotText, keepFailure, warnings, converged);
+    }
+
+private:
+    // The results first, then every file: one that cannot be written loses no other.
+    int finish(Sink &sink,
+               std::optional<OutputFile> &plot,
+               const std::optional<PlotText> &plotText,
+               const std::optional<std::string> &keepFailure,
+               const std::vector<std::string> &warnings,
+               bool converged)
+    {
+        std::vector<std::string> failures;
+        int code = 0;
+        try {
+            sink.flush();
+        } catch (const Failure &failure) {
+            failures.push_back(failure.message);
+            code = failure.exitCode;
+        }
+        if (plot && plotText) {
+            if (plotText->failure) {
+                failures.push_back(*plotText->failure);
+                code = code != 0 ? code : kDataError;
+            } else if (const auto failed = plot->write(plotText->svg)) {
+                failures.push_back(*failed);
+                code = kIoError;
+            }
+        }
+        if (keepFailure) {
+            failures.push_back(*keepFailure);
+            code = kIoError;
+        }
+        for (const std::string &warning : warnings)
+            writeMessage(m_err, "warning: " + warning);
+        for (const std::string &failure : failures)
+            writeMessage(m_err, failure);
+        if (code != 0)
+            return code;
         if (!converged) {
             writeMessage(m_err,
                          "the engine stopped on its time-step limit before its energy criterion: "
@@ -495,7 +763,6 @@ public:
         return 0;
     }
 
-private:
     // The can as the calculation gives it, with what the command line changes.
     Subject textbook() const
     {
@@ -505,6 +772,13 @@ private:
         PointTexts row(m_request);
         row.fill(point);
         const Notices notices(point, m_request);
+        // A run of minutes is of the can asked for, not of the window's nearest.
+        if (point.clamped())
+            dataError("the diameter " + point.typedDiameterText + " mm lies outside "
+                      + diameterRange(m_request.separator)
+                      + ", to which the calculation clamps it, and a simulation takes no other can "
+                        "than the one given: give --any-diameter to simulate "
+                      + point.typedDiameterText + " mm");
         if (!point.computed) {
             for (const std::string &text : notices.texts(point, row))
                 writeMessage(m_err, text);
@@ -532,7 +806,7 @@ private:
         geometry.wire = given.wire.value_or(sim::kDefaultWire);
         const std::vector<std::string> problems = sim::geometryProblems(geometry);
         if (!problems.empty()) {
-            // A clamped diameter may be why it does not fit.
+            // The calculation's notices may tell why.
             for (const std::string &text : subject.notices)
                 writeMessage(m_err, "notice: " + text);
             std::string message = "the geometry does not fit: ";
@@ -566,6 +840,96 @@ private:
         return setup;
     }
 
+    // The run's estimate, where the run fits; else bad data, with what would fit.
+    sim::Estimate sizedUp(const sim::Setup &setup) const
+    {
+        const SizeLimit limit(m_request);
+        sim::Estimate estimate = sim::estimate(setup);
+        if (limit.fits(estimate))
+            return estimate;
+        const Request::Simulation &given = m_request.simulation;
+        std::string message = "the mesh would need " + limit.need(estimate);
+        const auto setUpper = [](sim::Setup &trial, double upper) { trial.upper = upper; };
+        const auto setLength = [](sim::Setup &trial, double length) {
+            trial.geometry.length = length;
+        };
+        const double lowestLength = setup.geometry.probeDistance + setup.geometry.wire;
+        if (given.upper > 0.0 && fitsWith(setup, limit, setup.lower, setUpper)) {
+            const double upper = largestFitting(setup, limit, setup.lower, setup.upper, setUpper);
+            message = "the range reaches " + cli::megahertz(setup.upper, ".") + ": " + message
+                      + "; a range up to about " + cli::megahertz(roundedDown(upper), ".") + " "
+                      + limit.fitting();
+        } else if (given.length && fitsWith(setup, limit, lowestLength, setLength)) {
+            const double length = largestFitting(setup,
+                                                 limit,
+                                                 lowestLength,
+                                                 setup.geometry.length,
+                                                 setLength);
+            message = "the can is " + decimals(setup.geometry.length, 1, ".")
+                      + " mm long: " + message + "; a can up to about "
+                      + decimals(roundedDown(length), 0, ".") + " mm long " + limit.fitting();
+        } else if (setup.quality != sim::Quality::Draft) {
+            sim::Setup draft = setup;
+            draft.quality = sim::Quality::Draft;
+            if (limit.fits(sim::estimate(draft)))
+                message += "; --quality draft " + limit.fitting();
+        }
+        if (!limit.byCells())
+            message += " (--max-cells N sets a limit of cells in place of the memory's)";
+        dataError(message);
+    }
+
+    // The kept folder receives a copy of the run's folder: on the same file system as TMPDIR,
+    // both at once.
+    static void requireRoom(const KeptFolder &kept, const sim::Estimate &estimate)
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        const std::string tmpdir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        const double needed = estimate.folderBytes
+                              * (kept.sharesFileSystemWith(tmpdir) ? 2.0 : 1.0);
+        const auto free = kept.freeBytes();
+        if (free && *free < needed)
+            throw Failure{kCannotCreate,
+                          "--keep: " + kept.path() + " has " + bytes(*free)
+                                  + " free, and the run keeps about " + bytes(estimate.folderBytes)
+                                  + " there"
+                                  + (needed > estimate.folderBytes
+                                             ? ", beside as much in TMPDIR on the same disc"
+                                             : "")};
+    }
+
+    // A run of more than ten minutes says so before it starts, on a terminal or off it.
+    void tellDuration(const sim::Estimate &estimate) const
+    {
+        constexpr double kLongRun = 600.0; // s
+        const bool tuning = m_request.task == Task::Tune;
+        const double runs = tuning ? sim::kTuneRounds : 1.0;
+        if (runs * estimate.seconds <= kLongRun)
+            return;
+        const std::string size = cellCount(estimate.cells) + " cells in "
+                                 + bytes(estimate.memoryBytes) + ", about "
+                                 + std::to_string(estimate.timesteps) + " time steps on "
+                                 + std::to_string(estimate.threads) + " threads";
+        if (tuning) {
+            writeMessage(m_err,
+                         "notice: the tuner takes up to about " + duration(runs * estimate.seconds)
+                                 + ": at most " + std::to_string(sim::kTuneSimulations)
+                                 + " simulations in " + std::to_string(sim::kTuneRounds)
+                                 + " rounds, of about " + duration(estimate.seconds) + " each, "
+                                 + size);
+            return;
+        }
+        writeMessage(m_err,
+                     "notice: this simulation takes about " + duration(estimate.seconds) + ": "
+                             + size
+                             + (estimate.maxTimesteps > estimate.timesteps
+                                        ? "; up to " + duration(estimate.maxSeconds)
+                                                  + " if it runs to its limit of "
+                                                  + std::to_string(estimate.maxTimesteps)
+                                                  + " time steps"
+                                        : "; it is expected to run to its time-step limit"));
+    }
+
     void writeSimulation(Sink &sink, const Subject &subject, const sim::Result &result)
     {
         const sim::Quality quality = m_request.simulation.quality;
@@ -580,8 +944,8 @@ private:
                 appendCsvRow(text, {}, point);
             break;
         case Format::Table: {
-            Summary summary(text);
-            summary.line("frequency", megahertz(subject.frequency));
+            Summary summary(text, m_request.separator);
+            summary.line("frequency", summary.megahertz(subject.frequency));
             summary.geometry(subject.geometry);
             summary.run(result, quality);
             text.push_back('\n');
@@ -619,20 +983,20 @@ private:
                 appendCsvRow(text, "tuned", point);
             break;
         case Format::Table: {
-            Summary summary(text);
+            Summary summary(text, m_request.separator);
             const std::string over = m_request.band != nullptr
                                              ? std::string("worst S11 in band")
-                                             : "S11 at " + megahertz(subject.frequency);
-            summary.line("frequency", megahertz(subject.frequency));
+                                             : "S11 at " + summary.megahertz(subject.frequency);
+            summary.line("frequency", summary.megahertz(subject.frequency));
             summary.line("", "textbook          tuned");
             const auto both = [&](std::string_view label,
                                   double a,
                                   double b,
                                   int places,
                                   std::string_view unit) {
-                std::string value = decimals(a, places) + " " + std::string(unit);
+                std::string value = summary.number(a, places) + " " + std::string(unit);
                 value.append(value.size() < 18 ? 18 - value.size() : 1, ' ');
-                summary.line(label, value + decimals(b, places) + " " + std::string(unit));
+                summary.line(label, value + summary.number(b, places) + " " + std::string(unit));
             };
             both("probe length", result.textbook.probeLength, result.tuned.probeLength, 1, "mm");
             both("probe distance",

@@ -109,8 +109,10 @@ Match bestMatch(const std::vector<S11Point> &s11)
         return {};
     const auto lowest = lowestPoint(s11);
     Match match{lowest->frequency, returnLossDb(lowest->s11)};
-    if (lowest == s11.begin() || lowest + 1 == s11.end())
+    if (lowest == s11.begin() || lowest + 1 == s11.end()) {
+        match.atRangeEnd = true;
         return match;
+    }
     // The vertex of the parabola through the lowest point and its neighbours, in dB.
     const double x0 = (lowest - 1)->frequency;
     const double x1 = lowest->frequency;
@@ -130,13 +132,16 @@ Match bestMatch(const std::vector<S11Point> &s11)
     return match;
 }
 
-std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11)
+namespace {
+
+bool matched(const S11Point &point)
 {
-    if (s11.empty())
-        return std::nullopt;
-    const auto lowest = static_cast<std::size_t>(lowestPoint(s11) - s11.begin());
-    if (!(returnLossDb(s11[lowest].s11) <= kMatchedLevel))
-        return std::nullopt;
+    return returnLossDb(point.s11) <= kMatchedLevel;
+}
+
+// The stretch of points at or below -10 dB that holds the point, which is.
+Bandwidth stretchAround(const std::vector<S11Point> &s11, std::size_t point)
+{
     // From the last point inside to the first outside, linearly in dB.
     const auto edge = [&](std::size_t inside, std::size_t outside) {
         const double a = returnLossDb(s11[inside].s11);
@@ -145,17 +150,50 @@ std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11)
         return s11[inside].frequency + t * (s11[outside].frequency - s11[inside].frequency);
     };
     Bandwidth band;
-    std::size_t i = lowest;
-    while (i > 0 && returnLossDb(s11[i - 1].s11) <= kMatchedLevel)
+    std::size_t i = point;
+    while (i > 0 && matched(s11[i - 1]))
         --i;
     band.lowerOpen = i == 0;
     band.lower = band.lowerOpen ? s11.front().frequency : edge(i, i - 1);
-    std::size_t j = lowest;
-    while (j + 1 < s11.size() && returnLossDb(s11[j + 1].s11) <= kMatchedLevel)
+    std::size_t j = point;
+    while (j + 1 < s11.size() && matched(s11[j + 1]))
         ++j;
     band.upperOpen = j + 1 == s11.size();
     band.upper = band.upperOpen ? s11.back().frequency : edge(j, j + 1);
     return band;
+}
+
+} // namespace
+
+std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11)
+{
+    if (s11.empty())
+        return std::nullopt;
+    const auto lowest = static_cast<std::size_t>(lowestPoint(s11) - s11.begin());
+    if (!matched(s11[lowest]))
+        return std::nullopt;
+    return stretchAround(s11, lowest);
+}
+
+std::optional<Bandwidth> bandwidth10DbAt(const std::vector<S11Point> &s11, double frequency)
+{
+    if (s11.empty() || !(frequency >= s11.front().frequency) || !(frequency <= s11.back().frequency))
+        return std::nullopt;
+    // The points either side of the frequency: a stretch that holds the frequency holds one.
+    const auto above = static_cast<std::size_t>(
+            std::lower_bound(s11.begin(),
+                             s11.end(),
+                             frequency,
+                             [](const S11Point &point, double f) { return point.frequency < f; })
+            - s11.begin());
+    for (const std::size_t point : {above > 0 ? above - 1 : above, above}) {
+        if (point >= s11.size() || !matched(s11[point]))
+            continue;
+        const Bandwidth band = stretchAround(s11, point);
+        if (band.lower <= frequency && frequency <= band.upper)
+            return band;
+    }
+    return std::nullopt;
 }
 
 std::optional<double> beamwidth(const Cut &cut, double levelDb)

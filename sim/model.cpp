@@ -232,6 +232,12 @@ int engineThreads(std::int64_t cells, int usable)
     return std::clamp(best, 1, std::max(1, usable));
 }
 
+int runThreads(const Setup &setup, std::int64_t cells)
+{
+    const int usable = usableProcessors();
+    return engineThreads(cells, setup.maxThreads > 0 ? std::min(setup.maxThreads, usable) : usable);
+}
+
 ModelParameters parametersFor(Quality quality)
 {
     ModelParameters parameters;
@@ -327,8 +333,9 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         model.cells *= static_cast<std::int64_t>(axis.size());
 
     const double pulse = 9.0 / (kPi * model.excitation.halfWidth); // s, openEMS's Gaussian
+    model.timestep = cflTimestep(model.lines);
     model.maxTimesteps = static_cast<std::int64_t>(
-            std::ceil((pulse + parameters.maxNanoseconds * 1e-9) / cflTimestep(model.lines)));
+            std::ceil((pulse + parameters.maxNanoseconds * 1e-9) / model.timestep));
     model.endDb = parameters.endDb;
     for (int i = 0; i < kS11Points; ++i)
         model.frequencies.push_back(

@@ -66,6 +66,7 @@ struct Model
     std::array<std::vector<double>, 3> lines; // mm
     std::int64_t cells = 0;
     std::int64_t maxTimesteps = 0;
+    double timestep = 0.0; // s, the CFL limit of the smallest cells
     double endDb = 0.0;
     Excitation excitation;
     double currentFactor = 1.0; // the wire's current over the port's current probe's
@@ -85,8 +86,14 @@ inline constexpr double kReference = 50.0;
 
 // The threads openEMS runs fastest with for a model of so many cells, at most those usable.
 int engineThreads(std::int64_t cells, int usable);
+// The threads a run of the setup gets: as engineThreads, within the setup's most.
+int runThreads(const Setup &setup, std::int64_t cells);
 
 // simulate() with the parameters given outright, for measuring what a quality should set.
 Result simulateWith(const Setup &setup, const ModelParameters &parameters);
+
+// Throws std::invalid_argument for a geometry with problems or a range that is not positive and
+// ascending.
+void requireValid(const Setup &setup);
 
 } // namespace sim

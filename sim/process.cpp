@@ -14,7 +14,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 extern char **environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -23,6 +28,8 @@ namespace {
 
 // How often the stop flag is looked at while the child says nothing.
 constexpr int kPollMilliseconds = 50;
+// A child that a signal ended has this plus the signal's number for its status, as in the shell.
+constexpr int kSignalStatus = 128;
 
 class Descriptor
 {
@@ -73,7 +80,7 @@ public:
         }
         m_pid = -1;
         if (WIFSIGNALED(status))
-            return 128 + WTERMSIG(status);
+            return kSignalStatus + WTERMSIG(status);
         return WEXITSTATUS(status);
     }
 
@@ -91,8 +98,15 @@ bool stopped(const volatile std::sig_atomic_t *stop)
 std::optional<std::string> findOnPath(std::string_view name)
 {
     const char *path = std::getenv("PATH");
-    if (path == nullptr)
-        return std::nullopt;
+    std::string standard;
+    if (path == nullptr) {
+        standard.resize(::confstr(_CS_PATH, nullptr, 0));
+        if (standard.empty())
+            return std::nullopt;
+        ::confstr(_CS_PATH, standard.data(), standard.size());
+        standard.pop_back(); // the terminating null
+        path = standard.c_str();
+    }
     std::string_view rest = path;
     while (true) {
         const auto colon = rest.find(':');
@@ -213,6 +227,99 @@ int runProgram(const std::string &path,
         throw Cancelled("stopped while the engine ran");
     }
     return child.wait();
+}
+
+std::optional<int> endingSignal(int status)
+{
+    if (status > kSignalStatus && status <= kSignalStatus + SIGRTMAX)
+        return status - kSignalStatus;
+    return std::nullopt;
+}
+
+std::string signalName(int signal)
+{
+    // The signals a crashed program ends by, and the one the kernel ends the largest program with
+    // when memory runs out.
+    static constexpr std::array<std::pair<int, std::string_view>, 6> kNames = {{
+            {SIGSEGV, "segmentation fault"},
+            {SIGABRT, "aborted"},
+            {SIGBUS, "bus error"},
+            {SIGFPE, "arithmetic exception"},
+            {SIGILL, "illegal instruction"},
+            {SIGKILL, "killed, as the system does when memory runs out"},
+    }};
+    for (const auto &[number, name] : kNames)
+        if (number == signal)
+            return std::string(name);
+    return "signal " + std::to_string(signal);
+}
+
+namespace {
+
+// The whole first line of a small file, or nothing.
+std::optional<std::string> firstLine(const std::string &path)
+{
+    std::ifstream file(path);
+    std::string line;
+    if (!std::getline(file, line))
+        return std::nullopt;
+    return line;
+}
+
+std::optional<double> wholeNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data())
+        return std::nullopt;
+    return static_cast<double>(value);
+}
+
+// "MemAvailable:   23456789 kB" of /proc/meminfo, in bytes.
+std::optional<double> systemAvailable()
+{
+    std::ifstream file("/proc/meminfo");
+    constexpr std::string_view kLabel = "MemAvailable:";
+    constexpr double kKibibyte = 1024.0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind(kLabel, 0) == 0) {
+            if (const auto kib = wholeNumber(std::string_view(line).substr(kLabel.size())))
+                return *kib * kKibibyte;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the control group (version 2) of this process may still take, where it has a limit.
+std::optional<double> groupAvailable()
+{
+    // "0::/the/group"
+    const auto group = firstLine("/proc/self/cgroup");
+    if (!group || group->rfind("0::", 0) != 0)
+        return std::nullopt;
+    const std::string folder = "/sys/fs/cgroup" + group->substr(3);
+    const auto limit = firstLine(folder + "/memory.max");
+    const auto used = firstLine(folder + "/memory.current");
+    if (!limit || !used || *limit == "max")
+        return std::nullopt;
+    const auto limitBytes = wholeNumber(*limit);
+    const auto usedBytes = wholeNumber(*used);
+    if (!limitBytes || !usedBytes)
+        return std::nullopt;
+    return std::max(0.0, *limitBytes - *usedBytes);
+}
+
+} // namespace
+
+std::optional<double> availableMemory()
+{
+    const auto system = systemAvailable();
+    const auto group = groupAvailable();
+    if (system && group)
+        return std::min(*system, *group);
+    return system ? system : group;
 }
 
 int usableProcessors()

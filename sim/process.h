@@ -11,7 +11,8 @@
 
 namespace sim {
 
-// The program's path in the first folder of PATH that holds it as an executable file.
+// The program's path in the first folder of PATH that holds it as an executable file; where
+// PATH is not set, the system's standard folders, as execvp searches them.
 std::optional<std::string> findOnPath(std::string_view name);
 
 // Runs the program in the folder with LC_ALL=C, its standard output and error both to onLine,
@@ -24,6 +25,12 @@ int runProgram(const std::string &path,
                const std::function<void(std::string_view)> &onLine,
                const volatile std::sig_atomic_t *stop,
                const std::function<void()> &whileRunning = {});
+
+// The signal that ended a program, from runProgram's status; nothing for an exit status.
+std::optional<int> endingSignal(int status);
+
+// A signal in words: "segmentation fault", "aborted", "signal 40".
+std::string signalName(int signal);
 
 // The processors this process may run on.
 int usableProcessors();

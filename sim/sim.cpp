@@ -1,5 +1,6 @@
 #include "sim.h"
 
+#include "estimate.h"
 #include "hdf5_file.h"
 #include "model.h"
 #include "number_io.h"
@@ -7,13 +8,19 @@
 #include "process.h"
 #include "settling.h"
 
+#include "number_text.h"
+
 #include <stdlib.h> // mkdtemp
+#include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -26,36 +33,101 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A length for a message.
+// A length for a message, with the decimals that tell it from 0: "0.001 mm", not "0 mm".
 std::string mm(double value)
 {
-    return decimalText(value, 2) + " mm";
+    constexpr int kDecimals = 2;
+    constexpr int kMostDecimals = 15;
+    int decimals = kDecimals;
+    while (decimals < kMostDecimals && value != 0.0 && std::isfinite(value)
+           && decimalText(value, decimals) == "0")
+        ++decimals;
+    return decimalText(value, decimals) + " mm";
 }
 
-// The run's own folder under TMPDIR, gone with this object.
+// A size for a message.
+std::string byteText(double bytes)
+{
+    std::string text;
+    calc::text::appendBytes(text, bytes, ".");
+    return text;
+}
+
+// What the run's folder saw that its caller reports: a file system that filled up, or a kept
+// copy that failed.
+struct FolderReport
+{
+    std::optional<std::string> fullTmpdir; // TMPDIR as named in messages, where it filled up
+    std::optional<std::string> keepFailure;
+};
+
+// The bytes that those who are not root may still write where the path lies.
+std::optional<double> freeBytes(const std::string &path)
+{
+    struct statvfs status = {};
+    if (::statvfs(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<double>(status.f_bavail) * static_cast<double>(status.f_frsize);
+}
+
+// The run's own folder under TMPDIR, gone with this object. Made only where TMPDIR has room for
+// what the run is expected to write; where the run fails while the file system is (nearly)
+// full, the report says so, for that is why.
 class RunFolder
 {
 public:
-    RunFolder()
+    RunFolder(double neededBytes, FolderReport &report)
+        : m_report(report)
+        , m_needed(neededBytes)
+        , m_exceptions(std::uncaught_exceptions())
     {
         const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-        pattern += "/orlenza-sim-XXXXXX";
+        const bool set = tmp != nullptr && *tmp != '\0';
+        m_tmpdir = set ? tmp : "/tmp";
+        m_named = "TMPDIR (" + m_tmpdir + (set ? ")" : ", as TMPDIR is not set)");
+        std::string pattern = m_tmpdir + "/orlenza-sim-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
-            throw EngineFailed("cannot make a folder for the engine under " + pattern);
+            throw FolderFailed(m_named + " cannot hold the run's folder: cannot make "
+                               + pattern.substr(0, pattern.size() - 6)
+                               + "...: " + std::strerror(errno));
         m_path = pattern;
+        const auto free = freeBytes(m_path);
+        if (free && *free < neededBytes) {
+            remove();
+            throw FolderFailed(m_named + " has " + byteText(*free) + " free, and the run writes "
+                               + "about " + byteText(neededBytes)
+                               + " there: free some room, or point TMPDIR elsewhere");
+        }
     }
     RunFolder(const RunFolder &) = delete;
     RunFolder &operator=(const RunFolder &) = delete;
     ~RunFolder()
     {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
+        // A failure with the file system full: whatever failed, that is the reason. Its last
+        // file is one the engine could not write, rarely more than a quarter of its output.
+        constexpr double kFullMargin = 1 << 20;
+        if (std::uncaught_exceptions() > m_exceptions) {
+            const auto free = freeBytes(m_path);
+            if (free && *free < std::max(kFullMargin, 0.25 * m_needed))
+                m_report.fullTmpdir = m_named;
+        }
+        remove();
     }
     const std::string &path() const { return m_path; }
     std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
 
 private:
+    void remove() const
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+
+    FolderReport &m_report;
+    double m_needed;
+    int m_exceptions;
+    std::string m_tmpdir;
+    std::string m_named;
     std::string m_path;
 };
 
@@ -64,7 +136,7 @@ void writeFile(const std::string &path, const std::string &text)
     std::ofstream file(path, std::ios::binary);
     file << text;
     if (!file.flush())
-        throw EngineFailed("cannot write " + path);
+        throw EngineFailed("cannot write " + path + ": " + std::strerror(errno));
 }
 
 // The last lines of a program's output, for a failure's message.
@@ -89,6 +161,20 @@ private:
     static constexpr std::size_t kKept = 8;
     std::deque<std::string> m_lines;
 };
+
+// A program's ending that is not success, in words with its last lines: a signal is a crash.
+[[noreturn]] void failed(std::string_view program, int status, const Log &log)
+{
+    const std::string name(program);
+    if (const auto signal = endingSignal(status)) {
+        const std::string tail = log.tail();
+        // What the C++ runtime prints before it aborts on an allocation that failed.
+        const bool memory = tail.find("bad_alloc") != std::string::npos;
+        throw EngineCrashed(name + (memory ? " ran out of memory and crashed (" : " crashed (")
+                            + signalName(*signal) + "); its last lines:" + tail);
+    }
+    throw EngineFailed(name + " ended with status " + std::to_string(status) + ":" + log.tail());
+}
 
 // The number after the label up to the next blank, or nothing.
 std::optional<double> numberAfter(std::string_view line, std::string_view label)
@@ -356,7 +442,7 @@ std::vector<std::string> geometryProblems(const Geometry &g)
     return problems;
 }
 
-Result simulateWith(const Setup &setup, const ModelParameters &parameters)
+void requireValid(const Setup &setup)
 {
     const auto problems = geometryProblems(setup.geometry);
     if (!problems.empty())
@@ -364,6 +450,13 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
     if (!(setup.lower > 0.0) || !(setup.upper >= setup.lower) || !(setup.patternFrequency > 0.0))
         throw std::invalid_argument("the range must be positive and ascending, and the pattern's "
                                     "frequency positive");
+}
+
+namespace {
+
+Result runModel(const Setup &setup, const ModelParameters &parameters, FolderReport &report)
+{
+    requireValid(setup);
 
     const auto engine = findOnPath("openEMS");
     if (!engine)
@@ -373,30 +466,29 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
         throw EngineMissing(engineMissing("nf2ff"));
 
     const Model model = buildModel(setup, parameters);
-    const RunFolder folder;
+    const RunFolder folder(folderBytes(model), report);
     // Whatever way this ends, a folder asked for keeps what the run wrote.
     struct Keeper
     {
         const RunFolder &folder;
         const std::optional<std::string> &destination;
+        FolderReport &report;
         ~Keeper()
         {
             if (destination) {
                 try {
                     keep(folder, *destination);
-                } catch (const EngineFailed &) { // NOLINT(bugprone-empty-catch): the run's own
-                }                                // failure is the one to report
+                } catch (const EngineFailed &failed) {
+                    report.keepFailure = failed.what();
+                }
             }
         }
     };
-    const Keeper keeper{folder, setup.keepFolder};
+    const Keeper keeper{folder, setup.keepFolder, report};
     Result result;
     result.patternFrequency = setup.patternFrequency;
     result.cells = model.cells;
-    const int usable = usableProcessors();
-    result.threads = engineThreads(model.cells,
-                                   setup.maxThreads > 0 ? std::min(setup.maxThreads, usable)
-                                                        : usable);
+    result.threads = runThreads(setup, model.cells);
     result.warnings = model.warnings;
 
     writeFile(folder.file(kEngineFile), model.engineXml);
@@ -424,7 +516,7 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
             [&] { watch.look(seconds()); });
     result.engineSeconds = seconds();
     if (status != 0)
-        throw EngineFailed("openEMS ended with status " + std::to_string(status) + ":" + log.tail());
+        failed("openEMS", status, log);
 
     if (figures.cells > 0)
         result.cells = figures.cells;
@@ -485,14 +577,32 @@ Result simulateWith(const Setup &setup, const ModelParameters &parameters)
                 [&farLog](std::string_view line) { farLog.add(line); },
                 setup.stop);
         if (farStatus != 0)
-            throw EngineFailed("nf2ff ended with status " + std::to_string(farStatus) + ":"
-                               + farLog.tail());
+            failed("nf2ff", farStatus, farLog);
         result.engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now()
                                                               - farStart)
                                         .count();
         readPattern(folder.file(kFarFieldOutput), model.patternAngles, result);
     }
     return result;
+}
+
+} // namespace
+
+Result simulateWith(const Setup &setup, const ModelParameters &parameters)
+{
+    FolderReport report;
+    try {
+        Result result = runModel(setup, parameters, report);
+        // The kept copy is made as the run's folder goes, after the result.
+        result.keepFailure = report.keepFailure;
+        return result;
+    } catch (const EngineFailed &) {
+        if (report.fullTmpdir)
+            throw OutOfSpace(*report.fullTmpdir
+                             + " ran out of space during the run: free some room there, or point "
+                               "TMPDIR elsewhere");
+        throw;
+    }
 }
 
 Result simulate(const Setup &setup)

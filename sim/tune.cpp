@@ -133,6 +133,7 @@ public:
 
         // The textbook and two shorter probes.
         std::vector<Geometry> round;
+        round.reserve(kFirstLengths.size());
         for (const double share : kFirstLengths)
             round.push_back(withLength(m_textbook, share * m_textbook.probeLength));
         simulateRound(round);

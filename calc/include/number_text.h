@@ -64,4 +64,8 @@ void appendFixedPoint(std::string &text,
 // "2412.5". The value is finite.
 void appendShortest(std::string &text, double value, std::string_view separator);
 
+// Appends a size in bytes in decimal units, with one decimal below ten of them: "820 kB",
+// "1.5 MB", "190 GB". The value is finite and not negative.
+void appendBytes(std::string &text, double bytes, std::string_view separator);
+
 } // namespace calc::text

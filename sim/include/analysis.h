@@ -21,20 +21,27 @@ struct Match
 {
     double frequency = 0.0; // MHz
     double s11Db = 0.0;
+    // The lowest point is the first or the last: the best match may lie beyond the results.
+    bool atRangeEnd = false;
 };
 Match bestMatch(const std::vector<S11Point> &s11);
 
-// The edges of the stretch around the best match where |S11| lies at or below -10 dB,
-// interpolated between points; none where it never does. An edge at the end of the results is
-// open: the band may reach beyond it.
+// The edges of a stretch where |S11| lies at or below -10 dB, interpolated between points
+// linearly in dB. An edge at the end of the results is open: the band may reach beyond it.
 struct Bandwidth
 {
     double lower = 0.0; // MHz
     double upper = 0.0;
     bool lowerOpen = false;
     bool upperOpen = false;
+    friend bool operator==(const Bandwidth &, const Bandwidth &) = default;
 };
+// The stretch around the best match, the deepest dip's own; none where |S11| never reaches
+// -10 dB.
 std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11);
+// The stretch that holds the frequency; none where |S11| lies above -10 dB there, or the
+// frequency outside the results.
+std::optional<Bandwidth> bandwidth10DbAt(const std::vector<S11Point> &s11, double frequency);
 
 // The cut's directivity at an angle, interpolated between its points.
 double directivityAt(const Cut &cut, double angle);

@@ -153,7 +153,30 @@ struct Result
     double s11Change = 0.0; // at the end, and the far field's share still lacking
     double fieldShare = 0.0;
     std::vector<std::string> warnings;
+    // Why the folder of Setup::keepFolder did not receive the run, where it did not.
+    std::optional<std::string> keepFailure;
 };
+
+// What a run will take, from its model, before the engine starts.
+struct Estimate
+{
+    std::int64_t cells = 0;
+    std::int64_t maxTimesteps = 0; // the limit that ends a run short of its energy criterion
+    std::int64_t timesteps = 0;    // where the energy criterion is expected to end it
+    int threads = 0;
+    double memoryBytes = 0.0;          // openEMS's peak
+    double folderBytes = 0.0;          // the run's folder under TMPDIR, at its end
+    double seconds = 0.0;              // the engine's time to the expected end
+    double maxSeconds = 0.0;           // and to the limit
+    std::vector<std::string> warnings; // the model's, as the run's result will carry them
+};
+
+// Throws std::invalid_argument as simulate() does.
+Estimate estimate(const Setup &setup);
+
+// The bytes of memory this process may still take: what the system has available, within the
+// limit of its control group; nothing where neither can be read.
+std::optional<double> availableMemory();
 
 // openEMS's executables are not on PATH: the message names the package.
 struct EngineMissing : std::runtime_error
@@ -162,6 +185,22 @@ struct EngineMissing : std::runtime_error
 };
 // The engine failed or wrote what cannot be read.
 struct EngineFailed : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+// openEMS was ended by a signal (a crash): the message names it and quotes its last lines.
+struct EngineCrashed : EngineFailed
+{
+    using EngineFailed::EngineFailed;
+};
+// The file system of the run's folder filled up while the run wrote it: the message names TMPDIR.
+struct OutOfSpace : EngineFailed
+{
+    using EngineFailed::EngineFailed;
+};
+// The run's folder cannot be made under TMPDIR, or its file system has too little room for the
+// run; nothing has run. The message names TMPDIR and says why.
+struct FolderFailed : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
@@ -177,7 +216,7 @@ std::vector<std::string> rangeNotices(const Setup &setup);
 
 // Runs the model in its own temporary folder under TMPDIR, removed on every exit. Throws
 // std::invalid_argument for a geometry with problems or a range that is not positive and
-// ascending, EngineMissing, EngineFailed or Cancelled.
+// ascending, EngineMissing, FolderFailed, EngineFailed (EngineCrashed, OutOfSpace) or Cancelled.
 Result simulate(const Setup &setup);
 
 } // namespace sim

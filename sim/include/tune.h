@@ -31,8 +31,9 @@ struct TuneResult
     int simulations = 0;
 };
 
-// The most simulations tune() runs with the default budget.
+// The most simulations tune() runs with the default budget, in rounds of those side by side.
 inline constexpr int kTuneSimulations = 9;
+inline constexpr int kTuneRounds = 3;
 
 TuneResult tune(const TuneSetup &tuneSetup);
 

@@ -507,6 +507,17 @@ for point in answer("--sweep", "frequency=2250:2500:50"):
 ' "$cli"
 
 # --- The simulation's command line, short of the engine ---------------------------------------
+# Without openEMS on PATH: what is refused before the engine is looked for does not exit 69.
+no_engine() { env PATH=/nonexistent "$@"; }
+# refused_with code "args" pattern: as fails_with, with no engine to be found.
+refused_with() {
+    local code=$1 args=$2 pattern=$3 status=0
+    split_words "$args"
+    no_engine "$cli" "${words[@]}" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq "$code" ] || { echo "exit $status, expected $code"; cat "$work/err"; return 1; }
+    [ ! -s "$work/out" ] || { echo "standard output not empty:"; cat "$work/out"; return 1; }
+    grep -Eq -- "$pattern" "$work/err" || { echo "no /$pattern/ in:"; cat "$work/err"; return 1; }
+}
 check "a simulation's option without --simulate" \
     fails_with 64 "-f 2450 -d 90 --length 150" "^orlenza-cli: --length goes with --simulate or --tune$"
 check "--simulate and --tune exclude each other" fails_with 64 "--simulate --tune -f 2450 -d 90" "excludes"
@@ -516,26 +527,108 @@ check "an unknown quality" \
 for case in "--probe-length 45=the probe, 45" "--probe-distance 200=less than the can's length" \
     "--wire 31=must be thinner than the probe is long" "--length 40=less than the can's length"; do
     check "a geometry that does not fit: ${case%%=*}" \
-        fails_with 65 "--simulate -f 2450 -d 90 ${case%%=*}" "the geometry does not fit: .*${case#*=}"
+        refused_with 65 "--simulate -f 2450 -d 90 ${case%%=*}" "the geometry does not fit: .*${case#*=}"
 done
-check "a geometry that does not fit names the clamped diameter it was built for" \
-    fails_with 65 "--simulate -f 2450 -d 85 --wire 31" "notice: the diameter 85 mm .* replaced by 90 mm"
+check "a length in a message has the digits that tell it from 0" \
+    refused_with 65 "--simulate -f 2450 -d 90 --length 0.001" "less than the can's length, 0.001 mm$"
+# The window's clamp suits a calculation that shows the diameter it used; a run of minutes takes
+# the can given or none. The calculation keeps its clamp.
+for task in --simulate --tune; do
+    for diameter in 38 120; do
+        check "$task of a $diameter mm can refuses the clamp and names --any-diameter" \
+            refused_with 65 "$task -f 5800 -d $diameter" \
+            "^orlenza-cli: the diameter $diameter mm lies outside 90 to 110 mm, .*give --any-diameter to simulate $diameter mm$"
+    done
+done
+check "... while the calculation clamps 38 mm to 90 with a notice" \
+    csv_is "-f 5800 -d 38" diameter_mm=90 clamped=true
+check "... and --any-diameter lets the simulation go on, to the engine" \
+    refused_with 69 "--simulate -f 5800 -d 38 --any-diameter --quality draft" "install the package openems"
 # The textbook's dimensions, written in the locale's separator, read back in it.
 check "a simulation under it_IT.UTF-8 takes the textbook's probe, 30.6 mm" bash -c "
     status=0; ${italian[*]} '$cli' --simulate -f 2450 -d 90 --wire 31 2>'$work/err' || status=\$?
     [ \$status -eq 65 ] && grep -q 'thinner than the probe is long, 30.6 mm' '$work/err' ||
         { echo \"exit \$status\"; cat '$work/err'; false; }"
 check "no wave to simulate below the cut-off" \
-    fails_with 65 "--simulate -f 1500 -d 100" "at or below its TE11 cut-off"
+    refused_with 65 "--simulate -f 1500 -d 100" "at or below its TE11 cut-off"
 for range in 2500:2400 2400:2400 0:2400 2400 2400:abc; do
-    check "a range $range that is none" fails_with "$([ "$range" = 2400 ] && echo 64 || echo 65)" \
+    check "a range $range that is none" refused_with "$([ "$range" = 2400 ] && echo 64 || echo 65)" \
         "--simulate -f 2450 -d 90 --range $range" "--range: "
 done
 check "openEMS missing: one line naming the package, exit 69" bash -c "
     status=0; env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --quality draft \
         >'$work/out' 2>'$work/err' || status=\$?
-    [ \$status -eq 69 ] && [ ! -s '$work/out' ] && [ \$(grep -vc notice '$work/err') -eq 1 ] &&
+    [ \$status -eq 69 ] && [ ! -s '$work/out' ] &&
+    [ \$(grep -vc -e notice: -e warning: '$work/err') -eq 1 ] &&
     grep -q 'install the package openems' '$work/err'"
+
+# --- A simulation's size and outputs, checked before the engine starts -------------------------
+check "--max-cells below the mesh's cells: exit 65 at once, naming both" \
+    refused_with 65 "--simulate -f 2450 -d 90 --max-cells 1000" \
+    "^orlenza-cli: the mesh would need [0-9]+ cells, more than --max-cells 1000$"
+check "--max-cells raises the limit: the run goes on, to the engine" \
+    refused_with 69 "--simulate -f 2450 -d 90 --quality draft --max-cells 100000000" "install the package"
+for cells in 0 -5 1.5 many; do
+    check "--max-cells $cells is no count of cells" \
+        refused_with 65 "--simulate -f 2450 -d 90 --max-cells $cells" "^orlenza-cli: --max-cells: '$cells' is not a whole number"
+done
+check "--max-cells goes with --simulate" \
+    fails_with 64 "-f 2450 -d 90 --max-cells 1000" "^orlenza-cli: --max-cells goes with --simulate or --tune$"
+# A range to 100 GHz puts cells of a thirty-fifth of 3 mm on a box a wavelength at 2600 MHz
+# wider than the can: billions of cells, hundreds of GB, beyond any machine.
+check "a range to 100 GHz: exit 65 at once, with the cells, the memory and a range that fits" \
+    refused_with 65 "--simulate -f 2450 -d 90 --range 2600:100000" \
+    "^orlenza-cli: the range reaches 100000 MHz: the mesh would need [0-9.]+ × 10[⁰¹²³⁴⁵⁶⁷⁸⁹]+ cells and [0-9.]+ (GB|TB) of memory, more than the [0-9.]+ [kMGT]?B free; a range up to about [0-9]+ MHz fits in "
+fitting=$(grep -o 'a range up to about [0-9]*' "$work/err" | grep -o '[0-9]*$')
+check "... and the range it names does fit: it goes on, to the engine" \
+    refused_with 69 "--simulate -f 2450 -d 90 --range 2600:${fitting:-0}" "install the package"
+check "... the most that fits, to two digits: a fifth more does not" \
+    refused_with 65 "--simulate -f 2450 -d 90 --range 2600:$((${fitting:-0} * 6 / 5))" "^orlenza-cli: the range reaches"
+# A can 10 m long: some 14 million cells, and its pulse takes most of the time-step limit to
+# leave: hours, which it says before it starts, off a terminal too.
+check "a run of hours tells its estimate before it starts" \
+    refused_with 69 "--simulate -f 2450 -d 90 --length 10000" \
+    "^orlenza-cli: notice: this simulation takes about ([0-9]+ h )?[0-9]+ min: [0-9.]+( × 10⁷)? cells in [0-9.]+ GB, about [0-9]+ time steps on [0-9]+ threads"
+check "... a draft run of the textbook can tells none" \
+    bash -c "! env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --quality draft 2>&1 | grep -q 'takes about'"
+# TM01's cut-off in a 90 mm can: 2.404826 c / (pi 90 mm) = 2549.8 MHz. The default range ends
+# 2 % short of it, at 2498.8 MHz, where the frequency lies below that, and otherwise reaches
+# 15 % above the frequency. Either side, a notice before the run names the cut-off.
+for frequency in 2498 2499 2500; do
+    check "at $frequency MHz in a 90 mm can, a notice of TM01's cut-off at 2549.8 MHz" \
+        refused_with 69 "--simulate -f $frequency -d 90 --quality draft" \
+        "^orlenza-cli: notice: TM01's cut-off, 2549.8 MHz, lies (just above|in) the range"
+done
+# The outputs, opened before the engine is looked for: these exit 73, not 69.
+check "--plot into a folder that does not exist: exit 73, the path and the reason" \
+    refused_with 73 "--simulate -f 2450 -d 90 --plot /nonexistent/dir/x.svg" \
+    "^orlenza-cli: --plot: cannot write /nonexistent/dir/x.svg: No such file or directory$"
+check "--plot onto a folder: exit 73" \
+    refused_with 73 "--simulate -f 2450 -d 90 --plot $work" \
+    "^orlenza-cli: --plot: cannot write $work: Is a directory$"
+check "--plot made for a run that fails is removed again" bash -c "
+    status=0; env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --plot '$work/never.svg' 2>/dev/null ||
+        status=\$?
+    [ \$status -eq 69 ] && [ ! -e '$work/never.svg' ]"
+echo "the user's own" >"$work/plot.svg"
+check "... and one that was there keeps what it held" bash -c "
+    env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --plot '$work/plot.svg' 2>/dev/null
+    [ \"\$(cat '$work/plot.svg')\" = \"the user's own\" ]"
+check "--keep onto a file: exit 73" \
+    refused_with 73 "--simulate -f 2450 -d 90 --keep $work/plot.svg" \
+    "^orlenza-cli: --keep: cannot keep the run in $work/plot.svg: it is a file, not a folder$"
+mkdir "$work/earlier"
+echo "the user's model" >"$work/earlier/can.xml"
+check "--keep into a folder that holds files: exit 73, nothing overwritten" bash -c "
+    status=0; env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --keep '$work/earlier' 2>'$work/err' ||
+        status=\$?
+    [ \$status -eq 73 ] &&
+    grep -q '^orlenza-cli: --keep: cannot keep the run in $work/earlier: the folder holds files already' '$work/err' &&
+    [ \"\$(cat '$work/earlier/can.xml')\" = \"the user's model\" ]"
+check "--keep: a folder made for a run that fails is removed again" bash -c "
+    status=0; env PATH=/nonexistent '$cli' --simulate -f 2450 -d 90 --keep '$work/new' 2>/dev/null ||
+        status=\$?
+    [ \$status -eq 69 ] && [ ! -e '$work/new' ]"
 
 # --- bash completion -------------------------------------------------------------------------
 # complete words...: what the completion offers for the last word.
@@ -557,6 +650,7 @@ check "completion of --quality" offers "draft fine normal " --simulate --quality
 check "completion of band names" offers "wifi-2.4 wifi-5 wifi-5.2 wifi-5.3 wifi-5.6 wifi-5.8 " --band wifi
 check "completion of the sweep's axes" offers "diameter= frequency= " --sweep ''
 check "no completion of a number" offers "" -f ''
+check "no completion of a count of cells" offers "" --simulate --max-cells ''
 
 # --- No window system ---------------------------------------------------------------------------
 check "orlenza-cli links no Qt library" bash -c "! ldd '$cli' | grep -q 'libQt6'"

@@ -239,6 +239,13 @@ std::string outputOf(const std::function<void()> &call)
     return output;
 }
 
+// The plot's SVG in a file, to read back.
+void writePlot(const cli::PlotData &data, const fs::path &path)
+{
+    const std::string svg = cli::plotSvg(data);
+    std::ofstream(path, std::ios::binary) << svg;
+}
+
 class PlotTest : public ::testing::Test
 {
 protected:
@@ -257,7 +264,7 @@ TEST_F(PlotTest, drawsS11AndBothCutsIntoWellFormedSvgAndNothingElse)
 {
     const cli::PlotData data = samplePlot();
     const fs::path path = m_dir / "plot.svg";
-    EXPECT_EQ(outputOf([&] { cli::writePlot(data, path.string()); }), "");
+    EXPECT_EQ(outputOf([&] { writePlot(data, path.string()); }), "");
 
     const Svg svg = readSvg(path);
     EXPECT_THAT(svg.texts,
@@ -296,7 +303,7 @@ TEST_F(PlotTest, drawsS11AndBothCutsIntoWellFormedSvgAndNothingElse)
 
     // Nothing of the first plot stays in PLplot to change a second one.
     const fs::path again = m_dir / "again.svg";
-    cli::writePlot(data, again.string());
+    writePlot(data, again.string());
     EXPECT_EQ(contents(again), contents(path));
 }
 
@@ -306,12 +313,27 @@ TEST_F(PlotTest, marksOneFrequencyWithALineWhereTheBandHasNoWidth)
     data.bandLower = 2450.0;
     data.bandUpper = 2450.0;
     const fs::path path = m_dir / "plot.svg";
-    cli::writePlot(data, path.string());
+    writePlot(data, path.string());
 
     const Svg svg = readSvg(path);
     EXPECT_THAT(svg.texts, IsSupersetOf({"Reflection at the feed", "2450 MHz"}));
     // The line across the panel and its legend sample.
     EXPECT_EQ(polylineCounts(svg, kFrequencyStroke), (std::pair<std::size_t, std::size_t>{2, 0}));
+}
+
+// A best match at an end of the range may lie beyond it: the plot says so, and only then.
+TEST_F(PlotTest, saysWhereTheBestMatchLiesAtAnEndOfTheRange)
+{
+    constexpr std::string_view kNote = "best match at the range's end: it may lie beyond";
+    cli::PlotData data = samplePlot();
+    const fs::path inside = m_dir / "inside.svg";
+    writePlot(data, inside);
+    EXPECT_THAT(readSvg(inside).texts, ::testing::Not(::testing::Contains(kNote)));
+
+    data.bestMatchAtRangeEnd = true;
+    const fs::path atEnd = m_dir / "end.svg";
+    writePlot(data, atEnd);
+    EXPECT_THAT(readSvg(atEnd).texts, ::testing::Contains(kNote));
 }
 
 // Italian takes ',' for the decimal separator; the plot must not, in the coordinates nor in the
@@ -329,14 +351,14 @@ TEST_F(PlotTest, writesTheSameSvgUnderACommaLocale)
         data.frequency[i] = 2449.0 + 2.0 * static_cast<double>(i) / 368.0;
     }
     const fs::path inC = m_dir / "c.svg";
-    cli::writePlot(data, inC.string());
+    writePlot(data, inC.string());
     EXPECT_THAT(readSvg(inC).texts, IsSupersetOf({"2449.5", "2450.5"}));
 
     ASSERT_EQ(setenv("LOCPATH", locales.c_str(), 1), 0);
     ASSERT_NE(std::setlocale(LC_ALL, "it_IT.UTF-8"), nullptr);
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     const fs::path inItalian = m_dir / "it.svg";
-    cli::writePlot(data, inItalian.string());
+    writePlot(data, inItalian.string());
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
 
@@ -348,14 +370,15 @@ TEST_F(PlotTest, writesTheSameSvgUnderACommaLocale)
     }
 }
 
-TEST_F(PlotTest, refusesWhereItCannotWriteOrDrawAndSaysWhySilently)
+// Paths that cannot be written are the command line's to refuse, before its run.
+TEST_F(PlotTest, refusesWhatItCannotDrawAndSaysWhySilently)
 {
     const cli::PlotData data = samplePlot();
     const auto failure = [](const cli::PlotData &plot, const fs::path &path) {
         std::string message;
         const std::string output = outputOf([&] {
             try {
-                cli::writePlot(plot, path.string());
+                writePlot(plot, path.string());
                 message = "(none)";
             } catch (const std::runtime_error &error) {
                 message = error.what();
@@ -364,13 +387,6 @@ TEST_F(PlotTest, refusesWhereItCannotWriteOrDrawAndSaysWhySilently)
         EXPECT_EQ(output, "") << path;
         return message;
     };
-
-    const fs::path missing = m_dir / "no-such-folder" / "plot.svg";
-    EXPECT_EQ(failure(data, missing),
-              "cannot write the plot to " + missing.string() + ": No such file or directory");
-    EXPECT_FALSE(fs::exists(missing.parent_path()));
-    EXPECT_EQ(failure(data, m_dir),
-              "cannot write the plot to " + m_dir.string() + ": Is a directory");
 
     // Data it cannot draw leave a plot already there as it was.
     const fs::path kept = m_dir / "kept.svg";
@@ -402,7 +418,7 @@ TEST_F(PlotTest, throwsWherePLplotWouldExit)
         setenv("PLPLOT_DRV_DIR", noDevices.c_str(), 1);
         int code = 3; // no failure at all
         try {
-            cli::writePlot(samplePlot(), (m_dir / "plot.svg").string());
+            writePlot(samplePlot(), (m_dir / "plot.svg").string());
         } catch (const std::runtime_error &error) {
             code = std::string_view(error.what()).starts_with("cannot plot: No device") ? 0 : 2;
         }

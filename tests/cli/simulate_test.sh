@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# orlenza-cli's simulation end to end, with the real openEMS at the draft quality: its table, CSV
-# and JSON tell the same figures, its plot is valid SVG with the S11 curve and both cuts, and
-# Ctrl-C or SIGTERM ends the engine and leaves no temporary folder.
+# orlenza-cli's simulation end to end, with the real openEMS at the draft quality: its table (in the
+# locale's separator), CSV and JSON tell the same figures, and its plot is valid SVG with the S11
+# curve and both cuts; figures that could mislead say so; a file that cannot be written after the
+# run loses none of its results; a TMPDIR that cannot be used or fills up, a crashed engine, and
+# Ctrl-C, SIGTERM or SIGHUP end with their own exit code and message, no engine left running and
+# no temporary folder left behind.
 # usage: simulate_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,34 +14,54 @@ make_work_folder "${TMPDIR:-/tmp}/orlenza-simulate-test.XXXXXX"
 mkdir "$work/tmp"
 export TMPDIR=$work/tmp
 
+# The table takes the locale's separator: Italian, built into a scratch folder.
+mkdir "$work/locale"
+localedef -i it_IT -f UTF-8 "$work/locale/it_IT.UTF-8"
+
 # The textbook feed for 2450 MHz in a 90 mm can: probe 30.6 mm, 50.8 mm from the closed end, a
 # can of 152.3 mm.
 feed=(--simulate -f 2450 -d 90 --quality draft)
-# run_feed output arguments...: one simulation of the feed; a failed run shows its messages.
+# Figures that could mislead: a probe of 25 mm matches best near 2130 MHz, far below the
+# frequency, whose |S11| lies near -10 dB; a range from 2150 MHz cuts that dip off, so that the
+# lowest |S11| is the range's first point.
+misleading=(--probe-length 25 --range 2150:2817.5)
+# run_feed output status [VARIABLE=value...] -- arguments...: one simulation of the feed that
+# exits with the status; one that does not shows its messages.
 run_feed() {
-    local output=$1 status=0
+    local output=$1 expected=$2 status=0 environment=()
+    shift 2
+    while [ "$1" != -- ]; do environment+=("$1"); shift; done
     shift
-    "$cli" "${feed[@]}" "$@" >"$work/$output" 2>"$work/$output.err" || status=$?
-    [ "$status" -eq 0 ] ||
-        { echo "FAIL: ${feed[*]} $* exited $status:" >&2; cat "$work/$output.err" >&2; exit 1; }
+    env "${environment[@]}" "$cli" "${feed[@]}" "$@" >"$work/$output" 2>"$work/$output.err" ||
+        status=$?
+    [ "$status" -eq "$expected" ] || {
+        echo "FAIL: ${feed[*]} $* exited $status, expected $expected:" >&2
+        cat "$work/$output.err" >&2
+        exit 1
+    }
 }
-run_feed feed.json --format json --plot "$work/feed.svg"
-run_feed feed.csv --format csv
-run_feed feed.table
+run_feed feed.json 0 -- "${misleading[@]}" --format json --plot "$work/feed.svg"
+# A plot that cannot be written once the run is done loses none of its results.
+run_feed feed.csv 74 -- "${misleading[@]}" --format csv --plot /dev/full
+run_feed feed.table 0 LOCPATH="$work/locale" LC_ALL=it_IT.UTF-8 -- "${misleading[@]}" \
+    --keep "$work/kept"
 
 check "the JSON parses and names the run" python3 -c '
 import json, sys
 run = json.load(open(sys.argv[1]))
 geometry = run["geometry"]
 assert (geometry["diameter_mm"], geometry["probe_length_mm"], geometry["probe_distance_mm"],
-        geometry["length_mm"], geometry["wire_mm"]) == (90, 30.6, 50.8, 152.3, 2), geometry
+        geometry["length_mm"], geometry["wire_mm"]) == (90, 25, 50.8, 152.3, 2), geometry
 assert run["quality"] == "draft" and run["converged"] is True, run["quality"]
 assert run["cells"] > 0 and run["timesteps"] > 0 and run["threads"] >= 1
 assert run["energy_db"] <= -30, run["energy_db"]
 ' "$work/feed.json"
+check "a plot that cannot be written: the CSV whole on standard output, then the file named, exit 74" \
+    bash -c "[ \$(wc -l <'$work/feed.csv') -eq 202 ] &&
+        grep -qx 'orlenza-cli: --plot: cannot write /dev/full: No space left on device' '$work/feed.csv.err'"
 # Three runs, one a format: openEMS checks its energy every 4 s of its own time, so that two runs
 # of one model stop some steps apart, and their figures differ in the last digits; within these
-# bounds, which a run's own convergence exceeds.
+# bounds, which a run's own convergence exceeds. The table's numbers take the locale's comma.
 check "JSON, CSV and the table tell the same figures" python3 -c '
 import csv, json, re, sys
 run = json.load(open(sys.argv[1]))
@@ -64,8 +87,8 @@ for row, point in zip(rows, points):
         if not ok:
             problems.append(f"{key}: {written} in CSV against {value} in JSON")
 def shown(label):
-    match = re.search(rf"^{re.escape(label)} +(-?[0-9.]+)", table, re.MULTILINE)
-    return float(match.group(1)) if match else None
+    match = re.search(rf"^{re.escape(label)} +(-?[0-9]+(,[0-9]+)?)\b", table, re.MULTILINE)
+    return float(match.group(1).replace(",", ".")) if match else None
 at = run["s11_at"][0]
 for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.3),
                             ("best match", run["best_match"]["s11_db"], 0.5),
@@ -78,6 +101,45 @@ for problem in problems[:10]:
     print(problem)
 sys.exit(1 if problems else 0)
 ' "$work/feed.json" "$work/feed.csv" "$work/feed.table"
+check "the table takes the locale's decimal comma" bash -c "
+    grep -qx 'can                 90,0 mm inside, wall 0,20 mm, 152,3 mm long' '$work/feed.table' &&
+    grep -Eq '^S11 at 2450 MHz     -?[0-9]+,[0-9] dB, VSWR [0-9]+,[0-9]{2}, Z [0-9]+,[0-9] [+-] j[0-9]+,[0-9] ohm' '$work/feed.table'"
+# The range runs from 2150 MHz in 200 even steps to its end: 2150 + i (end - 2150) / 200, each
+# and the end to the hertz.
+check "CSV frequencies: at most six decimals, evenly spaced from 2150 MHz" python3 -c '
+import csv, re, sys
+written = [row["frequency_mhz"] for row in csv.DictReader(open(sys.argv[1]))]
+bad = [text for text in written if not re.fullmatch(r"[0-9]+(\.[0-9]{1,6})?", text)]
+assert not bad, bad[:5]
+first, last = float(written[0]), float(written[-1])
+assert first == 2150, first
+for i, text in enumerate(written):
+    assert abs(float(text) - (first + i * (last - first) / 200)) <= 1.01e-6, (i, text)
+' "$work/feed.csv"
+# The lowest |S11| is the first point; the frequency lies outside the dip's -10 dB band, and in
+# a band of its own only where |S11| there is at or below -10 dB.
+check "JSON: the best match at the range's end says so; the bands are the frequency's and the dip's" python3 -c '
+import json, sys
+run = json.load(open(sys.argv[1]))
+best = run["best_match"]
+assert best["at_range_end"] is True and best["frequency_mhz"] == 2150, best
+dip = best["bandwidth_10db_mhz"]
+assert dip["lower_open"] and dip["lower"] == 2150 and not dip["upper_open"], dip
+assert dip["upper"] < 2450, dip
+band, at = run["bandwidth_10db_mhz"], run["s11_at"][0]
+assert (band is None) == (at["s11_db"] > -10), (band, at["s11_db"])
+assert band is None or band["lower"] <= 2450 <= band["upper"], band
+' "$work/feed.json"
+check "... the table likewise" bash -c "
+    grep -Eqx 'best match          -[0-9]+,[0-9] dB at 2150 MHz, at the end of the range: the best match may lie beyond it' '$work/feed.table' &&
+    grep -Eqx '(-10 dB bandwidth    none at 2450 MHz, where \|S11\| is -[0-9],[0-9] dB|-10 dB bandwidth    (below )?2[0-9]{3} to (above )?2[0-9]{3} MHz .*)' '$work/feed.table' &&
+    grep -Eqx \"best match's band   below 2150 to 2[0-9]{3} MHz \\([0-9]+ MHz or more, beyond the range\\)\" '$work/feed.table'"
+check "... and the plot" python3 -c '
+import sys, xml.etree.ElementTree as tree
+texts = ["".join(node.itertext())
+         for node in tree.parse(sys.argv[1]).iter("{http://www.w3.org/2000/svg}text")]
+sys.exit(0 if "best match at the range\x27s end: it may lie beyond" in texts else "no note in " + repr(texts))
+' "$work/feed.svg"
 check "the plot is valid SVG" xmllint --noout "$work/feed.svg"
 check "... with the S11 curve and both cuts, every point drawn" python3 -c '
 import json, sys, xml.etree.ElementTree as tree
@@ -96,12 +158,58 @@ if count not in lengths:
 if sum(length for length in lengths if length >= 50) < count + len(run["e_plane"]) // 2:
     sys.exit(f"too few points for both curves: {sorted(lengths)[-6:]}")
 ' "$work/feed.json" "$work/feed.svg"
+check "--keep: the model and the engine's output kept" bash -c "
+    cd '$work/kept' && [ -s can.xml ] && [ -s nf2ff.xml ] && [ -s openEMS.log ] && [ -s port_ut1 ] &&
+    [ -s nf2ff.h5 ]"
 check "no temporary folder is left after a run" bash -c "[ -z \"\$(ls -A '$TMPDIR')\" ]"
 
+# --- Where the run's folder cannot be: exit 73 before the engine starts -------------------------
+check "an unusable TMPDIR: exit 73, naming TMPDIR and the system's reason" bash -c "
+    status=0; TMPDIR=/nonexistent '$cli' ${feed[*]} >'$work/out' 2>'$work/err' || status=\$?
+    [ \$status -eq 73 ] && [ ! -s '$work/out' ] &&
+    grep -qx \"orlenza-cli: TMPDIR (/nonexistent) cannot hold the run's folder: cannot make /nonexistent/orlenza-sim-...: No such file or directory\" '$work/err' ||
+        { echo \"exit \$status\"; cat '$work/err'; false; }"
+# Without PATH, openEMS is looked for where execvp looks: it is found, and the folder is next.
+check "PATH unset: openEMS found in the system's folders, as execvp finds it" bash -c "
+    status=0; env -u PATH TMPDIR=/nonexistent '$cli' ${feed[*]} >/dev/null 2>'$work/err' ||
+        status=\$?
+    [ \$status -eq 73 ] && grep -q 'TMPDIR (/nonexistent)' '$work/err' ||
+        { echo \"exit \$status\"; cat '$work/err'; false; }"
+
+# A TMPDIR of its own size: a tmpfs in a mount namespace of the test's own, where the machine
+# lets users have one. in_small_tmpdir size script: runs the script with TMPDIR on the tmpfs.
+in_small_tmpdir() {
+    mkdir -p "$work/small"
+    unshare --user --map-root-user --mount bash -c '
+        mount -t tmpfs -o "size=$1" tmpfs "$2" && export TMPDIR=$2 && eval "$3"' _ "$1" "$work/small" "$2"
+}
+if ! unshare --user --map-root-user --mount true 2>/dev/null; then
+    echo "skip: no mount namespace for a small TMPDIR"
+else
+    small=$work/small
+    # 1400 KiB (1.4 MB) against a draft run's folder of some 1.5 MB.
+    check "TMPDIR too small for the run's folder: exit 73 at once, with both sizes" in_small_tmpdir 1400k "
+        status=0; '$cli' ${feed[*]} >'$work/out' 2>'$work/err' || status=\$?
+        [ \$status -eq 73 ] && [ ! -s '$work/out' ] &&
+        grep -Eqx 'orlenza-cli: TMPDIR \($small\) has 1\.4 MB free, and the run writes about [0-9.]+ MB there: free some room, or point TMPDIR elsewhere' '$work/err' &&
+        [ -z \"\$(ls -A '$small')\" ] || { echo \"exit \$status\"; cat '$work/err'; false; }"
+    # Room for the run, filled up by another program as the engine starts.
+    check "TMPDIR full during the run: exit 74, naming it, no folder left" in_small_tmpdir 3m "
+        status=0; '$cli' ${feed[*]} >'$work/out' 2>'$work/err' & pid=\$!
+        for _ in \$(seq 600); do pgrep -P \$pid -x openEMS >/dev/null && break; sleep 0.1; done
+        cat /dev/zero >'$small/filler' 2>/dev/null
+        wait \$pid || status=\$?
+        [ \$status -eq 74 ] && [ ! -s '$work/out' ] &&
+        grep -qx 'orlenza-cli: TMPDIR ($small) ran out of space during the run: free some room there, or point TMPDIR elsewhere' '$work/err' &&
+        [ \"\$(ls -A '$small')\" = filler ] || { echo \"exit \$status\"; cat '$work/err'; ls -A '$small'; false; }"
+fi
+
 # The signal to the program alone: it ends the engine it started, which runs in a group of its own.
+# interrupted signal status message [arguments...]
 interrupted() {
-    local signal=$1 expected=$2 pid engine status=0
-    "$cli" "${feed[@]}" >/dev/null 2>"$work/signal.err" &
+    local signal=$1 expected=$2 message=$3 pid engine status=0
+    shift 3
+    "$cli" "${feed[@]}" "$@" >/dev/null 2>"$work/signal.err" &
     pid=$!
     wait_until 120 pgrep -P "$pid" -x openEMS >/dev/null ||
         { echo "the engine did not start"; kill "$pid"; return 1; }
@@ -110,10 +218,35 @@ interrupted() {
     kill -s "$signal" "$pid"
     wait "$pid" || status=$?
     [ "$status" -eq "$expected" ] || { echo "exit $status, expected $expected"; cat "$work/signal.err"; return 1; }
+    grep -qxF "orlenza-cli: $message" "$work/signal.err" || { echo "not said: $message"; cat "$work/signal.err"; return 1; }
     [ -z "$(ls -A "$TMPDIR")" ] || { echo "left behind:"; ls -A "$TMPDIR"; return 1; }
     ! kill -0 "$engine" 2>/dev/null || { echo "openEMS $engine still runs"; return 1; }
 }
-check "SIGINT ends the engine, removes its folder, exit 130" interrupted INT 130
-check "SIGTERM likewise, exit 143" interrupted TERM 143
+removed="interrupted: the simulation has ended, and its files are removed"
+check "SIGINT with --keep ends the engine, keeps its files so far, exit 130" \
+    interrupted INT 130 "interrupted: the simulation has ended; its files so far are kept in $work/kept-int" \
+    --keep "$work/kept-int"
+check "... in the folder asked for" test -s "$work/kept-int/can.xml"
+check "SIGTERM ends the engine, removes its folder, exit 143" interrupted TERM 143 "$removed"
+check "SIGHUP, the terminal closed, likewise, exit 129" interrupted HUP 129 "$removed"
+
+# openEMS ended by a signal of its own: a crash, told as one, with its last lines.
+crashed() {
+    local pid engine status=0
+    ulimit -c 0
+    "$cli" "${feed[@]}" >"$work/out" 2>"$work/err" &
+    pid=$!
+    wait_until 120 pgrep -P "$pid" -x openEMS >/dev/null ||
+        { echo "the engine did not start"; kill "$pid"; return 1; }
+    engine=$(pgrep -P "$pid" -x openEMS)
+    sleep 1
+    kill -s SEGV "$engine"
+    wait "$pid" || status=$?
+    [ "$status" -eq 70 ] && [ ! -s "$work/out" ] &&
+        grep -qx 'orlenza-cli: openEMS crashed (segmentation fault); its last lines:' "$work/err" &&
+        grep -q '^  [^ ]' "$work/err" && [ -z "$(ls -A "$TMPDIR")" ] ||
+        { echo "exit $status"; cat "$work/err"; ls -A "$TMPDIR"; return 1; }
+}
+check "openEMS crashed: exit 70, the signal in words and its last lines" crashed
 
 finish

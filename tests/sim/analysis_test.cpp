@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -45,9 +46,14 @@ TEST(Match, BestMatchBetweenThePoints)
     const sim::Match match = sim::bestMatch(parabolicMatch());
     EXPECT_NEAR(match.frequency, 2330.0, 1e-6);
     EXPECT_NEAR(match.s11Db, -20.0, 1e-6);
-    // At an end of the results, the end itself.
-    const sim::Match edge = sim::bestMatch(parabolicMatch(2205.0, 2305.0));
-    EXPECT_DOUBLE_EQ(edge.frequency, 2305.0);
+    EXPECT_FALSE(match.atRangeEnd);
+    // At an end of the results, the end itself, and it says so: the match may lie beyond.
+    const sim::Match upper = sim::bestMatch(parabolicMatch(2205.0, 2305.0));
+    EXPECT_DOUBLE_EQ(upper.frequency, 2305.0);
+    EXPECT_TRUE(upper.atRangeEnd);
+    const sim::Match lower = sim::bestMatch(parabolicMatch(2355.0, 2455.0));
+    EXPECT_DOUBLE_EQ(lower.frequency, 2355.0);
+    EXPECT_TRUE(lower.atRangeEnd);
 }
 
 TEST(Match, InterpolatedAtAFrequency)
@@ -81,6 +87,46 @@ TEST(Bandwidth, TheStretchBelowTenDecibels)
     for (int step = 0; step <= 10; ++step)
         poor.push_back(pointAt(2000.0 + 50.0 * step, -9.0));
     EXPECT_FALSE(sim::bandwidth10Db(poor));
+}
+
+// Two dips: the deep one of parabolicMatch at 2330 MHz, and one of -12 dB at 2450 MHz rising
+// 0.01 dB per MHz squared, whose -10 dB stretch, linear in dB between the points every 10 MHz,
+// runs from 2445 - 10 * 1.75 / 2 = 2436.25 MHz (2435 MHz at -9.75 dB, 2445 at -11.75) to
+// 2463.75 MHz; between them |S11| is 0 dB.
+std::vector<sim::S11Point> twoDips()
+{
+    std::vector<sim::S11Point> points;
+    for (int step = 0; step <= 35; ++step) {
+        const double f = 2205.0 + 10.0 * step;
+        const double deep = -20.0 + 0.01 * (f - 2330.0) * (f - 2330.0);
+        const double shallow = -12.0 + 0.01 * (f - 2450.0) * (f - 2450.0);
+        points.push_back(pointAt(f, std::min({deep, shallow, 0.0})));
+    }
+    return points;
+}
+
+TEST(Bandwidth, TheStretchThatHoldsTheFrequencyNotTheDeepestDip)
+{
+    const auto points = twoDips();
+    const auto atFrequency = sim::bandwidth10DbAt(points, 2450.0);
+    ASSERT_TRUE(atFrequency);
+    EXPECT_NEAR(atFrequency->lower, 2436.25, 1e-9);
+    EXPECT_NEAR(atFrequency->upper, 2463.75, 1e-9);
+    // The deepest dip keeps its own.
+    const auto deepest = sim::bandwidth10Db(points);
+    ASSERT_TRUE(deepest);
+    EXPECT_NEAR(deepest->lower, 2298.75, 1e-9);
+    EXPECT_NEAR(deepest->upper, 2361.25, 1e-9);
+    EXPECT_EQ(sim::bandwidth10DbAt(points, 2330.0), deepest);
+
+    // Just within an edge, and just beyond it, between two points; between the dips; outside
+    // the results.
+    EXPECT_EQ(sim::bandwidth10DbAt(points, 2436.5), atFrequency);
+    EXPECT_EQ(sim::bandwidth10DbAt(points, 2463.5), atFrequency);
+    EXPECT_FALSE(sim::bandwidth10DbAt(points, 2436.0));
+    EXPECT_FALSE(sim::bandwidth10DbAt(points, 2464.0));
+    EXPECT_FALSE(sim::bandwidth10DbAt(points, 2400.0));
+    EXPECT_FALSE(sim::bandwidth10DbAt(points, 2600.0));
 }
 
 // 8 dBi on the axis, falling 3 dB at 33 degrees: -3 dB over 66 degrees, -10 dB at

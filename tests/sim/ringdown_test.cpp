@@ -29,7 +29,8 @@ sim::Signal ringing(double end)
 {
     const Ring rings[] = {{2.387e9, 4.6e7, 1.0, 0.3}, {2.76e9, 4.9e8, 0.4, -1.2}};
     sim::Signal signal;
-    for (double t = 0.0; t < end; t += kStep) {
+    for (int step = 0; step * kStep < end; ++step) {
+        const double t = step * kStep;
         double value = 0.0;
         if (t >= 3e-9)
             for (const Ring &ring : rings)

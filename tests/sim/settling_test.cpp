@@ -111,7 +111,9 @@ TEST_F(Settling, StopsOnlyOnceS11HasSettled)
 {
     double stop = 0.0;
     bool before = false;
-    for (double end = m_rule.pulseEnd; end <= 20e-9; end += 0.25e-9) {
+    constexpr double kLook = 0.25e-9;
+    for (int look = 0; m_rule.pulseEnd + look * kLook <= 20e-9; ++look) {
+        const double end = m_rule.pulseEnd + look * kLook;
         const sim::Settling settling = sim::settling(upTo(end), m_rule);
         if (settling.settled && before) {
             stop = end;

@@ -73,6 +73,7 @@ struct Run
     sim::Result result;
     double seconds = 0.0;
     Answer answer;
+    sim::Estimate estimate; // made before the run
 };
 
 // The textbook's dimensions, as the window computes them.
@@ -132,7 +133,7 @@ Run simulate(const Can &can,
         parameters.maxNanoseconds = 400.0;
         parameters.s11Tolerance = -1.0; // never settled
     }
-    Run run{can, quality.name, {}, 0.0, {}};
+    Run run{can, quality.name, {}, 0.0, {}, sim::estimate(setup)};
     const auto start = std::chrono::steady_clock::now();
     run.result = sim::simulateWith(setup, parameters);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -172,6 +173,9 @@ void print(const Run &run)
     figures::line("ended by", endName(r.end) + ", energy " + fixed(r.energyDb, 1) + " dB");
     figures::line("time, engine speed",
                   fixed(run.seconds, 1) + " s, " + fixed(r.engineSpeed, 1) + " MC/s");
+    figures::line("estimated before the run: time steps, time",
+                  fixed(static_cast<double>(run.estimate.timesteps), 0) + ", "
+                          + fixed(run.estimate.seconds, 1) + " s");
     figures::line("S11 at the frequency, best match",
                   fixed(a.s11Db, 2) + " dB, " + fixed(a.bestFrequency, 1) + " MHz");
     figures::line("directivity, -3 dB E and H",

@@ -1,0 +1,130 @@
+#include "output_file.h"
+
+#include "failure.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string reason(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string_view option, std::string path)
+    : m_option(option)
+    , m_path(std::move(path))
+{
+    // Not blocking: a pipe with no reader is refused rather than waited for.
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+    m_fd = ::open(m_path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    m_made = m_fd >= 0;
+    if (m_fd < 0 && errno == EEXIST)
+        m_fd = ::open(m_path.c_str(), kFlags);
+    if (m_fd < 0)
+        throw Failure{kCannotCreate, m_option + ": cannot write " + m_path + ": " + reason(errno)};
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_made && !m_written)
+        ::unlink(m_path.c_str());
+}
+
+std::optional<std::string> OutputFile::write(std::string_view text)
+{
+    const auto failed = [this](int error) {
+        return m_option + ": cannot write " + m_path + ": " + reason(error);
+    };
+    if (m_fd < 0)
+        return failed(EBADF);
+    struct stat status = {};
+    const bool regular = ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
+        return failed(errno);
+    while (!text.empty()) {
+        const ssize_t count = ::write(m_fd, text.data(), text.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return failed(count < 0 ? errno : EIO);
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    // A file system may tell of a full disc only as the data reach it.
+    const int synced = regular ? ::fsync(m_fd) : 0;
+    const int syncError = errno;
+    const int closed = ::close(m_fd);
+    const int closeError = errno;
+    m_fd = -1;
+    if (synced != 0 || closed != 0)
+        return failed(synced != 0 ? syncError : closeError);
+    m_written = true;
+    return std::nullopt;
+}
+
+KeptFolder::KeptFolder(std::string path)
+    : m_path(std::move(path))
+{
+    const auto refuse = [this](const std::string &why) {
+        throw Failure{kCannotCreate, "--keep: cannot keep the run in " + m_path + ": " + why};
+    };
+    std::error_code error;
+    const fs::file_status status = fs::status(m_path, error);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status))
+            refuse("it is a file, not a folder");
+        if (fs::directory_iterator(m_path, error) != fs::directory_iterator() || error)
+            refuse(error ? error.message()
+                         : "the folder holds files already, which the run's would overwrite; "
+                           "give a new or an empty folder");
+    } else {
+        m_made = fs::create_directories(m_path, error);
+        if (error || !m_made)
+            refuse(error ? error.message() : "it cannot be made");
+    }
+    if (::access(m_path.c_str(), W_OK | X_OK) != 0)
+        refuse(reason(errno));
+}
+
+KeptFolder::~KeptFolder()
+{
+    if (!m_made)
+        return;
+    std::error_code error;
+    if (fs::is_empty(m_path, error) && !error)
+        fs::remove(m_path, error);
+}
+
+std::optional<double> KeptFolder::freeBytes() const
+{
+    struct statvfs status = {};
+    if (::statvfs(m_path.c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<double>(status.f_bavail) * static_cast<double>(status.f_frsize);
+}
+
+bool KeptFolder::sharesFileSystemWith(const std::string &other) const
+{
+    struct stat mine = {};
+    struct stat theirs = {};
+    return ::stat(m_path.c_str(), &mine) == 0 && ::stat(other.c_str(), &theirs) == 0
+           && mine.st_dev == theirs.st_dev;
+}
+
+} // namespace cli
