@@ -20,6 +20,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +105,7 @@ public:
 
     void simulations(int first, int last, int atMost)
     {
+        m_runs.clear();
         m_prefix = (first == last ? "simulation " + std::to_string(first)
                                   : "simulations " + std::to_string(first) + " to "
                                             + std::to_string(last))
@@ -113,28 +116,40 @@ public:
     {
         if (!m_shown)
             return;
+        Run &run = m_runs[progress.run];
+        run.latest = progress;
+        if (std::isfinite(progress.s11Change) && progress.s11Change > 0.0 && !run.first)
+            run.first = progress;
+        // Side by side, the bar follows the run with the most time left.
+        const Run *slowest = &run;
+        for (const auto &[number, other] : m_runs)
+            if (timeLeft(other) > timeLeft(*slowest))
+                slowest = &other;
+        const sim::Progress &shown = slowest->latest;
         constexpr int kWidth = 24;
-        // The energy falls in dB about linearly in time: the part of the way down so far.
-        const double done = std::clamp(progress.energyDb / progress.endDb, 0.0, 1.0);
+        const double done = std::clamp(doneShare(*slowest), 0.0, 1.0);
         const int filled = static_cast<int>(done * kWidth);
         std::string line = "\r" + m_prefix + "["
                            + std::string(static_cast<std::size_t>(filled), '#')
                            + std::string(static_cast<std::size_t>(kWidth - filled), '-') + "] step "
-                           + std::to_string(progress.timestep) + ", energy ";
-        calc::text::appendRounded(line, progress.energyDb, 1, ".");
+                           + std::to_string(shown.timestep) + ", energy ";
+        calc::text::appendRounded(line, shown.energyDb, 1, ".");
         line += " of ";
-        calc::text::appendRounded(line, progress.endDb, 0, ".");
-        line += " dB, ";
-        calc::text::appendRounded(line, progress.seconds, 0, ".");
+        calc::text::appendRounded(line, shown.endDb, 0, ".");
+        line += " dB";
+        if (std::isfinite(shown.s11Change)) {
+            line += ", S11 moving ";
+            calc::text::appendRounded(line, shown.s11Change, 4, ".");
+            line += " of ";
+            calc::text::appendRounded(line, shown.s11Tolerance, 4, ".");
+        }
+        line += ", ";
+        calc::text::appendRounded(line, shown.seconds, 0, ".");
         line += " s";
-        if (done > 0.05 && done < 1.0) {
+        const double left = timeLeft(*slowest);
+        if (left > 0.0 && std::isfinite(left)) {
             line += ", about ";
-            calc::text::appendRounded(line, progress.seconds * (1.0 - done) / done, 0, ".");
-            line += " s left";
-        } else if (done <= 0.05 && m_expected > progress.seconds) {
-            // Before the energy falls, the model's estimate.
-            line += ", about ";
-            calc::text::appendRounded(line, m_expected - progress.seconds, 0, ".");
+            calc::text::appendRounded(line, left, 0, ".");
             line += " s left";
         }
         line += "\x1b[K";
@@ -151,11 +166,60 @@ public:
     }
 
 private:
+    // A run's first report of how far S11 still moves, and its latest.
+    struct Run
+    {
+        std::optional<sim::Progress> first;
+        sim::Progress latest;
+    };
+
+    // The energy falls in dB about linearly in time: the part of its way down so far.
+    static double energyShare(const sim::Progress &progress)
+    {
+        return progress.endDb < 0.0 ? progress.energyDb / progress.endDb : 0.0;
+    }
+
+    // How far S11 moves falls about exponentially, from the first report of it: the part of its
+    // way down to the tolerance so far.
+    static double settlingShare(const Run &run)
+    {
+        const sim::Progress &latest = run.latest;
+        if (!run.first || !(latest.s11Change > 0.0) || !(latest.s11Tolerance > 0.0)
+            || !(run.first->s11Change > latest.s11Tolerance))
+            return 0.0;
+        return std::log(run.first->s11Change / latest.s11Change)
+               / std::log(run.first->s11Change / latest.s11Tolerance);
+    }
+
+    static double doneShare(const Run &run)
+    {
+        return std::max(energyShare(run.latest), settlingShare(run));
+    }
+
+    // Whichever way ends the run first, once either says something; before that the model's
+    // estimate.
+    double timeLeft(const Run &run) const
+    {
+        // Until the energy has fallen by a fifth of its way, the pulse still fills the can.
+        constexpr double kEnergyTelling = 0.2;
+        constexpr double kTelling = 0.05;
+        const double seconds = run.latest.seconds;
+        double left = std::numeric_limits<double>::infinity();
+        const double energy = energyShare(run.latest);
+        if (energy > kEnergyTelling && energy < 1.0)
+            left = seconds * (1.0 - energy) / energy;
+        const double settling = settlingShare(run);
+        if (settling > kTelling && settling < 1.0)
+            left = std::min(left, (seconds - run.first->seconds) * (1.0 - settling) / settling);
+        return std::isfinite(left) ? left : m_expected - seconds;
+    }
+
     std::FILE *m_err;
     bool m_shown;
     bool m_drawn = false;
     std::string m_prefix;
     double m_expected = 0.0;
+    std::map<int, Run> m_runs;
 };
 
 // A number of the table, in its separator; "-" where it is not finite.

@@ -70,10 +70,12 @@ constexpr double kWallWavelengths = 0.041;
 constexpr double kOverlapFraction = 1e-3;
 
 // The threads openEMS 0.0.35 runs fastest with: its time steps meet at a barrier, and beyond a
-// few threads per model size the waiting costs more than the work shared (measured MC/s for 2,
-// 3, 4, 6, 8 threads: 190 k cells 40, 45, 39, 25, 17; 380 k cells 51, 62, 68, 54, 33; 720 k
-// cells 45, 61, 72, 75, 82), about the square root of the cells over this many.
-constexpr double kCellsPerSquaredThread = 20000.0;
+// few threads per model size the waiting costs more than the work shared, about the square root
+// of the cells over this many. Measured on this shared machine, in MC/s for 1, 2, 3, 4 and 6
+// threads: the half model's 144 000 draft cells 26, 21 to 30, 17, 12 and 9; its 205 000 normal
+// cells 24, 22, 19 and 17 (an earlier host gave 40, 45, 39, 25 for 190 000). One thread also
+// leaves the other processors to the runs beside it.
+constexpr double kCellsPerSquaredThread = 100000.0;
 
 // The field's own constants: SI's speed of light (mm * MHz) and the Bessel zeros themselves.
 const calc::ConstantSet &physics()
@@ -447,14 +449,17 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
 
     const double pattern = setup.patternFrequency * 1e6;
     const double sampled = std::max(pattern, model.excitation.centre + model.excitation.halfWidth);
+    // The axis, or the first line beside it in the half model: the line before the mirror lies
+    // outside what the engine solves.
+    const double axis = parameters.mirror ? firstLine : 0.0;
     if (setup.axisField)
         dumpBox(xml,
                 std::string(kAxisDump),
                 10,
                 pattern,
                 sampled,
-                {0.0, 0.0, 0.0},
-                {0.0, 0.0, g.length});
+                {axis, 0.0, 0.0},
+                {axis, 0.0, g.length});
 
     if (setup.farField) {
         // The near-to-far-field box a few cells inside the absorbers, all round the can.
@@ -465,10 +470,9 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters)
         const Point high{outer - inset, outer - inset, zHigh - inset};
         // The field on the box straight ahead and level with the mouth on two sides, in time:
         // whether the far field still lacks much (settling.h).
-        const double middle = parameters.mirror ? firstLine : 0.0;
-        const std::array<std::pair<Point, int>, 3> probes = {{{{middle, 0.0, high.z}, 2},
+        const std::array<std::pair<Point, int>, 3> probes = {{{{axis, 0.0, high.z}, 2},
                                                               {{high.x, 0.0, g.length}, 0},
-                                                              {{middle, high.y, g.length}, 1}}};
+                                                              {{axis, high.y, g.length}, 1}}};
         for (const auto &[at, normal] : probes) {
             model.fieldProbeNormals.push_back(normal);
             xml.open("ProbeBox",

@@ -227,7 +227,8 @@ private:
                     setup.geometry = fresh[i];
                     setup.maxThreads = share;
                     if (m_setup.setup.progress)
-                        setup.progress = [&](const Progress &report) {
+                        setup.progress = [&, i](Progress report) {
+                            report.run = static_cast<int>(i);
                             const std::lock_guard<std::mutex> lock(progress);
                             m_setup.setup.progress(report);
                         };

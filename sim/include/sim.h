@@ -82,6 +82,7 @@ struct Progress
     // run ends there (infinity until the excitation is over).
     double s11Change = 0.0;
     double s11Tolerance = 0.0;
+    int run = 0; // of the runs side by side, counted from 0
 };
 
 struct Setup

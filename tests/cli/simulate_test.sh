@@ -23,8 +23,9 @@ localedef -i it_IT -f UTF-8 "$work/locale/it_IT.UTF-8"
 feed=(--simulate -f 2450 -d 90 --quality draft)
 # Figures that could mislead: a probe of 25 mm matches best near 2130 MHz, far below the
 # frequency, whose |S11| lies near -10 dB; a range from 2150 MHz cuts that dip off, so that the
-# lowest |S11| is the range's first point.
-misleading=(--probe-length 25 --range 2150:2817.5)
+# lowest |S11| is the range's first point. It ends short of TM01's cut-off at 2549.8 MHz, above
+# which the can has a dip of its own.
+misleading=(--probe-length 25 --range 2150:2490)
 # run_feed output status [VARIABLE=value...] -- arguments...: one simulation of the feed that
 # exits with the status; one that does not shows its messages.
 run_feed() {
@@ -187,11 +188,11 @@ if ! unshare --user --map-root-user --mount true 2>/dev/null; then
     echo "skip: no mount namespace for a small TMPDIR"
 else
     small=$work/small
-    # 1400 KiB (1.4 MB) against a draft run's folder of some 1.5 MB.
-    check "TMPDIR too small for the run's folder: exit 73 at once, with both sizes" in_small_tmpdir 1400k "
+    # 600 KiB (0.6 MB) against a draft run's folder of some 1 MB.
+    check "TMPDIR too small for the run's folder: exit 73 at once, with both sizes" in_small_tmpdir 600k "
         status=0; '$cli' ${feed[*]} >'$work/out' 2>'$work/err' || status=\$?
         [ \$status -eq 73 ] && [ ! -s '$work/out' ] &&
-        grep -Eqx 'orlenza-cli: TMPDIR \($small\) has 1\.4 MB free, and the run writes about [0-9.]+ MB there: free some room, or point TMPDIR elsewhere' '$work/err' &&
+        grep -Eqx 'orlenza-cli: TMPDIR \($small\) has 0\.6 MB free, and the run writes about [0-9.]+ MB there: free some room, or point TMPDIR elsewhere' '$work/err' &&
         [ -z \"\$(ls -A '$small')\" ] || { echo \"exit \$status\"; cat '$work/err'; false; }"
     # Room for the run, filled up by another program as the engine starts.
     check "TMPDIR full during the run: exit 74, naming it, no folder left" in_small_tmpdir 3m "
