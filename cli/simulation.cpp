@@ -460,7 +460,8 @@ public:
              std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
                      + " cells, " + std::to_string(result.timesteps) + " time steps, energy "
                      + number(result.energyDb, 1) + " dB, " + number(result.engineSeconds, 1)
-                     + " s on " + std::to_string(result.threads) + " threads");
+                     + " s on " + std::to_string(result.threads)
+                     + (result.threads == 1 ? " thread" : " threads"));
     }
 
     // "2229 to above 2499 MHz (270 MHz or more, beyond the range)"
@@ -973,7 +974,8 @@ private:
         const std::string size = cellCount(estimate.cells) + " cells in "
                                  + bytes(estimate.memoryBytes) + ", about "
                                  + std::to_string(estimate.timesteps) + " time steps on "
-                                 + std::to_string(estimate.threads) + " threads";
+                                 + std::to_string(estimate.threads)
+                                 + (estimate.threads == 1 ? " thread" : " threads");
         if (tuning) {
             writeMessage(m_err,
                          "notice: the tuner takes up to about " + duration(runs * estimate.seconds)

@@ -74,8 +74,8 @@ constexpr double kOverlapFraction = 1e-3;
 // of the cells over this many. Measured on this shared machine, in MC/s for 1, 2, 3, 4 and 6
 // threads: the half model's 144 000 draft cells 26, 21 to 30, 17, 12 and 9; its 205 000 normal
 // cells 24, 22, 19 and 17 (an earlier host gave 40, 45, 39, 25 for 190 000). One thread also
-// leaves the other processors to the runs beside it.
-constexpr double kCellsPerSquaredThread = 100000.0;
+// leaves the other processors to the runs beside it: one up to 337 000 cells, two up to 937 000.
+constexpr double kCellsPerSquaredThread = 150000.0;
 
 // The field's own constants: SI's speed of light (mm * MHz) and the Bessel zeros themselves.
 const calc::ConstantSet &physics()
