@@ -10,7 +10,6 @@
 namespace {
 
 using patterns::kDegree;
-using patterns::kPi;
 
 dish::Dish primeFocus(double diameter, double fOverD)
 {
