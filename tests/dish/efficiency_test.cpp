@@ -10,6 +10,7 @@
 namespace {
 
 using patterns::kDegree;
+using patterns::kPi;
 
 dish::Dish primeFocus(double diameter, double fOverD)
 {
@@ -50,8 +51,8 @@ TEST(CosineFeed, EfficiencyIsTheClosedForm)
                                                               {});
             const double t = rimAngle(fOverD);
             SCOPED_TRACE(testing::Message() << "cos^" << n << ", f/D " << fOverD);
-            EXPECT_NEAR(result.efficiency.total(), closedForm(n, t), 5e-4);
-            EXPECT_NEAR(result.efficiency.spillover, 1.0 - std::pow(std::cos(t), n + 1), 5e-4);
+            EXPECT_NEAR(result.efficiency.total(), closedForm(n, t), 1e-4);
+            EXPECT_NEAR(result.efficiency.spillover, 1.0 - std::pow(std::cos(t), n + 1), 1e-4);
             EXPECT_NEAR(result.efficiency.crossPolar, 1.0, 1e-9);
             EXPECT_NEAR(result.efficiency.phase, 1.0, 1e-9);
             EXPECT_NEAR(result.figures.subtendedHalfAngle, t / kDegree, 1e-9);
@@ -82,6 +83,26 @@ TEST(CosineFeed, BestFOverDWhereTheClosedFormPeaks)
         ASSERT_TRUE(best);
         EXPECT_NEAR(best->fOverD, c.fOverD, 0.003) << "cos^" << c.n;
         EXPECT_NEAR(best->efficiency.total(), c.efficiency, 0.001) << "cos^" << c.n;
+    }
+}
+
+// Planes as unequal as a feed's get, the power cos^2 theta in E and cos^8 theta in H: the vector
+// integration, with the 45-degree cross-polar field reflected, against Kildal's budget.
+TEST(UnequalPlanes, BudgetIsKildals)
+{
+    const auto field = [](double n) {
+        return [n](double t) { return t < kPi / 2.0 ? std::pow(std::cos(t), n / 2.0) : 0.0; };
+    };
+    const patterns::Kildal kildal(field(2.0), field(8.0));
+    const dish::FeedPattern pattern = patterns::bor1(patterns::cosine(2), patterns::cosine(8));
+    for (const double fOverD : {0.3, 0.45, 0.7}) {
+        const dish::DishResult result = dish::analyseDish(pattern, primeFocus(1000.0, fOverD), {});
+        const patterns::Budget expected = kildal.at(rimAngle(fOverD));
+        SCOPED_TRACE(testing::Message() << "f/D " << fOverD);
+        EXPECT_NEAR(result.efficiency.total(), expected.total, 1e-4);
+        EXPECT_NEAR(result.efficiency.spillover, expected.spillover, 1e-4);
+        EXPECT_NEAR(result.efficiency.crossPolar, expected.crossPolar, 1e-4);
+        EXPECT_LT(result.efficiency.crossPolar, 0.99);
     }
 }
 

@@ -150,6 +150,26 @@ TEST(OffsetDish, RimIsACircularConeFromTheFocus)
     }
 }
 
+// A feed that radiates alike in every direction puts on the dish the share of the sphere that the
+// rim's cone holds, (1 - cos half-angle) / 2, however it is aimed; as it favours no edge, it aims
+// at the cone's axis. A balanced feed's field stays co-polar on a prime-focus dish, and an offset
+// dish turns some of it (Chu and Turrin, IEEE Trans. AP-21, 1973, pp. 339-345).
+TEST(OffsetDish, IsotropicFeedFillsTheCone)
+{
+    const auto uniform = [](double) { return std::complex<double>(1.0); };
+    const dish::FeedPattern pattern = patterns::bor1(uniform, uniform);
+    for (const Section &section : kSections) {
+        const Measured m = measure(section);
+        const dish::Dish dish
+                = dish::offsetDish(m.width, m.height, dish::Measure::Focal, section.focal).dish;
+        const dish::DishResult result = dish::analyseDish(pattern, dish, {});
+        const double half = result.figures.subtendedHalfAngle * kDegree;
+        EXPECT_NEAR(result.efficiency.spillover, (1.0 - std::cos(half)) / 2.0, 1e-5);
+        EXPECT_NEAR(result.aimAngle, result.figures.coneAxisAngle, 1e-9);
+        EXPECT_LT(result.efficiency.crossPolar, 0.999);
+    }
+}
+
 TEST(PrimeFocusDish, FromEachMeasure)
 {
     // 600 mm across, 50 mm deep: f = D^2 / 16 d = 450 mm, f/D 0.75, the rim at
@@ -190,7 +210,8 @@ TEST(PrimeFocusDish, IsTheOffsetDishWithNoOffset)
     // axis, the feed turned past the rim's bisector.
     const dish::Dish nearly = dish::offsetDish(600.0, 600.5, dish::Measure::Depth, 50.0).dish;
     EXPECT_NEAR(nearly.offset, 36.7, 0.1);
-    const dish::DishResult c = dish::analyseDish(pattern, nearly, {});
+    // Its feed lies clear of the aperture: no blockage, as for the prime-focus dish without one.
+    const dish::DishResult c = dish::analyseDish(pattern, nearly, options);
     const dish::DishResult d = dish::analyseDish(pattern, prime, {});
     EXPECT_GT(c.aimAngle, c.figures.coneAxisAngle);
     EXPECT_NEAR(c.efficiency.total(), d.efficiency.total(), 2e-3);

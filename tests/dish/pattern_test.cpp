@@ -84,7 +84,9 @@ TEST(Pattern, Problems)
     }
 }
 
-// Scaled to directivity: cos^n theta ahead and nothing behind has 2(n + 1) on its axis.
+// Scaled to directivity: cos^n theta ahead and nothing behind has 2(n + 1) on its axis; with the
+// powers cos^2 theta in E and cos^4 theta in H the BOR1 feed radiates pi (1/3 + 1/5) for 1 on its
+// axis, so its directivity there is 4 pi / (8 pi / 15) = 7.5.
 TEST(Pattern, InDirectivity)
 {
     for (const int n : {2, 6}) {
@@ -95,6 +97,9 @@ TEST(Pattern, InDirectivity)
                     2.0 * (n + 1) * std::pow(std::cos(30 * kDegree), n),
                     1e-3);
     }
+    const dish::FeedPattern unequal = dish::inDirectivity(
+            patterns::bor1(patterns::cosine(2), patterns::cosine(4)));
+    EXPECT_NEAR(std::norm(unequal.hPlane.co.front()), 7.5, 1e-3);
 }
 
 } // namespace

@@ -71,60 +71,6 @@ struct OpenGuide
     }
 };
 
-// The budget of a BOR1 feed on a prime-focus paraboloid, with the integral over phi done in
-// closed form (Kildal, IEEE Trans. AP-33, 1985, pp. 903-908, for co = A + B cos 2phi and
-// cross = B sin 2phi, A and B the half sum and difference of the E- and H-plane fields), rim at t:
-//   total      = cot^2(t/2) [int_0^t (E + H) tan(theta/2)]^2 / int_0^pi (E^2 + H^2) sin theta
-//   spillover  = int_0^t (E^2 + H^2) sin theta / int_0^pi (E^2 + H^2) sin theta
-//   crossPolar = int_0^t (2A^2 + B^2) sin theta / int_0^t (2A^2 + 2B^2) sin theta
-struct Budget
-{
-    double total;
-    double spillover;
-    double crossPolar;
-};
-
-// The integrals by the midpoint rule on 0.001 degree, kept as running sums so that the budget at
-// any rim costs nothing more.
-class Kildal
-{
-public:
-    explicit Kildal(const OpenGuide &guide)
-    {
-        double sum = 0.0;
-        double power = 0.0;
-        double co = 0.0;
-        for (int i = 0; i < kSteps; ++i) {
-            const double theta = (i + 0.5) * kStep;
-            const double e = guide.e(theta);
-            const double h = guide.h(theta);
-            const double a = 0.5 * (e + h);
-            const double b = 0.5 * (e - h);
-            sum += (e + h) * std::tan(theta / 2.0) * kStep;
-            power += (e * e + h * h) * std::sin(theta) * kStep;
-            co += (2.0 * a * a + b * b) * std::sin(theta) * kStep;
-            m_sum.push_back(sum);
-            m_power.push_back(power);
-            m_co.push_back(co);
-        }
-    }
-
-    Budget at(double t) const
-    {
-        const auto i = static_cast<std::size_t>(std::lround(t / kStep)) - 1;
-        const double cot = 1.0 / std::tan(t / 2.0);
-        const double all = m_power.back();
-        return {cot * cot * m_sum[i] * m_sum[i] / all, m_power[i] / all, m_co[i] / m_power[i]};
-    }
-
-private:
-    static constexpr int kSteps = 180000;
-    static constexpr double kStep = kPi / kSteps;
-    std::vector<double> m_sum;
-    std::vector<double> m_power;
-    std::vector<double> m_co;
-};
-
 double rimAngle(double fOverD)
 {
     return 2.0 * std::atan(1.0 / (4.0 * fOverD));
@@ -157,11 +103,12 @@ TEST(OpenGuide, Ludwig3CutsAreTheClosedForm)
 TEST(OpenGuide, BudgetIsKildals)
 {
     const OpenGuide guide;
-    const Kildal kildal(guide);
+    const patterns::Kildal kildal([&](double t) { return guide.e(t); },
+                                  [&](double t) { return guide.h(t); });
     const dish::FeedPattern pattern = guide.pattern();
     for (const double fOverD : {0.25, 0.34, 0.45, 0.6, 0.9}) {
         const dish::DishResult result = dish::analyseDish(pattern, primeFocus(600.0, fOverD), {});
-        const Budget expected = kildal.at(rimAngle(fOverD));
+        const patterns::Budget expected = kildal.at(rimAngle(fOverD));
         SCOPED_TRACE(testing::Message() << "f/D " << fOverD);
         EXPECT_NEAR(result.efficiency.total(), expected.total, 5e-4);
         EXPECT_NEAR(result.efficiency.spillover, expected.spillover, 5e-4);
@@ -178,7 +125,8 @@ TEST(OpenGuide, BudgetIsKildals)
 TEST(OpenGuide, BestFOverDAndPhaseCentre)
 {
     const OpenGuide guide;
-    const Kildal kildal(guide);
+    const patterns::Kildal kildal([&](double t) { return guide.e(t); },
+                                  [&](double t) { return guide.h(t); });
     double peakFOverD = 0.0;
     double peak = 0.0;
     for (int i = 250; i <= 1000; ++i) {
