@@ -12,7 +12,6 @@
 namespace {
 
 using patterns::kDegree;
-using patterns::kPi;
 
 constexpr double kDiameter = 90.0; // mm, inside
 // x'11, the first zero of J1' (Abramowitz and Stegun, table 9.5).
