@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace dish {
@@ -46,6 +47,13 @@ void scale(FeedPattern &pattern, Factor factor)
                 (*series)[i] *= factor(pattern.theta[i]);
         }
     }
+}
+
+void requireNoProblems(const FeedPattern &pattern)
+{
+    const std::vector<std::string> problems = patternProblems(pattern);
+    if (!problems.empty())
+        throw std::invalid_argument(problems.front());
 }
 
 PhaseCentre fitPhaseCentre(const FeedPattern &pattern, double eUpTo, double hUpTo)
@@ -190,6 +198,7 @@ FeedPattern patternFromLevels(double frequency,
 
 FeedPattern inDirectivity(const FeedPattern &pattern)
 {
+    requireNoProblems(pattern);
     const double power = detail::FeedTable(pattern).totalPower();
     const double factor = std::sqrt(4.0 * detail::kPi / power);
     FeedPattern scaled = pattern;
@@ -199,6 +208,7 @@ FeedPattern inDirectivity(const FeedPattern &pattern)
 
 FeedPattern withReferenceMoved(const FeedPattern &pattern, double distance)
 {
+    requireNoProblems(pattern);
     const double k = detail::wavenumber(pattern.frequency);
     FeedPattern moved = pattern;
     scale(moved, [k, distance](double theta) {
@@ -209,6 +219,7 @@ FeedPattern withReferenceMoved(const FeedPattern &pattern, double distance)
 
 std::optional<PhaseCentre> phaseCentre(const FeedPattern &pattern, double upTo)
 {
+    requireNoProblems(pattern);
     if (!pattern.hasPhase)
         return std::nullopt;
     return fitPhaseCentre(pattern, upTo, upTo);
@@ -216,6 +227,7 @@ std::optional<PhaseCentre> phaseCentre(const FeedPattern &pattern, double upTo)
 
 std::optional<PhaseCentre> phaseCentreAtTenDb(const FeedPattern &pattern)
 {
+    requireNoProblems(pattern);
     if (!pattern.hasPhase)
         return std::nullopt;
     return fitPhaseCentre(pattern, tenDbAngle(pattern, true), tenDbAngle(pattern, false));
@@ -223,6 +235,7 @@ std::optional<PhaseCentre> phaseCentreAtTenDb(const FeedPattern &pattern)
 
 double tenDbAngle(const FeedPattern &pattern, bool ePlane)
 {
+    requireNoProblems(pattern);
     const std::vector<std::complex<double>> &co = ePlane ? pattern.ePlane.co : pattern.hPlane.co;
     const double level = 0.1 * std::norm(co.front());
     for (std::size_t i = 1; i < co.size(); ++i) {

@@ -150,12 +150,12 @@ struct CurvePoint
     Efficiency efficiency;
     double phaseCentre = 0.0; // mm, both planes; 0 without phases
 };
-inline constexpr double kCurveFirst = 0.25;
-inline constexpr double kCurveLast = 1.0;
-inline constexpr int kCurveSteps = 75; // of 0.01
+// The curve's f/D in hundredths: 0.25 to 1.
+inline constexpr int kCurveFromHundredths = 25;
+inline constexpr int kCurveToHundredths = 100;
 
-// From kCurveFirst to kCurveLast in steps of 0.01, without the points whose rim the pattern does
-// not reach. Throws std::invalid_argument for a pattern with problems.
+// Over those f/D in steps of 0.01, without the points whose rim the pattern does not reach. Throws std::invalid_argument where the pattern, the dish or the options have
+// problems (analysisProblems but the reach).
 std::vector<CurvePoint> efficiencyCurve(const FeedPattern &pattern,
                                         const Dish &family,
                                         const Options &options);

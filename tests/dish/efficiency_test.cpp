@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,43 @@ TEST(ApertureDistribution, TaperBeamwidthAndBlockage)
             EXPECT_NEAR(blocked.efficiency.taper, result.efficiency.taper, 1e-9);
         }
     }
+}
+
+// A pattern that ends before the rim cannot be analysed on that dish; the curve keeps the f/D
+// whose rim it reaches: a pattern to 70 degrees reaches f/D 1 / (4 tan 35) = 0.357 and above.
+TEST(Analysis, OnlyWhatThePatternReaches)
+{
+    dish::FeedPattern pattern = patterns::bor1(patterns::cosine(2), patterns::cosine(2), 1.0);
+    const auto keep = [](std::vector<std::complex<double>> &series) { series.resize(71); };
+    pattern.theta.resize(71);
+    for (dish::CutField *cut : {&pattern.ePlane, &pattern.hPlane, &pattern.diagonal}) {
+        keep(cut->co);
+        keep(cut->cross);
+    }
+    const dish::Dish deep = primeFocus(600.0, 0.3); // the rim at 79.6 degrees
+    const auto problems = dish::analysisProblems(pattern, deep, {});
+    ASSERT_EQ(problems.size(), 1U);
+    EXPECT_NE(problems.front().find("end at 70 degrees"), std::string::npos) << problems.front();
+    EXPECT_NE(problems.front().find("up to 79.611 degrees"), std::string::npos) << problems.front();
+    EXPECT_THROW(dish::analyseDish(pattern, deep, {}), std::invalid_argument);
+    const auto curve = dish::efficiencyCurve(pattern, deep, {});
+    ASSERT_FALSE(curve.empty());
+    EXPECT_DOUBLE_EQ(curve.front().fOverD, 0.36);
+    EXPECT_EQ(curve.size(), 65U);
+
+    // Options that make no sense are refused, not integrated.
+    dish::Options wide;
+    wide.feedDiameter = 600.0;
+    dish::Options unknown;
+    unknown.feedDiameter = std::nan("");
+    dish::Options gain;
+    gain.s11 = 1.5;
+    const dish::Dish fits = primeFocus(600.0, 0.5);
+    for (const dish::Options &options : {wide, unknown, gain}) {
+        EXPECT_FALSE(dish::analysisProblems(pattern, fits, options).empty());
+        EXPECT_THROW(dish::efficiencyCurve(pattern, fits, options), std::invalid_argument);
+    }
+    EXPECT_TRUE(dish::analysisProblems(pattern, fits, {}).empty());
 }
 
 } // namespace
