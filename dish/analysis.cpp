@@ -123,17 +123,36 @@ Dish withFOverD(const Dish &family, double fOverD)
     return {fOverD * family.width, family.width, family.offset};
 }
 
+// What the pattern, the dish and the options have wrong on their own.
+std::vector<std::string> inputProblems(const FeedPattern &pattern,
+                                       const Dish &dish,
+                                       const Options &options)
+{
+    std::vector<std::string> problems = patternProblems(pattern);
+    checkDish(dish, problems);
+    if (!(options.feedDiameter >= 0.0) || !(options.feedDiameter < dish.width))
+        problems.push_back("the can's outside diameter, " + numberText(options.feedDiameter)
+                           + " mm, does not fit the dish: it lies from 0 to below the dish's "
+                           + numberText(dish.width) + " mm");
+    if (!(std::abs(options.s11) <= 1.0))
+        problems.push_back("|S11|, " + numberText(std::abs(options.s11))
+                           + ", is above 1: a passive feed reflects at most what it is given");
+    return problems;
+}
+
+void requireNoProblems(const std::vector<std::string> &problems)
+{
+    if (!problems.empty())
+        throw std::invalid_argument(problems.front());
+}
+
 } // namespace
 
 std::vector<std::string> analysisProblems(const FeedPattern &pattern,
                                           const Dish &dish,
                                           const Options &options)
 {
-    std::vector<std::string> problems = patternProblems(pattern);
-    checkDish(dish, problems);
-    if (!(std::abs(options.s11) <= 1.0))
-        problems.push_back("|S11|, " + numberText(std::abs(options.s11))
-                           + ", is above 1: a passive feed reflects at most what it is given");
+    std::vector<std::string> problems = inputProblems(pattern, dish, options);
     if (!problems.empty())
         return problems;
     const FeedTable table(pattern);
@@ -150,9 +169,7 @@ std::vector<std::string> analysisProblems(const FeedPattern &pattern,
 
 DishResult analyseDish(const FeedPattern &pattern, const Dish &dish, const Options &options)
 {
-    const std::vector<std::string> problems = analysisProblems(pattern, dish, options);
-    if (!problems.empty())
-        throw std::invalid_argument(problems.front());
+    requireNoProblems(analysisProblems(pattern, dish, options));
     const FeedTable table(pattern);
     std::vector<detail::ApertureSample> samples;
     const Evaluation evaluation = evaluate(table, pattern, dish, options, &samples);
@@ -194,14 +211,12 @@ std::vector<CurvePoint> efficiencyCurve(const FeedPattern &pattern,
                                         const Dish &family,
                                         const Options &options)
 {
-    const std::vector<std::string> problems = patternProblems(pattern);
-    if (!problems.empty())
-        throw std::invalid_argument(problems.front());
+    requireNoProblems(inputProblems(pattern, family, options));
     const FeedTable table(pattern);
     std::vector<CurvePoint> curve;
-    curve.reserve(kCurveSteps + 1);
-    for (int step = 0; step <= kCurveSteps; ++step) {
-        const double fOverD = (25.0 + step) / 100.0;
+    curve.reserve(kCurveToHundredths - kCurveFromHundredths + 1);
+    for (int hundredths = kCurveFromHundredths; hundredths <= kCurveToHundredths; ++hundredths) {
+        const double fOverD = hundredths / 100.0;
         const Evaluation evaluation = evaluate(table,
                                                pattern,
                                                withFOverD(family, fOverD),
@@ -218,6 +233,7 @@ std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
                                     const Options &options,
                                     const std::vector<CurvePoint> &curve)
 {
+    requireNoProblems(inputProblems(pattern, family, options));
     if (curve.empty())
         return std::nullopt;
     const auto best = std::max_element(curve.begin(), curve.end(), [](auto &a, auto &b) {
