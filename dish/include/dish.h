@@ -113,7 +113,8 @@ struct DishResult
     DishFigures figures;
     Efficiency efficiency;
     double gainDbi = 0.0;
-    // The main beam's full width at -3 dB, in degrees, in the plane of symmetry and across it.
+    // The main beam's full width at -3 dB, in degrees, in the plane of symmetry and across it
+    // (180 where it never falls so far, as for a dish of a wavelength or two).
     double beamwidthAlongHeight = 0.0;
     double beamwidthAcrossHeight = 0.0;
     // Where the feed's axis points: degrees from the dish's axis towards the upper edge, chosen
@@ -130,8 +131,9 @@ struct DishResult
     std::optional<PhaseCentre> phaseCentre;
 };
 
-// Why the pattern cannot be analysed on the dish (its own problems, or angles that end before the
-// rim); empty where it can.
+// Why the pattern cannot be analysed on the dish: its own problems, a dish without a shape, a can
+// no narrower than the dish, |S11| above 1, or angles that end before the rim; empty where it
+// can.
 std::vector<std::string> analysisProblems(const FeedPattern &pattern,
                                           const Dish &dish,
                                           const Options &options);
