@@ -21,9 +21,8 @@ namespace dish::detail {
 
 namespace {
 
-// Gauss-Legendre across the radius and the trapezoid rule round it (exact for the m = 0, 2 and 4
-// harmonics that Kildal's model and its reflection bring): on the closed forms of the tests the
-// efficiency is then right to 1e-5.
+// Gauss-Legendre across the radius and the trapezoid rule round it, which converges fastest on a
+// smooth periodic integrand: on the closed forms of the tests the efficiency is right to 1e-5.
 constexpr int kRadialNodes = 32;
 constexpr int kShadowNodes = 8;
 constexpr int kAzimuthNodes = 64;
@@ -216,13 +215,13 @@ Efficiency integrate(const FeedTable &table,
         ring(blockRadius + node.position * span, node.weight * span, false);
 
     Efficiency efficiency;
-    const double area = kPi * placement.radius * placement.radius;
-    if (!(power > 0.0) || !(coPower > 0.0) || !(coAbsolute > 0.0)) {
-        efficiency.spillover = power / table.totalPower();
+    efficiency.spillover = power / table.totalPower();
+    if (!(coPower > 0.0)) {
+        // Nothing co-polar reaches the aperture.
         efficiency.taper = efficiency.phase = efficiency.crossPolar = efficiency.blockage = 0.0;
         return efficiency;
     }
-    efficiency.spillover = power / table.totalPower();
+    const double area = kPi * placement.radius * placement.radius;
     efficiency.crossPolar = coPower / power;
     efficiency.taper = coAbsolute * coAbsolute / (area * coPower);
     efficiency.phase = std::norm(coSum) / (coAbsolute * coAbsolute);

@@ -26,9 +26,9 @@ struct CutField
 // angles theta from the feed's axis. The reference point is the can's open end on its axis.
 //
 // The whole pattern follows from three of these six series (Kildal's model of a BOR1 feed:
-// P.-S. Kildal, Foundations of Antenna Engineering, 2015, ch. on feeds for reflectors; also
-// P.-S. Kildal, "Factorization of the feed efficiency of paraboloids and Cassegrain antennas",
-// IEEE Trans. AP-33, 1985, pp. 903-908): with phi from the E-plane,
+// P.-S. Kildal, Foundations of Antenna Engineering, 2015, on BOR1 antennas; also P.-S. Kildal,
+// "Factorization of the feed efficiency of paraboloids and Cassegrain antennas", IEEE Trans.
+// AP-33, 1985, pp. 903-908): with phi from the E-plane,
 //     co(theta, phi)    = E(theta) cos^2 phi + H(theta) sin^2 phi
 //     cross(theta, phi) = X(theta) sin 2 phi
 // where E and H are the co-polar E- and H-plane cuts and X the cross-polar 45-degree cut. For an
