@@ -53,7 +53,8 @@ std::vector<std::string> patternProblems(const FeedPattern &pattern);
 
 // Ludwig's third co- and cross-polar components of a cut at azimuth phi (degrees) from its
 // spherical components E_theta and E_phi, for a feed whose E-plane lies at ePlanePhi. The
-// 45-degree cut is the one at ePlanePhi + 45.
+// 45-degree cut is the one at ePlanePhi + 45; the one at ePlanePhi - 45 differs only in the sign
+// of its cross-polar field, which changes none of the dish's figures.
 CutField ludwig3(std::span<const std::complex<double>> eTheta,
                  std::span<const std::complex<double>> ePhi,
                  double phi,
