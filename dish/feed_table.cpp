@@ -1,0 +1,187 @@
+#include "feed_table.h"
+
+#include "modes.h"
+#include "number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dish::detail {
+
+namespace {
+
+const calc::ConstantSet &physics()
+{
+    // SI's speed of light: the dish's figures are physics, not the window's classic constants.
+    static const calc::ConstantSet &exact = *calc::findConstantSet("exact");
+    return exact;
+}
+
+// One series as amplitude and continuous phase over the pattern's angles, read at any angle.
+class Series
+{
+public:
+    Series(const std::vector<double> &theta, const std::vector<std::complex<double>> &values)
+        : m_theta(theta)
+    {
+        m_amplitude.reserve(values.size());
+        m_phase.reserve(values.size());
+        for (const std::complex<double> &value : values) {
+            m_amplitude.push_back(std::abs(value));
+            m_phase.push_back(std::arg(value));
+        }
+        unwrap(m_phase);
+    }
+
+    // At degrees within the angles; `from` is where the search begins, for angles read in order.
+    std::complex<double> at(double degrees, std::size_t &from) const
+    {
+        while (from + 2 < m_theta.size() && m_theta[from + 1] < degrees)
+            ++from;
+        const double span = m_theta[from + 1] - m_theta[from];
+        const double t = std::clamp((degrees - m_theta[from]) / span, 0.0, 1.0);
+        const double amplitude = m_amplitude[from]
+                                 + t * (m_amplitude[from + 1] - m_amplitude[from]);
+        const double phase = m_phase[from] + t * (m_phase[from + 1] - m_phase[from]);
+        return std::polar(amplitude, phase);
+    }
+
+private:
+    const std::vector<double> &m_theta;
+    std::vector<double> m_amplitude;
+    std::vector<double> m_phase;
+};
+
+} // namespace
+
+double wavelength(double frequency)
+{
+    return physics().speedOfLight / frequency;
+}
+
+double wavenumber(double frequency)
+{
+    return 2.0 * kPi / wavelength(frequency);
+}
+
+std::string numberText(double value)
+{
+    std::string text;
+    calc::text::appendTrimmed(text, value, 3, ".");
+    return text;
+}
+
+void unwrap(std::vector<double> &phase)
+{
+    for (std::size_t i = 1; i < phase.size(); ++i) {
+        const double step = std::remainder(phase[i] - phase[i - 1], 2.0 * kPi);
+        phase[i] = phase[i - 1] + step;
+    }
+}
+
+FeedTable::FeedTable(const FeedPattern &pattern)
+    : m_last(pattern.theta.back() * kDegree)
+{
+    const Series e(pattern.theta, pattern.ePlane.co);
+    const Series h(pattern.theta, pattern.hPlane.co);
+    const Series x(pattern.theta, pattern.diagonal.cross);
+    const auto rows = static_cast<std::size_t>(std::ceil(m_last / kStep - 1e-9)) + 1;
+    m_rows.reserve(rows);
+    std::size_t fromE = 0;
+    std::size_t fromH = 0;
+    std::size_t fromX = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double degrees = angle(i) / kDegree;
+        m_rows.push_back({e.at(degrees, fromE), h.at(degrees, fromH), x.at(degrees, fromX)});
+    }
+    // Over phi, |co|^2 + |cross|^2 with co = A + B cos 2phi (A, B the half sum and difference of
+    // E and H) and cross = X sin 2phi gives 2 pi |A|^2 + pi |B|^2 + pi |X|^2; over theta, the
+    // trapezoid rule.
+    const auto density = [this](std::size_t i) {
+        const ModelField &f = m_rows[i];
+        const double sum = std::norm(0.5 * (f.e + f.h));
+        const double difference = std::norm(0.5 * (f.e - f.h));
+        return kPi * (2.0 * sum + difference + std::norm(f.x)) * std::sin(angle(i));
+    };
+    for (std::size_t i = 1; i < m_rows.size(); ++i)
+        m_power += 0.5 * (density(i - 1) + density(i)) * (angle(i) - angle(i - 1));
+
+    std::vector<double> ePhase;
+    std::vector<double> hPhase;
+    for (const ModelField &field : m_rows) {
+        ePhase.push_back(std::arg(field.e));
+        hPhase.push_back(std::arg(field.h));
+    }
+    unwrap(ePhase);
+    unwrap(hPhase);
+    m_fitRows.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_fitRows.push_back({std::abs(m_rows[i].e),
+                             std::abs(m_rows[i].h),
+                             ePhase[i],
+                             hPhase[i],
+                             std::cos(angle(i)),
+                             std::sin(angle(i))});
+}
+
+// Least squares of phase = c + b cos theta, weighted by |co| sin theta: b is the ratio of these
+// sums about the weighted means. The rows are even, so their spacing is a common factor.
+FeedTable::FitSums FeedTable::fitSums(bool ePlane, double upTo) const
+{
+    double total = 0.0;
+    double phaseSum = 0.0;
+    double cosineSum = 0.0;
+    std::size_t end = 0;
+    for (; end < m_fitRows.size() && angle(end) <= upTo + 1e-12; ++end) {
+        const FitRow &row = m_fitRows[end];
+        const double weight = (ePlane ? row.eAmplitude : row.hAmplitude) * row.sine;
+        total += weight;
+        phaseSum += weight * (ePlane ? row.ePhase : row.hPhase);
+        cosineSum += weight * row.cosine;
+    }
+    FitSums sums;
+    if (!(total > 0.0))
+        return sums;
+    const double meanPhase = phaseSum / total;
+    const double meanCosine = cosineSum / total;
+    for (std::size_t i = 0; i < end; ++i) {
+        const FitRow &row = m_fitRows[i];
+        const double weight = (ePlane ? row.eAmplitude : row.hAmplitude) * row.sine;
+        const double cosine = row.cosine - meanCosine;
+        sums.numerator += weight * ((ePlane ? row.ePhase : row.hPhase) - meanPhase) * cosine;
+        sums.denominator += weight * cosine * cosine;
+    }
+    return sums;
+}
+
+PhaseCentre FeedTable::phaseCentre(double eUpTo, double hUpTo, double k) const
+{
+    const auto ratio = [k](double numerator, double denominator) {
+        return denominator > 0.0 ? numerator / denominator / k : 0.0;
+    };
+    const FitSums e = fitSums(true, eUpTo);
+    const FitSums h = fitSums(false, hUpTo);
+    // Both planes share b, each keeps its own c: the sums add.
+    return {ratio(e.numerator, e.denominator),
+            ratio(h.numerator, h.denominator),
+            ratio(e.numerator + h.numerator, e.denominator + h.denominator)};
+}
+
+double FeedTable::angle(std::size_t row) const
+{
+    return std::min(static_cast<double>(row) * kStep, m_last);
+}
+
+ModelField FeedTable::at(double theta) const
+{
+    if (theta > m_last)
+        return {};
+    const double position = theta / kStep;
+    const auto below = std::min(static_cast<std::size_t>(position), m_rows.size() - 2);
+    const double t = std::min(position - static_cast<double>(below), 1.0);
+    const ModelField &a = m_rows[below];
+    const ModelField &b = m_rows[below + 1];
+    return {a.e + t * (b.e - a.e), a.h + t * (b.h - a.h), a.x + t * (b.x - a.x)};
+}
+
+} // namespace dish::detail
