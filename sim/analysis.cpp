@@ -9,7 +9,6 @@ namespace sim {
 namespace {
 
 constexpr double kDecibels = 20.0;
-constexpr double kMatchedLevel = -10.0; // dB
 
 double degreesToRadians(double degrees)
 {
@@ -135,23 +134,23 @@ std::optional<Bandwidth> bandwidth10Db(const std::vector<S11Point> &s11)
     if (s11.empty())
         return std::nullopt;
     const auto lowest = static_cast<std::size_t>(lowestPoint(s11) - s11.begin());
-    if (!(returnLossDb(s11[lowest].s11) <= kMatchedLevel))
+    if (!(returnLossDb(s11[lowest].s11) <= kMatchedDb))
         return std::nullopt;
     // From the last point inside to the first outside, linearly in dB.
     const auto edge = [&](std::size_t inside, std::size_t outside) {
         const double a = returnLossDb(s11[inside].s11);
         const double b = returnLossDb(s11[outside].s11);
-        const double t = (kMatchedLevel - a) / (b - a);
+        const double t = (kMatchedDb - a) / (b - a);
         return s11[inside].frequency + t * (s11[outside].frequency - s11[inside].frequency);
     };
     Bandwidth band;
     std::size_t i = lowest;
-    while (i > 0 && returnLossDb(s11[i - 1].s11) <= kMatchedLevel)
+    while (i > 0 && returnLossDb(s11[i - 1].s11) <= kMatchedDb)
         --i;
     band.lowerOpen = i == 0;
     band.lower = band.lowerOpen ? s11.front().frequency : edge(i, i - 1);
     std::size_t j = lowest;
-    while (j + 1 < s11.size() && returnLossDb(s11[j + 1].s11) <= kMatchedLevel)
+    while (j + 1 < s11.size() && returnLossDb(s11[j + 1].s11) <= kMatchedDb)
         ++j;
     band.upperOpen = j + 1 == s11.size();
     band.upper = band.upperOpen ? s11.back().frequency : edge(j, j + 1);
