@@ -38,9 +38,9 @@ TEST(Trim, CutsWhatMovesTheMeasuredBestMatchOntoTheFrequency)
 {
     struct Case
     {
-        double measured;  // MHz
-        double cut;       // mm
-        double expected;  // MHz, after the cut
+        double measured; // MHz
+        double cut;      // mm
+        double expected; // MHz, after the cut
         bool limited;
         bool measureAgain;
     };
@@ -156,8 +156,10 @@ TEST(Trim, ADipAtAnEndOfItsCurveMayLieBeyond)
     // |S11| falling towards either end of the curve, then with its lowest point inside.
     const auto curve = [](double lowest) {
         std::vector<sim::S11Point> points;
-        for (double f = 2300.0; f <= 2500.0; f += 10.0)
+        for (int step = 0; step <= 20; ++step) {
+            const double f = 2300.0 + 10.0 * step;
             points.push_back({f, {0.1 + 0.001 * std::abs(f - lowest), 0.0}, {}});
+        }
         return points;
     };
     const sim::Dip above = sim::dipOf(curve(2600.0));
