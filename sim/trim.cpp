@@ -8,11 +8,11 @@
 namespace sim {
 namespace {
 
-// The second simulation's change of the probe: the best match moves a few tens of MHz, several
-// times the mesh's own noise (about 0.4 %), while it stays inside a range that ends just below
-// TM01's cut-off. The rate is taken on the side where the probe goes, as it differs between the
-// sides: for a 2450 MHz feed in a 90 mm can the best match rises 25 to 50 MHz a millimetre
-// shorter but falls only 8 to 18 MHz a millimetre longer, where it flattens.
+// The second simulation's change of the probe: its best match moves a few tens of MHz, several
+// times the mesh's own noise (about 0.4 %). The rate differs between the sides: for a 2450 MHz
+// feed in a 90 mm can, with its textbook probe of 30.6 mm, the best match rises 23 MHz a
+// millimetre over 5 % shorter but falls only 8 to 18 MHz a millimetre longer, where it
+// flattens; taken from the wrong side, it would ask for a cut twice as long.
 constexpr double kOtherStep = 0.05;
 
 // Lengths in whole steps of kTrimResolution.
@@ -47,10 +47,13 @@ Dip dipOf(const std::vector<S11Point> &s11)
     return dip;
 }
 
-double trimProbeLength(double frequency, double probeLength, const Match &measured)
+std::array<double, 2> trimProbeLengths(double frequency, double probeLength, const Match &measured)
 {
-    const double factor = measured.frequency < frequency ? 1.0 - kOtherStep : 1.0 + kOtherStep;
-    return millimetres(stepsNearest(probeLength * factor));
+    const double shorter = millimetres(stepsNearest(probeLength * (1.0 - kOtherStep)));
+    const double longer = millimetres(stepsNearest(probeLength * (1.0 + kOtherStep)));
+    if (measured.frequency < frequency)
+        return {shorter, longer};
+    return {longer, shorter};
 }
 
 Trim trim(const TrimInput &input)

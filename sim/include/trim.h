@@ -6,6 +6,7 @@
 
 #include "analysis.h"
 
+#include <array>
 #include <vector>
 
 namespace sim {
@@ -26,17 +27,20 @@ struct Dip
 };
 Dip dipOf(const std::vector<S11Point> &s11);
 
-// The probe length of the second simulation, to 0.1 mm: 5 % shorter where the measured best match
-// lies below the frequency, so that the probe is to be cut, else 5 % longer; the rate is then
-// taken on the side where the probe goes.
-double trimProbeLength(double frequency, double probeLength, const Match &measured);
+// The probe lengths for the second simulation, to 0.1 mm, in the order to try them: 5 % shorter
+// where the measured best match lies below the frequency, so that the probe is to be cut, then
+// 5 % longer; the other way round where it lies above. The rate is best taken on the side where
+// the probe goes; the second is for where the first one's best match lies at an end of its
+// range, beyond which the model cannot follow it: TM01's cut-off may close the range a little
+// above the frequency.
+std::array<double, 2> trimProbeLengths(double frequency, double probeLength, const Match &measured);
 
 struct TrimInput
 {
     double frequency = 0.0;        // MHz: where the best match is wanted
     double probeLength = 0.0;      // mm: as built, the length given
     Dip simulated;                 // at probeLength
-    double otherProbeLength = 0.0; // mm: trimProbeLength's, say
+    double otherProbeLength = 0.0; // mm: one of trimProbeLengths', say
     Dip other;                     // at otherProbeLength
     Dip measured;                  // the built feed's
 };

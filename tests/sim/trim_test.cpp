@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -69,6 +70,19 @@ TEST(Trim, CutsWhatMovesTheMeasuredBestMatchOntoTheFrequency)
         EXPECT_EQ(trim.measureAgain, c.measureAgain);
         EXPECT_EQ(trim.lengthening, 0.0);
     }
+}
+
+TEST(Trim, TakesTheRateFromALongerProbeToo)
+{
+    // 18 MHz lower 1.5 mm longer: 12 MHz a millimetre, and 40 MHz low asks for 3.33 mm.
+    sim::TrimInput input = measuredAt(2410.0);
+    input.otherProbeLength = 32.1;
+    input.other = dip(2350.0, -15.0);
+    const sim::Trim trim = sim::trim(input);
+    EXPECT_EQ(trim.verdict, sim::TrimVerdict::Cut);
+    EXPECT_DOUBLE_EQ(trim.rate, -12.0);
+    EXPECT_DOUBLE_EQ(trim.cut, 3.3);
+    EXPECT_NEAR(trim.expectedFrequency, 2449.6, 1e-9);
 }
 
 TEST(Trim, AboveTheFrequencyTheProbeMustGrowAndIsNotCut)
@@ -144,11 +158,12 @@ TEST(Trim, ThrowsOnFiguresItCannotReasonOn)
         EXPECT_THROW(sim::trim(input), std::invalid_argument);
 }
 
-TEST(Trim, TheOtherProbeGoesWhereTheProbeIsToGo)
+TEST(Trim, TheOtherProbeGoesFirstWhereTheProbeIsToGo)
 {
     // 30.6 mm less 5 %, 29.07 mm, and plus 5 %, 32.13 mm, to 0.1 mm.
-    EXPECT_DOUBLE_EQ(sim::trimProbeLength(kFrequency, kProbe, {2342.0, -15.0}), 29.1);
-    EXPECT_DOUBLE_EQ(sim::trimProbeLength(kFrequency, kProbe, {2480.0, -15.0}), 32.1);
+    using Lengths = std::array<double, 2>;
+    EXPECT_EQ(sim::trimProbeLengths(kFrequency, kProbe, {2342.0, -15.0}), (Lengths{29.1, 32.1}));
+    EXPECT_EQ(sim::trimProbeLengths(kFrequency, kProbe, {2480.0, -15.0}), (Lengths{32.1, 29.1}));
 }
 
 TEST(Trim, ADipAtAnEndOfItsCurveMayLieBeyond)
