@@ -9,6 +9,7 @@ namespace cli {
 
 inline constexpr int kUsageError = 64;    // EX_USAGE: the command line is not one of the forms
 inline constexpr int kDataError = 65;     // EX_DATAERR: a value that is not a number, no wave
+inline constexpr int kNoInput = 66;       // EX_NOINPUT: a file to read cannot be read
 inline constexpr int kSoftwareError = 70; // EX_SOFTWARE: what should never happen
 inline constexpr int kIoError = 74;       // EX_IOERR: standard output cannot be written
 

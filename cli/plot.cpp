@@ -3,6 +3,7 @@
 // plot that fails leaves an existing file as it was.
 #include "plot.h"
 
+#include "analysis.h"
 #include "number_text.h"
 
 #include <plplot.h>
@@ -10,11 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <locale.h>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,16 +27,54 @@
 namespace cli {
 namespace {
 
-// The page in points; the S11 panel on the left, the polar one, square, on the right.
-constexpr PLINT kPageWidth = 1000;
+// The page in points; the S11 panel on the left, the polar one, square, on the right, and the
+// Smith chart, square, between them where there is one.
 constexpr PLINT kPageHeight = 560;
+constexpr PLINT kNarrowPageWidth = 1000;
+constexpr PLINT kWidePageWidth = 1500;
+
+// A panel's viewport, in parts of the page.
+struct Box
+{
+    PLFLT left;
+    PLFLT right;
+    PLFLT bottom;
+    PLFLT top;
+};
+
+struct Layout
+{
+    PLINT pageWidth;
+    Box s11;
+    std::optional<Box> smith;
+    Box pattern;
+};
+
+// Legends of two rows, where there are more entries than one row holds, take more of the bottom.
+Layout layoutOf(const PlotData &data)
+{
+    const PLFLT bottom = data.s11.empty() && data.measured.empty() ? 0.22 : 0.28;
+    if (data.s11.empty())
+        return {kNarrowPageWidth,
+                {0.10, 0.51, bottom, 0.83},
+                std::nullopt,
+                {0.56, 0.99, bottom, 0.83}};
+    return {kWidePageWidth,
+            {0.07, 0.345, bottom, 0.83},
+            Box{0.38, 0.66, bottom, 0.83},
+            {0.705, 0.995, bottom, 0.83}};
+}
 
 // The polar panel: its centre is this far down from the maximum, with rings and spokes between.
 constexpr int kPatternFloorDb = -40;
 constexpr int kRingStepDb = 10;
 constexpr int kSpokeStepDegrees = 30;
-// Where a match is called good enough, the usual |S11| limit of a feed.
-constexpr double kMatchLimitDb = -10.0;
+constexpr double kMatchLimitDb = sim::kMatchedDb;
+
+// The Smith chart's grid: circles of constant resistance and arcs of constant reactance, in
+// ohms over the 50 ohm reference, and the circle of a VSWR of 2, |S11| = (2 - 1) / (2 + 1).
+constexpr std::array<double, 5> kSmithGrid = {0.2, 0.5, 1.0, 2.0, 5.0};
+constexpr double kVswrCircle = 2.0;
 
 enum Colour : PLINT {
     background,
@@ -44,17 +85,21 @@ enum Colour : PLINT {
     s11Line,
     limitLine,
     ePlaneLine,
-    hPlaneLine
+    hPlaneLine,
+    measuredLine
 };
-constexpr std::array<std::array<PLINT, 3>, 9> kPalette{{{255, 255, 255},
-                                                        {0, 0, 0},
-                                                        {205, 205, 205},
-                                                        {255, 226, 178},
-                                                        {235, 150, 40},
-                                                        {31, 92, 168},
-                                                        {200, 30, 30},
-                                                        {0, 130, 60},
-                                                        {225, 110, 0}}};
+constexpr std::array<std::array<PLINT, 3>, 10> kPalette{{{255, 255, 255},
+                                                         {0, 0, 0},
+                                                         {205, 205, 205},
+                                                         {255, 226, 178},
+                                                         {235, 150, 40},
+                                                         {31, 92, 168},
+                                                         {200, 30, 30},
+                                                         {0, 130, 60},
+                                                         {225, 110, 0},
+                                                         {150, 40, 150}}};
+// The measured curves' dashes, long, apart from the H-plane's and the limits' short ones.
+constexpr PLINT kMeasuredStyle = 3;
 
 // Numbers that PLplot does not write itself, shortest or with fixed decimals, and with '.'.
 std::string number(double value, int decimals = -1)
@@ -71,6 +116,28 @@ void requireFinite(std::span<const double> values, std::string_view what)
 {
     if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
         throw std::runtime_error("cannot plot " + std::string(what) + ": not every value is finite");
+    }
+}
+
+// S11 for the chart or as measured: two or more points, finite, ascending in frequency.
+void checkCurve(const std::vector<sim::S11Point> &points, std::string_view what)
+{
+    const std::string name(what);
+    if (points.size() < 2)
+        throw std::runtime_error("cannot plot " + name + ": it needs two or more frequencies");
+    if (!std::all_of(points.begin(), points.end(), [](const sim::S11Point &point) {
+            return std::isfinite(point.frequency) && std::isfinite(point.s11.real())
+                   && std::isfinite(point.s11.imag());
+        })) {
+        throw std::runtime_error("cannot plot " + name + ": not every value is finite");
+    }
+    if (std::adjacent_find(points.begin(),
+                           points.end(),
+                           [](const sim::S11Point &a, const sim::S11Point &b) {
+                               return !(a.frequency < b.frequency);
+                           })
+        != points.end()) {
+        throw std::runtime_error("cannot plot " + name + ": the frequencies do not ascend");
     }
 }
 
@@ -99,6 +166,11 @@ void checkData(const PlotData &data)
         != data.frequency.end()) {
         throw std::runtime_error("cannot plot |S11|: the frequencies do not ascend");
     }
+    if (!data.s11.empty())
+        checkCurve(data.s11, "the Smith chart");
+    if (!data.measured.empty())
+        checkCurve(data.measured, "the measurement");
+    requireFinite(std::array{data.markedFrequency}, "the marked frequency");
 }
 
 double radians(double degrees)
@@ -123,9 +195,10 @@ struct LegendEntry
     bool box = false; // a filled box, else a line
     PLINT lineStyle = 1;
     PLFLT lineWidth = 2.0;
+    std::string symbol = {}; // a symbol in place of the line, where given
 };
 
-// position: PL_POSITION_* of the current viewport; rows: 1 for one row, else one column.
+// position: PL_POSITION_* of the current viewport; rows: how many, filled row by row.
 void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offset, PLINT rows)
 {
     const auto n = static_cast<PLINT>(entries.size());
@@ -134,13 +207,19 @@ void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offs
     std::vector<PLINT> styles;
     std::vector<PLFLT> widths;
     std::vector<const char *> texts;
+    std::vector<const char *> symbols;
     for (const LegendEntry &entry : entries) {
-        options.push_back(entry.box ? PL_LEGEND_COLOR_BOX : PL_LEGEND_LINE);
+        options.push_back(entry.box              ? PL_LEGEND_COLOR_BOX
+                          : entry.symbol.empty() ? PL_LEGEND_LINE
+                                                 : PL_LEGEND_SYMBOL);
         colours.push_back(entry.colour);
         styles.push_back(entry.lineStyle);
         widths.push_back(entry.lineWidth);
         texts.push_back(entry.text.c_str());
+        symbols.push_back(entry.symbol.c_str());
     }
+    const std::vector<PLFLT> symbolScales(entries.size(), 0.7);
+    const std::vector<PLINT> symbolNumbers(entries.size(), 1);
     const std::vector<PLINT> textColours(entries.size(), ink);
     const std::vector<PLINT> patterns(entries.size(), 0);
     const std::vector<PLFLT> boxScales(entries.size(), 0.8);
@@ -149,7 +228,7 @@ void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offs
     PLFLT height = 0.0;
     pllegend(&width,
              &height,
-             PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+             PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX | PL_LEGEND_ROW_MAJOR,
              position | PL_POSITION_VIEWPORT,
              offset,
              offset,
@@ -157,8 +236,8 @@ void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offs
              background,
              grid,
              1,
-             rows == 1 ? 1 : n,
-             rows == 1 ? n : 1,
+             rows,
+             (n + rows - 1) / rows,
              n,
              options.data(),
              0.6,
@@ -174,22 +253,43 @@ void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offs
              colours.data(),
              styles.data(),
              widths.data(),
-             nullptr,
-             nullptr,
-             nullptr,
-             nullptr);
+             colours.data(),
+             symbolScales.data(),
+             symbolNumbers.data(),
+             symbols.data());
 }
 
-void drawS11(const PlotData &data)
+struct Curve
+{
+    std::vector<PLFLT> x;
+    std::vector<PLFLT> y;
+};
+
+// The measurement's |S11| in dB.
+Curve measuredDb(const PlotData &data)
+{
+    Curve curve;
+    for (const sim::S11Point &point : data.measured) {
+        curve.x.push_back(point.frequency);
+        curve.y.push_back(sim::returnLossDb(point.s11));
+    }
+    return curve;
+}
+
+void drawS11(const PlotData &data, const Box &box)
 {
     const double fMin = data.frequency.front();
     const double fMax = data.frequency.back();
-    const double lowest = *std::min_element(data.s11Db.begin(), data.s11Db.end());
+    const Curve measured = measuredDb(data);
+    double lowest = *std::min_element(data.s11Db.begin(), data.s11Db.end());
+    for (std::size_t i = 0; i < measured.x.size(); ++i)
+        if (measured.x[i] >= fMin && measured.x[i] <= fMax)
+            lowest = std::min(lowest, measured.y[i]);
     // A decibel or more below the curve's minimum in 5 dB steps, always far enough for the limit.
     const double dbMin = std::min(std::floor((lowest - 1.0) / 5.0) * 5.0, kMatchLimitDb - 5.0);
     const bool wideBand = data.bandLower < data.bandUpper;
 
-    plvpor(0.10, 0.51, 0.22, 0.83);
+    plvpor(box.left, box.right, box.bottom, box.top);
     plwind(fMin, fMax, dbMin, 0.0);
     // PLplot's default of four digits rounds ticks at 2449.5 MHz to 2450, beside one at 2450.
     plsxax(8, 0);
@@ -216,6 +316,12 @@ void drawS11(const PlotData &data)
     plcol0(s11Line);
     plwidth(2.0);
     plline(static_cast<PLINT>(data.frequency.size()), data.frequency.data(), data.s11Db.data());
+    if (!measured.x.empty()) {
+        plcol0(measuredLine);
+        pllsty(kMeasuredStyle);
+        plline(static_cast<PLINT>(measured.x.size()), measured.x.data(), measured.y.data());
+        pllsty(1);
+    }
     plwidth(1.0);
     plcol0(ink);
     plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
@@ -240,16 +346,137 @@ void drawS11(const PlotData &data)
         plcol0(ink);
     }
 
-    const std::array<LegendEntry, 3> legend{{
-            {"|S#d11#u|", s11Line},
-            {number(kMatchLimitDb) + " dB", limitLine, false, 2, 1.0},
-            wideBand ? LegendEntry{"band", bandFill, true}
-                     : LegendEntry{number(data.bandLower) + " MHz", bandLine},
-    }};
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 1);
+    std::vector<LegendEntry> legend;
+    if (measured.x.empty()) {
+        legend.push_back({"|S#d11#u|", s11Line});
+    } else {
+        legend.push_back({"simulated", s11Line});
+        legend.push_back({"measured", measuredLine, false, kMeasuredStyle});
+    }
+    legend.push_back({number(kMatchLimitDb) + " dB", limitLine, false, 2, 1.0});
+    legend.push_back(wideBand ? LegendEntry{"band", bandFill, true}
+                              : LegendEntry{number(data.bandLower) + " MHz", bandLine});
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, legend.size() > 3 ? 2 : 1);
 }
 
-void drawPattern(const PlotData &data)
+// S11 on the chart, where the frequency lies within the curve; linear between its points.
+std::optional<std::complex<double>> chartPointAt(const std::vector<sim::S11Point> &curve,
+                                                 double frequency)
+{
+    if (frequency < curve.front().frequency || frequency > curve.back().frequency)
+        return std::nullopt;
+    return sim::s11At(curve, frequency).s11;
+}
+
+// The reflection coefficient of a normalised impedance.
+std::complex<double> reflection(std::complex<double> z)
+{
+    return (z - 1.0) / (z + 1.0);
+}
+
+double degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+// The chart's grid, drawn once: the plane of the reflection coefficient, |S11| <= 1, with the
+// circles of constant resistance r, centred at r / (1 + r) with the radius 1 / (1 + r), and the
+// arcs of constant reactance x, centred at 1 + j / x with the radius 1 / |x|, from the chart's
+// right end to its rim at (jx - 1) / (jx + 1); each labelled where it meets the real axis or
+// the rim.
+void drawSmithGrid()
+{
+    plcol0(grid);
+    plwidth(0.5);
+    pljoin(-1.0, 0.0, 1.0, 0.0);
+    for (const double r : kSmithGrid) {
+        const double radius = 1.0 / (1.0 + r);
+        plarc(r / (1.0 + r), 0.0, radius, radius, 0.0, 360.0, 0.0, false);
+    }
+    for (const double x : kSmithGrid) {
+        // The rim's end of the arc for +x, seen from its centre, from 0 to 360 degrees; that
+        // for -x is its mirror image.
+        const std::complex<double> rim = reflection({0.0, x});
+        const double from = std::fmod(degrees(std::atan2(rim.imag() - 1.0 / x, rim.real() - 1.0))
+                                              + 360.0,
+                                      360.0);
+        plarc(1.0, 1.0 / x, 1.0 / x, 1.0 / x, from, 270.0, 0.0, false);
+        plarc(1.0, -1.0 / x, 1.0 / x, 1.0 / x, 90.0, 360.0 - from, 0.0, false);
+    }
+    plcol0(ink);
+    plwidth(1.0);
+    plarc(0.0, 0.0, 1.0, 1.0, 0.0, 360.0, 0.0, false);
+
+    plschr(0.0, 0.6);
+    for (const double r : kSmithGrid) {
+        const std::string text = number(r);
+        plptex(reflection({r, 0.0}).real() - 0.01, 0.02, 0.0, 1.0, 0.0, text.c_str());
+    }
+    for (const double x : kSmithGrid) {
+        for (const double sign : {1.0, -1.0}) {
+            const std::complex<double> rim = reflection({0.0, sign * x});
+            const std::string text = (sign > 0 ? "+j" : "-j") + number(x);
+            plptex(1.05 * rim.real(),
+                   1.08 * rim.imag() - 0.025,
+                   1.0,
+                   0.0,
+                   0.5 - 0.5 * rim.real(),
+                   text.c_str());
+        }
+    }
+    plschr(0.0, 1.0);
+}
+
+void drawSmith(const PlotData &data, const Box &box)
+{
+    constexpr double half = 1.15; // the rim and its labels
+    plvpas(box.left, box.right, box.bottom, box.top, 1.0);
+    plwind(-half, half, -half, half);
+    drawSmithGrid();
+
+    const double vswrRadius = (kVswrCircle - 1.0) / (kVswrCircle + 1.0);
+    plcol0(limitLine);
+    pllsty(2);
+    plarc(0.0, 0.0, vswrRadius, vswrRadius, 0.0, 360.0, 0.0, false);
+    pllsty(1);
+
+    const auto drawCurve =
+            [&data](const std::vector<sim::S11Point> &curve, Colour colour, PLINT style) {
+                Curve points;
+                for (const sim::S11Point &point : curve) {
+                    points.x.push_back(point.s11.real());
+                    points.y.push_back(point.s11.imag());
+                }
+                plcol0(colour);
+                plwidth(2.0);
+                pllsty(style);
+                plline(static_cast<PLINT>(points.x.size()), points.x.data(), points.y.data());
+                pllsty(1);
+                plwidth(1.0);
+                if (const auto marked = chartPointAt(curve, data.markedFrequency)) {
+                    constexpr double dot = 0.035;
+                    plarc(marked->real(), marked->imag(), dot, dot, 0.0, 360.0, 0.0, true);
+                    plcol0(ink);
+                    plarc(marked->real(), marked->imag(), dot, dot, 0.0, 360.0, 0.0, false);
+                }
+            };
+    drawCurve(data.s11, s11Line, 1);
+    if (!data.measured.empty())
+        drawCurve(data.measured, measuredLine, kMeasuredStyle);
+
+    plcol0(ink);
+    plmtex("t", 2.0, 0.5, 0.5, "Impedance, Smith chart at 50 Ω");
+    std::vector<LegendEntry> legend;
+    legend.push_back({"simulated", s11Line});
+    if (!data.measured.empty())
+        legend.push_back({"measured", measuredLine, false, kMeasuredStyle});
+    legend.push_back({"VSWR " + number(kVswrCircle), limitLine, false, 2, 1.0});
+    if (data.markedFrequency > 0.0)
+        legend.push_back({number(data.markedFrequency) + " MHz", ink, false, 1, 1.0, "●"});
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 2);
+}
+
+void drawPattern(const PlotData &data, const Box &box)
 {
     const double maxDbi = std::max(*std::max_element(data.ePlaneDbi.begin(), data.ePlaneDbi.end()),
                                    *std::max_element(data.hPlaneDbi.begin(), data.hPlaneDbi.end()));
@@ -268,7 +495,7 @@ void drawPattern(const PlotData &data)
     // than those at the top and bottom.
     constexpr double halfWidth = 1.4;
     constexpr double halfHeight = 1.25;
-    plvpas(0.56, 0.99, 0.22, 0.83, halfHeight / halfWidth);
+    plvpas(box.left, box.right, box.bottom, box.top, halfHeight / halfWidth);
     plwind(-halfWidth, halfWidth, -halfHeight, halfHeight);
 
     plstransform(polarTransform, nullptr);
@@ -430,19 +657,30 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    void begin()
+    void begin(PLINT pageWidth)
     {
         requireSvgDevice();
         plsdev("svg");
         // The viewer's face, not PLplot's, sets how wide a label is: none is cut at its panel.
         plsetopt("drvopt", "text_clipping=0");
         plsfile(m_stream);
-        plspage(0.0, 0.0, kPageWidth, kPageHeight, 0, 0);
+        plspage(0.0, 0.0, pageWidth, kPageHeight, 0, 0);
         plscmap0n(static_cast<PLINT>(kPalette.size()));
         for (std::size_t i = 0; i < kPalette.size(); ++i) {
             plscol0(static_cast<PLINT>(i), kPalette[i][0], kPalette[i][1], kPalette[i][2]);
         }
         plinit();
+        // PLplot sizes letters, ticks and symbols by the page's width and height together: a
+        // wider page keeps the narrow one's.
+        const PLFLT shrink = static_cast<PLFLT>(kNarrowPageWidth + kPageHeight)
+                             / (pageWidth + kPageHeight);
+        PLFLT letters = 0.0;
+        PLFLT height = 0.0;
+        plgchr(&letters, &height);
+        plschr(letters * shrink, 1.0);
+        plsmaj(0.0, shrink);
+        plsmin(0.0, shrink);
+        plssym(0.0, shrink);
         checkErrors();
     }
 
@@ -471,16 +709,19 @@ std::string render(const PlotData &data)
 {
     const MemoryStream memory;
     {
+        const Layout layout = layoutOf(data);
         Session session(memory.stream());
-        session.begin();
+        session.begin(layout.pageWidth);
         pladv(0);
         plvpor(0.0, 1.0, 0.0, 1.0);
         plcol0(ink);
         plschr(0.0, 1.25);
         plmtex("t", -1.6, 0.5, 0.5, data.title.c_str());
         plschr(0.0, 1.0);
-        drawS11(data);
-        drawPattern(data);
+        drawS11(data, layout.s11);
+        if (layout.smith)
+            drawSmith(data, *layout.smith);
+        drawPattern(data, layout.pattern);
         session.checkErrors();
     }
     return memory.text();

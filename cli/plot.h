@@ -1,5 +1,8 @@
-// The simulation's plot: one SVG with |S11| against frequency and the polar E- and H-plane cuts.
+// The simulation's plot: one SVG with |S11| against frequency, the Smith chart of the impedance,
+// and the polar E- and H-plane cuts.
 #pragma once
+
+#include "sim.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +19,13 @@ struct PlotData
     double bandUpper = 0.0;
     // The lowest |S11| is the first or last point: the plot says the best match may lie beyond.
     bool bestMatchAtRangeEnd = false;
+    // S11 against 50 ohm over the range, ascending in frequency, for the Smith chart between the
+    // two panels; none, no chart.
+    std::vector<sim::S11Point> s11;
+    // The built feed's S11 as measured, ascending in frequency over a range of its own: its
+    // |S11| over the simulated one, and its impedance on the chart; none where not measured.
+    std::vector<sim::S11Point> measured;
+    double markedFrequency = 0.0; // MHz: marked on each of the chart's curves that reaches it
     // The far-field cuts at patternFrequency: angle in degrees from the open end's axis, -180 to
     // 180, and the directivity in dBi.
     double patternFrequency = 0.0;

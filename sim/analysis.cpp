@@ -9,7 +9,6 @@ namespace sim {
 namespace {
 
 constexpr double kDecibels = 20.0;
-constexpr double kMatchedLevel = -10.0; // dB
 
 double degreesToRadians(double degrees)
 {
@@ -136,7 +135,7 @@ namespace {
 
 bool matched(const S11Point &point)
 {
-    return returnLossDb(point.s11) <= kMatchedLevel;
+    return returnLossDb(point.s11) <= kMatchedDb;
 }
 
 // The stretch of points at or below -10 dB that holds the point, which is.
@@ -146,7 +145,7 @@ Bandwidth stretchAround(const std::vector<S11Point> &s11, std::size_t point)
     const auto edge = [&](std::size_t inside, std::size_t outside) {
         const double a = returnLossDb(s11[inside].s11);
         const double b = returnLossDb(s11[outside].s11);
-        const double t = (kMatchedLevel - a) / (b - a);
+        const double t = (kMatchedDb - a) / (b - a);
         return s11[inside].frequency + t * (s11[outside].frequency - s11[inside].frequency);
     };
     Bandwidth band;

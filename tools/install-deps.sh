@@ -24,6 +24,7 @@ packages=(
     locales python3 # orlenza-cli's tests: a locale built in a scratch folder, the JSON read back
     libxml2-dev # the plot's test reads the SVG back
     strace # the command-line test: no file named there is read
+    python3-scikit-rf # the Touchstone tests' real client: it reads our files, we read its files
     weston qt6-wayland # the Wayland test: weston with Qt's Wayland plugin
     fonts-dejavu-core # a desktop face with the Arabic decimal separator, for the fallback test
     # the feed's full-wave model: openEMS and nf2ff run as programs, their HDF5 output is read

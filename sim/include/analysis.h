@@ -10,6 +10,9 @@
 
 namespace sim {
 
+// Where a feed's match is called good enough: the usual limit of |S11|, a tenth of the power.
+inline constexpr double kMatchedDb = -10.0;
+
 double returnLossDb(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
 double vswr(std::complex<double> s11);         // infinity for a total reflection
 

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,8 +86,41 @@ cli::PlotData samplePlot()
     return data;
 }
 
+// S11 of a resonance that turns through the chart: z = 1.1 + j (f - centre) / 60 MHz, over
+// 50 ohm.
+std::complex<double> resonanceS11(double mhz, double centre)
+{
+    const std::complex<double> z(1.1, (mhz - centre) / 60.0);
+    return (z - 1.0) / (z + 1.0);
+}
+
+std::vector<sim::S11Point> resonance(double from, double step, int count, double centre)
+{
+    std::vector<sim::S11Point> points;
+    for (int i = 0; i < count; ++i) {
+        const double mhz = from + step * i;
+        points.push_back({mhz, resonanceS11(mhz, centre), {}});
+    }
+    return points;
+}
+
+// The sample with its S11 on the chart, resonant at 2380 MHz, and a measurement over a range of
+// its own resonant 50 MHz lower; 2450 MHz marked.
+cli::PlotData smithPlot()
+{
+    cli::PlotData data = samplePlot();
+    data.s11 = resonance(2082.0, 2.0, 369, 2380.0);
+    data.measured = resonance(2000.0, 5.0, 121, 2330.0);
+    data.markedFrequency = 2450.0;
+    return data;
+}
+
 // The colours of the curves, as the plot draws them.
 constexpr const char *kS11Stroke = "#1F5CA8";
+constexpr const char *kMeasuredStroke = "#962896";
+constexpr const char *kLimitStroke = "#C81E1E";
+constexpr const char *kGridStroke = "#CDCDCD";
+constexpr const char *kInkStroke = "#000000";
 constexpr const char *kEPlaneStroke = "#00823C";
 constexpr const char *kHPlaneStroke = "#E16E00";
 constexpr const char *kFrequencyStroke = "#EB9628"; // one frequency where the band has no width
@@ -171,6 +208,71 @@ std::size_t curvePoints(const Svg &svg, const std::string &stroke)
         }
     }
     return distinct.size();
+}
+
+struct Point
+{
+    double x;
+    double y;
+};
+
+double coordinate(std::string_view text)
+{
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::vector<Point> coordinatesOf(const std::string &points)
+{
+    std::vector<Point> result;
+    for (const std::string &pair : pointsOf(points)) {
+        const std::string_view both(pair);
+        const std::size_t comma = both.find(',');
+        result.push_back({coordinate(both.substr(0, comma)), coordinate(both.substr(comma + 1))});
+    }
+    return result;
+}
+
+// A polyline's extent.
+struct Extent
+{
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+
+    explicit Extent(const std::vector<Point> &points)
+    {
+        for (const Point &p : points) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    double width() const { return right - left; }
+    Point centre() const { return {(left + right) / 2.0, (top + bottom) / 2.0}; }
+    bool holds(const Point &p) const
+    {
+        return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+    }
+};
+
+double distance(const Point &a, const Point &b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The polylines of a colour, as points.
+std::vector<std::vector<Point>> polylinesOf(const Svg &svg, const std::string &stroke)
+{
+    std::vector<std::vector<Point>> result;
+    const auto found = svg.polylines.find(stroke);
+    if (found != svg.polylines.end())
+        for (const std::string &points : found->second)
+            result.push_back(coordinatesOf(points));
+    return result;
 }
 
 // "x,y x,y ...", each a number with two decimals after a '.'.
@@ -336,6 +438,126 @@ TEST_F(PlotTest, saysWhereTheBestMatchLiesAtAnEndOfTheRange)
     EXPECT_THAT(readSvg(atEnd).texts, ::testing::Contains(kNote));
 }
 
+// The chart as an engineer reads it: the grid's circles and arcs inside the rim, each through its
+// right end, where the impedance is infinite; the VSWR 2 circle at a third of the rim's radius;
+// the marks at 2450 MHz where S11 puts them, +j upwards; the measurement in both panels.
+TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
+{
+    const fs::path path = m_dir / "smith.svg";
+    EXPECT_EQ(outputOf([&] { writePlot(smithPlot(), path.string()); }), "");
+    ASSERT_EQ(std::system(("xmllint --noout '" + path.string() + "'").c_str()), 0);
+    const Svg svg = readSvg(path);
+    EXPECT_THAT(svg.texts,
+                IsSupersetOf({"Reflection at the feed, band 2401–2495 MHz",
+                              "Impedance, Smith chart at 50 Ω",
+                              "Pattern at 2450 MHz, normalised",
+                              "0.2",
+                              "0.5",
+                              "1",
+                              "2",
+                              "5",
+                              "+j0.2",
+                              "-j0.2",
+                              "+j0.5",
+                              "-j0.5",
+                              "+j1",
+                              "-j1",
+                              "+j2",
+                              "-j2",
+                              "+j5",
+                              "-j5",
+                              "VSWR 2",
+                              "2450 MHz",
+                              "simulated",
+                              "measured"}));
+    // In both legends.
+    EXPECT_EQ(std::count(svg.texts.begin(), svg.texts.end(), "measured"), 2);
+
+    // The rim: the widest circle in black, the pattern's outer ring aside.
+    const auto black = polylinesOf(svg, kInkStroke);
+    std::vector<Point> rim;
+    for (const auto &line : black)
+        if (line.size() > 200 && Extent(line).width() > Extent(rim).width())
+            rim = line;
+    ASSERT_FALSE(rim.empty());
+    const Extent chart(rim);
+    const Point centre = chart.centre();
+    const double radius = chart.width() / 2.0;
+    const Point infinite{centre.x + radius, centre.y};
+    const auto onChart = [&chart](const std::vector<Point> &line) {
+        return std::any_of(line.begin(), line.end(), [&chart](const Point &p) {
+            return chart.holds(p);
+        });
+    };
+
+    std::size_t gridLines = 0;
+    for (const auto &line : polylinesOf(svg, kGridStroke)) {
+        if (!onChart(line))
+            continue;
+        ++gridLines;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Point &p : line) {
+            EXPECT_LE(distance(p, centre), radius + 0.5);
+            nearest = std::min(nearest, distance(p, infinite));
+        }
+        EXPECT_LT(nearest, 1.0);
+    }
+    // The real axis, five circles of resistance and ten arcs of reactance.
+    EXPECT_EQ(gridLines, 16U);
+
+    std::size_t vswrDashes = 0;
+    for (const auto &line : polylinesOf(svg, kLimitStroke)) {
+        if (!onChart(line))
+            continue; // the |S11| panel's limit, the legends' samples
+        ++vswrDashes;
+        for (const Point &p : line)
+            EXPECT_NEAR(distance(p, centre), radius / 3.0, 0.5);
+    }
+    EXPECT_GT(vswrDashes, 10U);
+
+    // The marks' black rings, small, round S11 at 2450 MHz on either curve; the points of
+    // PLplot's SVG have y upwards, as its drawing's group turns the page.
+    std::vector<Point> marks;
+    for (const auto &line : black)
+        if (line.size() > 200 && Extent(line).width() < 0.1 * radius)
+            marks.push_back(Extent(line).centre());
+    ASSERT_EQ(marks.size(), 2U);
+    const std::pair<double, const char *> curves[] = {{2380.0, kS11Stroke},
+                                                      {2330.0, kMeasuredStroke}};
+    for (const auto &[centreMhz, stroke] : curves) {
+        const std::complex<double> s11 = resonanceS11(2450.0, centreMhz);
+        const Point expected{centre.x + radius * s11.real(), centre.y + radius * s11.imag()};
+        const auto near = [&expected](const Point &p) { return distance(p, expected) < 1.0; };
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), near))
+                << "no mark at " << expected.x << "," << expected.y << " for " << centreMhz;
+        // The curve passes through it: 2450 MHz is one of its points.
+        const auto curve = polylinesOf(svg, stroke);
+        EXPECT_TRUE(std::any_of(curve.begin(), curve.end(), [&near](const std::vector<Point> &line) {
+            return std::any_of(line.begin(), line.end(), near);
+        })) << stroke;
+    }
+
+    // The measurement's dashes on the |S11| panel, left of the chart, and on the chart.
+    const auto measured = polylinesOf(svg, kMeasuredStroke);
+    const auto leftOfChart = [&chart](const std::vector<Point> &line) {
+        return line.front().x < chart.left;
+    };
+    EXPECT_GT(std::count_if(measured.begin(), measured.end(), leftOfChart), 10);
+    EXPECT_GT(std::count_if(measured.begin(), measured.end(), onChart), 10);
+
+    // A measurement without the chart: over the simulated |S11| alone.
+    cli::PlotData noChart = smithPlot();
+    noChart.s11.clear();
+    const fs::path narrow = m_dir / "narrow.svg";
+    writePlot(noChart, narrow.string());
+    const Svg narrowSvg = readSvg(narrow);
+    EXPECT_THAT(narrowSvg.texts,
+                IsSupersetOf({"simulated", "measured", "Pattern at 2450 MHz, normalised"}));
+    EXPECT_THAT(narrowSvg.texts,
+                ::testing::Not(::testing::Contains("Impedance, Smith chart at 50 Ω")));
+    EXPECT_GT(polylinesOf(narrowSvg, kMeasuredStroke).size(), 10U);
+}
+
 // Italian takes ',' for the decimal separator; the plot must not, in the coordinates nor in the
 // tick labels, which PLplot formats itself: a sweep of 2 MHz has them at every 0.5 MHz.
 TEST_F(PlotTest, writesTheSameSvgUnderACommaLocale)
@@ -403,6 +625,18 @@ TEST_F(PlotTest, refusesWhatItCannotDrawAndSaysWhySilently)
     cli::PlotData inverted = data;
     std::swap(inverted.bandLower, inverted.bandUpper);
     EXPECT_THAT(failure(inverted, kept), HasSubstr("cannot plot the band"));
+    cli::PlotData onePoint = smithPlot();
+    onePoint.measured.resize(1);
+    EXPECT_EQ(failure(onePoint, kept),
+              "cannot plot the measurement: it needs two or more frequencies");
+    cli::PlotData chartDescending = smithPlot();
+    std::swap(chartDescending.s11[3], chartDescending.s11[4]);
+    EXPECT_EQ(failure(chartDescending, kept),
+              "cannot plot the Smith chart: the frequencies do not ascend");
+    cli::PlotData measuredInfinite = smithPlot();
+    measuredInfinite.measured[7].s11 = {std::numeric_limits<double>::quiet_NaN(), 0.0};
+    EXPECT_EQ(failure(measuredInfinite, kept),
+              "cannot plot the measurement: not every value is finite");
     EXPECT_EQ(contents(kept), "earlier");
 }
 
