@@ -304,7 +304,7 @@ Json geometryObject(const sim::Geometry &geometry)
 Json s11Point(const sim::S11Point &point)
 {
     return {{"frequency_mhz", hertzRounded(point.frequency)},
-            {"s11_db", sim::returnLossDb(point.s11)},
+            {"s11_db", sim::s11Db(point.s11)},
             {"s11_real", point.s11.real()},
             {"s11_imag", point.s11.imag()},
             {"vswr", numberOrNull(sim::vswr(point.s11))},
@@ -399,7 +399,7 @@ void appendCsvRow(std::string &text, std::string_view design, const sim::S11Poin
     if (!design.empty())
         text.append(design).push_back(',');
     const double values[] = {hertzRounded(point.frequency),
-                             sim::returnLossDb(point.s11),
+                             sim::s11Db(point.s11),
                              point.s11.real(),
                              point.s11.imag(),
                              sim::vswr(point.s11),
@@ -481,9 +481,8 @@ public:
             }
             const sim::S11Point point = sim::s11At(result.s11, frequency);
             line("S11 at " + megahertz(frequency),
-                 number(sim::returnLossDb(point.s11), 1) + " dB, VSWR "
-                         + number(sim::vswr(point.s11), 2) + ", Z "
-                         + number(point.impedance.real(), 1)
+                 number(sim::s11Db(point.s11), 1) + " dB, VSWR " + number(sim::vswr(point.s11), 2)
+                         + ", Z " + number(point.impedance.real(), 1)
                          + (point.impedance.imag() < 0 ? " - j" : " + j")
                          + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
         }
@@ -501,8 +500,7 @@ public:
         else if (figures.bestBandwidth)
             line("-10 dB bandwidth",
                  "none at " + megahertz(subject.frequency) + ", where |S11| is "
-                         + number(sim::returnLossDb(sim::s11At(result.s11, subject.frequency).s11),
-                                  1)
+                         + number(sim::s11Db(sim::s11At(result.s11, subject.frequency).s11), 1)
                          + " dB");
         else
             line("-10 dB bandwidth", "none: |S11| stays above -10 dB");
@@ -549,7 +547,7 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
                  + " mm";
     for (const sim::S11Point &point : result.s11) {
         data.frequency.push_back(point.frequency);
-        data.s11Db.push_back(sim::returnLossDb(point.s11));
+        data.s11Db.push_back(sim::s11Db(point.s11));
     }
     data.bandLower = request.lower;
     data.bandUpper = request.upper;

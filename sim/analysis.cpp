@@ -70,7 +70,7 @@ std::optional<double> crossing(const Cut &cut, double level, int direction)
 
 } // namespace
 
-double returnLossDb(std::complex<double> s11)
+double s11Db(std::complex<double> s11)
 {
     return kDecibels * std::log10(std::abs(s11));
 }
@@ -108,7 +108,7 @@ Match bestMatch(const std::vector<S11Point> &s11)
     if (s11.empty())
         return {};
     const auto lowest = lowestPoint(s11);
-    Match match{lowest->frequency, returnLossDb(lowest->s11)};
+    Match match{lowest->frequency, s11Db(lowest->s11)};
     if (lowest == s11.begin() || lowest + 1 == s11.end()) {
         match.atRangeEnd = true;
         return match;
@@ -117,9 +117,9 @@ Match bestMatch(const std::vector<S11Point> &s11)
     const double x0 = (lowest - 1)->frequency;
     const double x1 = lowest->frequency;
     const double x2 = (lowest + 1)->frequency;
-    const double y0 = returnLossDb((lowest - 1)->s11);
+    const double y0 = s11Db((lowest - 1)->s11);
     const double y1 = match.s11Db;
-    const double y2 = returnLossDb((lowest + 1)->s11);
+    const double y2 = s11Db((lowest + 1)->s11);
     const double d0 = (y1 - y0) / (x1 - x0);
     const double d1 = (y2 - y1) / (x2 - x1);
     const double curvature = (d1 - d0) / (x2 - x0);
@@ -136,7 +136,7 @@ namespace {
 
 bool matched(const S11Point &point)
 {
-    return returnLossDb(point.s11) <= kMatchedLevel;
+    return s11Db(point.s11) <= kMatchedLevel;
 }
 
 // The stretch of points at or below -10 dB that holds the point, which is.
@@ -144,8 +144,8 @@ Bandwidth stretchAround(const std::vector<S11Point> &s11, std::size_t point)
 {
     // From the last point inside to the first outside, linearly in dB.
     const auto edge = [&](std::size_t inside, std::size_t outside) {
-        const double a = returnLossDb(s11[inside].s11);
-        const double b = returnLossDb(s11[outside].s11);
+        const double a = s11Db(s11[inside].s11);
+        const double b = s11Db(s11[outside].s11);
         const double t = (kMatchedLevel - a) / (b - a);
         return s11[inside].frequency + t * (s11[outside].frequency - s11[inside].frequency);
     };

@@ -186,7 +186,7 @@ std::optional<double> numberAfter(std::string_view line, std::string_view label)
     while (!rest.empty() && rest.front() == ' ')
         rest.remove_prefix(1);
     const auto end = rest.find_first_of(" (|d");
-    return readNumber(rest.substr(0, end));
+    return readEngineNumber(rest.substr(0, end));
 }
 
 struct EngineFigures

@@ -10,8 +10,8 @@
 
 namespace sim {
 
-double returnLossDb(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
-double vswr(std::complex<double> s11);         // infinity for a total reflection
+double s11Db(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
+double vswr(std::complex<double> s11);  // infinity for a total reflection
 
 // S11 and the impedance at a frequency within the results, interpolated between their points.
 S11Point s11At(const std::vector<S11Point> &s11, double frequency);

@@ -34,8 +34,8 @@ std::vector<sim::S11Point> parabolicMatch(double from = 2205.0, double to = 2455
 
 TEST(Match, ReturnLossAndVswr)
 {
-    EXPECT_DOUBLE_EQ(sim::returnLossDb({0.1, 0.0}), -20.0);
-    EXPECT_NEAR(sim::returnLossDb({0.0, -0.5}), -6.0206, 1e-4);
+    EXPECT_DOUBLE_EQ(sim::s11Db({0.1, 0.0}), -20.0);
+    EXPECT_NEAR(sim::s11Db({0.0, -0.5}), -6.0206, 1e-4);
     EXPECT_DOUBLE_EQ(sim::vswr({0.2, 0.0}), 1.5); // (1 + 0.2) / (1 - 0.2)
     EXPECT_DOUBLE_EQ(sim::vswr({0.0, 0.0}), 1.0);
     EXPECT_EQ(sim::vswr({1.0, 0.0}), std::numeric_limits<double>::infinity());

@@ -112,7 +112,7 @@ sim::Setup setupFor(const Can &can, sim::Quality quality)
 Answer answerOf(const sim::Result &result, double frequency)
 {
     Answer answer;
-    answer.s11Db = sim::returnLossDb(sim::s11At(result.s11, frequency).s11);
+    answer.s11Db = sim::s11Db(sim::s11At(result.s11, frequency).s11);
     answer.bestFrequency = sim::bestMatch(result.s11).frequency;
     answer.directivity = result.directivityDbi;
     answer.ePlane = sim::beamwidth(result.ePlane, 3.0).value_or(0.0);
