@@ -91,7 +91,7 @@ Estimate estimate(const Setup &setup)
 {
     requireValid(setup);
     const ModelParameters parameters = parametersFor(setup.quality);
-    const Model model = buildModel(setup, parameters);
+    const Model model = buildModel(setup, parameters, runProcessors(setup));
     Estimate estimate;
     estimate.cells = model.cells;
     estimate.maxTimesteps = model.maxTimesteps;

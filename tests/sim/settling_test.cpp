@@ -66,7 +66,7 @@ protected:
     {
         sim::Setup setup = windowCan();
         setup.farField = false; // the recording has the port alone
-        const sim::Model model = sim::buildModel(setup, sim::parametersFor(setup.quality));
+        const sim::Model model = sim::buildModel(setup, sim::parametersFor(setup.quality), 1);
         m_rule = model.settling;
         m_rule.frequencies.clear();
         for (const Reference &reference : kReference)

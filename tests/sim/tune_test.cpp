@@ -1,5 +1,6 @@
 // The tuner on the textbook's can for 2450 MHz at draft quality, with a small budget.
 #include "sim.h"
+#include "textbook.h"
 #include "tune.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,8 @@
 
 namespace {
 
-// 2450 MHz in a 90 mm can by the textbook rules: probe lambda0 / 4 = 30.6 mm at lambda_g / 4 =
-// 50.8 mm from the closed end, can 3 lambda_g / 4 = 152.3 mm; a 2 mm wire, a 0.2 mm wall.
-constexpr sim::Geometry kTextbook = {90.0, 0.2, 152.3, 30.6, 50.8, 2.0};
-constexpr double kFrequency = 2450.0;
+constexpr sim::Geometry kTextbook = textbook::kCan;
+constexpr double kFrequency = textbook::kFrequency;
 
 double s11DbAt(const sim::Result &result, double frequency)
 {
@@ -31,11 +30,7 @@ double s11DbAt(const sim::Result &result, double frequency)
 TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
 {
     sim::TuneSetup setup;
-    setup.setup.geometry = kTextbook;
-    setup.setup.lower = 2082.5;
-    setup.setup.upper = 2817.5;
-    setup.setup.patternFrequency = kFrequency;
-    setup.setup.quality = sim::Quality::Draft;
+    setup.setup = textbook::setup();
     setup.setup.farField = false;
     setup.lower = kFrequency;
     setup.upper = kFrequency;

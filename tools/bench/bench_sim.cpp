@@ -14,6 +14,7 @@
 #include "cans.h"
 #include "figures.h"
 #include "model.h"
+#include "run.h"
 #include "sim.h"
 #include "tune.h"
 #include "waveguide.h"
