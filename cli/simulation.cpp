@@ -751,14 +751,14 @@ public:
                     const sim::TuneResult result = sim::tune(tuning);
                     m_progress.clear();
                     signals.check();
-                    converged = result.textbookResult.converged && result.tunedResult.converged;
+                    converged = result.textbookResult.converged && result.bestResult.converged;
                     Subject tuned = subject;
-                    tuned.geometry = result.tuned;
+                    tuned.geometry = result.best;
                     writeTuning(sink, subject, tuned, result);
                     if (plot)
-                        plotText = plotOf(m_request, tuned, result.tunedResult);
+                        plotText = plotOf(m_request, tuned, result.bestResult);
                     runWarnings(result.textbookResult);
-                    runWarnings(result.tunedResult);
+                    runWarnings(result.bestResult);
                 }
             } catch (const sim::EngineMissing &missing) {
                 throw Failure{kEngineMissing, missing.what()};
@@ -885,14 +885,9 @@ private:
         sim::Setup setup;
         setup.geometry = geometry;
         if (given.upper > 0.0) {
-            setup.lower = given.lower;
-            setup.upper = given.upper;
+            setup.s11Range = {given.lower, given.upper};
         } else {
-            const sim::Range range = sim::defaultRange(geometry.diameter,
-                                                       m_request.lower,
-                                                       m_request.upper);
-            setup.lower = range.lower;
-            setup.upper = range.upper;
+            setup.s11Range = sim::defaultRange(geometry.diameter, m_request.lower, m_request.upper);
         }
         setup.patternFrequency = m_request.frequency;
         setup.quality = given.quality;
@@ -911,16 +906,20 @@ private:
             return estimate;
         const Request::Simulation &given = m_request.simulation;
         std::string message = "the mesh would need " + limit.need(estimate);
-        const auto setUpper = [](sim::Setup &trial, double upper) { trial.upper = upper; };
+        const auto setUpper = [](sim::Setup &trial, double upper) { trial.s11Range.upper = upper; };
         const auto setLength = [](sim::Setup &trial, double length) {
             trial.geometry.length = length;
         };
         const double lowestLength = setup.geometry.probeDistance + setup.geometry.wire;
-        if (given.upper > 0.0 && fitsWith(setup, limit, setup.lower, setUpper)) {
-            const double upper = largestFitting(setup, limit, setup.lower, setup.upper, setUpper);
-            message = "the range reaches " + cli::megahertz(setup.upper, ".") + ": " + message
-                      + "; a range up to about " + cli::megahertz(roundedDown(upper), ".") + " "
-                      + limit.fitting();
+        if (given.upper > 0.0 && fitsWith(setup, limit, setup.s11Range.lower, setUpper)) {
+            const double upper = largestFitting(setup,
+                                                limit,
+                                                setup.s11Range.lower,
+                                                setup.s11Range.upper,
+                                                setUpper);
+            message = "the range reaches " + cli::megahertz(setup.s11Range.upper, ".") + ": "
+                      + message + "; a range up to about " + cli::megahertz(roundedDown(upper), ".")
+                      + " " + limit.fitting();
         } else if (given.length && fitsWith(setup, limit, lowestLength, setLength)) {
             const double length = largestFitting(setup,
                                                  limit,
@@ -1030,8 +1029,8 @@ private:
             json["frequency_mhz"] = subject.frequency;
             json["textbook"] = resultObject(subject, result.textbookResult, quality);
             json["textbook"]["worst_s11_db"] = result.textbookS11Db;
-            json["tuned"] = resultObject(tuned, result.tunedResult, quality);
-            json["tuned"]["worst_s11_db"] = result.tunedS11Db;
+            json["tuned"] = resultObject(tuned, result.bestResult, quality);
+            json["tuned"]["worst_s11_db"] = result.bestS11Db;
             json["simulations"] = result.simulations;
             json["quality"] = sim::qualityName(quality);
             text = dump(json);
@@ -1041,7 +1040,7 @@ private:
             text.append("design,").append(kCsvHeader);
             for (const sim::S11Point &point : result.textbookResult.s11)
                 appendCsvRow(text, "textbook", point);
-            for (const sim::S11Point &point : result.tunedResult.s11)
+            for (const sim::S11Point &point : result.bestResult.s11)
                 appendCsvRow(text, "tuned", point);
             break;
         case Format::Table: {
@@ -1060,22 +1059,18 @@ private:
                 value.append(value.size() < 18 ? 18 - value.size() : 1, ' ');
                 summary.line(label, value + summary.number(b, places) + " " + std::string(unit));
             };
-            both("probe length", result.textbook.probeLength, result.tuned.probeLength, 1, "mm");
-            both("probe distance",
-                 result.textbook.probeDistance,
-                 result.tuned.probeDistance,
-                 1,
-                 "mm");
-            both(over, result.textbookS11Db, result.tunedS11Db, 1, "dB");
+            both("probe length", result.textbook.probeLength, result.best.probeLength, 1, "mm");
+            both("probe distance", result.textbook.probeDistance, result.best.probeDistance, 1, "mm");
+            both(over, result.textbookS11Db, result.bestS11Db, 1, "dB");
             const sim::Match textbookBest = sim::bestMatch(result.textbookResult.s11);
-            const sim::Match tunedBest = sim::bestMatch(result.tunedResult.s11);
+            const sim::Match tunedBest = sim::bestMatch(result.bestResult.s11);
             both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
             summary.line("simulations", std::to_string(result.simulations));
             text.push_back('\n');
             text.append("the tuned feed\n");
-            summary.geometry(result.tuned);
-            summary.run(result.tunedResult, quality);
-            summary.match(tuned, result.tunedResult);
+            summary.geometry(result.best);
+            summary.run(result.bestResult, quality);
+            summary.match(tuned, result.bestResult);
             break;
         }
         }

@@ -88,8 +88,8 @@ const calc::ConstantSet &physics()
 // down for a shorter pulse.
 Excitation excitationFor(const Setup &setup)
 {
-    const double top = std::max(setup.upper, setup.patternFrequency);
-    const double bottom = std::min(setup.lower, setup.patternFrequency) * kExcitationBottom;
+    const double top = std::max(setup.s11Range.upper, setup.patternFrequency);
+    const double bottom = std::min(setup.s11Range.lower, setup.patternFrequency) * kExcitationBottom;
     return {0.5 * (top + bottom) * 1e6, 0.5 * (top - bottom) * 1e6};
 }
 
@@ -124,8 +124,8 @@ struct Layout
 Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
 {
     const Geometry &g = setup.geometry;
-    const double shortest = physics().speedOfLight / std::max(setup.upper, setup.patternFrequency);
-    const double longest = physics().speedOfLight / std::min(setup.lower, setup.patternFrequency);
+    const double shortest = physics().speedOfLight / std::max(setup.s11Range.upper, setup.patternFrequency);
+    const double longest = physics().speedOfLight / std::min(setup.s11Range.lower, setup.patternFrequency);
     Layout layout;
     layout.mirror = parameters.mirror;
     layout.canStep = shortest / parameters.canCells;
@@ -563,7 +563,7 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters, int thre
     model.endDb = parameters.endDb;
     for (int i = 0; i < kS11Points; ++i)
         model.frequencies.push_back(
-                (setup.lower + (setup.upper - setup.lower) * i / (kS11Points - 1)) * 1e6);
+                (setup.s11Range.lower + (setup.s11Range.upper - setup.s11Range.lower) * i / (kS11Points - 1)) * 1e6);
     model.settling = settlingRule(setup, parameters, model);
     writeEngineXml(model, setup, parameters, layout, std::max(1, threads));
     return model;

@@ -77,7 +77,7 @@ void requireValid(const Setup &setup)
     const auto problems = geometryProblems(setup.geometry);
     if (!problems.empty())
         throw std::invalid_argument(problems.front());
-    if (!(setup.lower > 0.0) || !(setup.upper >= setup.lower) || !(setup.patternFrequency > 0.0))
+    if (!(setup.s11Range.lower > 0.0) || !(setup.s11Range.upper >= setup.s11Range.lower) || !(setup.patternFrequency > 0.0))
         throw std::invalid_argument("the range must be positive and ascending, and the pattern's "
                                     "frequency positive");
 }

@@ -17,8 +17,7 @@ inline sim::Setup setup()
 {
     sim::Setup setup;
     setup.geometry = kCan;
-    setup.lower = kLower;
-    setup.upper = kUpper;
+    setup.s11Range = {kLower, kUpper};
     setup.patternFrequency = kFrequency;
     setup.quality = sim::Quality::Draft;
     return setup;

@@ -32,8 +32,7 @@ TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
     sim::TuneSetup setup;
     setup.setup = textbook::setup();
     setup.setup.farField = false;
-    setup.lower = kFrequency;
-    setup.upper = kFrequency;
+    setup.band = {kFrequency, kFrequency};
     setup.maxSimulations = 4;
     struct Round
     {
@@ -43,12 +42,12 @@ TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
     setup.onRound = [&rounds](int first, int last, int atMost) {
         rounds.push_back({first, last, atMost});
     };
-    const sim::TuneResult tuned = sim::tune(setup);
+    const sim::TuneResult outcome = sim::tune(setup);
 
     // Counted honestly, in rounds that follow each other, within the budget; the first round
     // is the textbook and two shorter probes.
-    ASSERT_GE(tuned.simulations, 4);
-    ASSERT_LE(tuned.simulations, 4);
+    ASSERT_GE(outcome.simulations, 4);
+    ASSERT_LE(outcome.simulations, 4);
     ASSERT_GE(rounds.size(), 2u);
     EXPECT_EQ(rounds.front().first, 1);
     EXPECT_EQ(rounds.front().last, 3);
@@ -59,31 +58,31 @@ TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
             EXPECT_EQ(rounds[i].first, rounds[i - 1].last + 1);
         }
     }
-    EXPECT_EQ(rounds.back().last, tuned.simulations);
-    EXPECT_EQ(tuned.textbook.probeLength, kTextbook.probeLength);
-    EXPECT_EQ(tuned.textbook.probeDistance, kTextbook.probeDistance);
+    EXPECT_EQ(rounds.back().last, outcome.simulations);
+    EXPECT_EQ(outcome.textbook.probeLength, kTextbook.probeLength);
+    EXPECT_EQ(outcome.textbook.probeDistance, kTextbook.probeDistance);
 
     // Only the probe moves, and it still fits.
-    EXPECT_EQ(tuned.tuned.diameter, kTextbook.diameter);
-    EXPECT_EQ(tuned.tuned.length, kTextbook.length);
-    EXPECT_EQ(tuned.tuned.wire, kTextbook.wire);
-    EXPECT_TRUE(sim::geometryProblems(tuned.tuned).empty());
+    EXPECT_EQ(outcome.best.diameter, kTextbook.diameter);
+    EXPECT_EQ(outcome.best.length, kTextbook.length);
+    EXPECT_EQ(outcome.best.wire, kTextbook.wire);
+    EXPECT_TRUE(sim::geometryProblems(outcome.best).empty());
 
     // The figures are the results' own at the frequency.
-    EXPECT_NEAR(tuned.textbookS11Db, s11DbAt(tuned.textbookResult, kFrequency), 0.5);
-    EXPECT_NEAR(tuned.tunedS11Db, s11DbAt(tuned.tunedResult, kFrequency), 0.5);
+    EXPECT_NEAR(outcome.textbookS11Db, s11DbAt(outcome.textbookResult, kFrequency), 0.5);
+    EXPECT_NEAR(outcome.bestS11Db, s11DbAt(outcome.bestResult, kFrequency), 0.5);
 
     // Never worse than the textbook.
-    EXPECT_LE(tuned.tunedS11Db, tuned.textbookS11Db);
+    EXPECT_LE(outcome.bestS11Db, outcome.textbookS11Db);
 
     // The textbook's own run matches below -20 dB a little below 2450 MHz; a probe shortened in
     // proportion brings that match to 2450 MHz.
     double textbookBest = 0.0;
-    for (const sim::S11Point &point : tuned.textbookResult.s11)
+    for (const sim::S11Point &point : outcome.textbookResult.s11)
         textbookBest = std::min(textbookBest, 20.0 * std::log10(std::abs(point.s11)));
     ASSERT_LE(textbookBest, -20.0);
-    EXPECT_LE(tuned.tunedS11Db, -20.0);
-    EXPECT_LT(tuned.tuned.probeLength, kTextbook.probeLength);
+    EXPECT_LE(outcome.bestS11Db, -20.0);
+    EXPECT_LT(outcome.best.probeLength, kTextbook.probeLength);
 }
 
 } // namespace

@@ -102,9 +102,7 @@ sim::Setup setupFor(const Can &can, sim::Quality quality)
 {
     sim::Setup setup;
     setup.geometry = *textbook(can);
-    const sim::Range range = sim::defaultRange(can.diameter, can.frequency, can.frequency);
-    setup.lower = range.lower;
-    setup.upper = range.upper;
+    setup.s11Range = sim::defaultRange(can.diameter, can.frequency, can.frequency);
     setup.patternFrequency = can.frequency;
     setup.quality = quality;
     return setup;
@@ -324,19 +322,18 @@ int tune()
     print(single);
     sim::TuneSetup tuning;
     tuning.setup = setupFor(can, sim::Quality::Draft);
-    tuning.lower = can.frequency;
-    tuning.upper = can.frequency;
+    tuning.band = {can.frequency, can.frequency};
     const auto start = std::chrono::steady_clock::now();
-    const sim::TuneResult tuned = sim::tune(tuning);
+    const sim::TuneResult outcome = sim::tune(tuning);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                                    .count();
     std::printf("the tuner at draft\n");
-    figures::line("simulations", fixed(tuned.simulations, 0));
+    figures::line("simulations", fixed(outcome.simulations, 0));
     figures::line("probe length and distance",
-                  fixed(tuned.tuned.probeLength, 1) + " and " + fixed(tuned.tuned.probeDistance, 1)
-                          + " mm");
+                  fixed(outcome.best.probeLength, 1) + " and "
+                          + fixed(outcome.best.probeDistance, 1) + " mm");
     figures::line("S11 at the frequency, textbook and tuned",
-                  fixed(tuned.textbookS11Db, 1) + " and " + fixed(tuned.tunedS11Db, 1) + " dB");
+                  fixed(outcome.textbookS11Db, 1) + " and " + fixed(outcome.bestS11Db, 1) + " dB");
     figures::line("time", fixed(seconds, 1) + " s");
     figures::line("over one simulation (goal: at most 4)", fixed(seconds / single.seconds, 2));
     return 0;
