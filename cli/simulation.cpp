@@ -34,7 +34,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kBeamLevels[] = {3.0, 10.0}; // dB
 constexpr int kSignalExitBase = 128;
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -241,37 +240,6 @@ double hertzRounded(double megahertz)
     return std::round(megahertz * kHertz) / kHertz;
 }
 
-// The figures a builder reads off one simulation.
-struct Figures
-{
-    sim::Match best;
-    std::optional<sim::Bandwidth> bandwidth;           // the -10 dB band that holds the frequency
-    std::optional<sim::Bandwidth> bestBandwidth;       // the deepest dip's own
-    std::array<std::optional<double>, 2> ePlaneWidths; // at 3 and 10 dB
-    std::array<std::optional<double>, 2> hPlaneWidths;
-    double frontToBack = 0.0;
-    std::optional<double> dishFOverD;
-    bool farField = false;
-
-    Figures(const sim::Result &result, double frequency)
-        : best(sim::bestMatch(result.s11))
-        , bandwidth(sim::bandwidth10DbAt(result.s11, frequency))
-        , bestBandwidth(sim::bandwidth10Db(result.s11))
-        , farField(!result.ePlane.angle.empty())
-    {
-        if (!farField)
-            return;
-        for (std::size_t i = 0; i < std::size(kBeamLevels); ++i) {
-            ePlaneWidths[i] = sim::beamwidth(result.ePlane, kBeamLevels[i]);
-            hPlaneWidths[i] = sim::beamwidth(result.hPlane, kBeamLevels[i]);
-        }
-        frontToBack = sim::frontToBackDb(result.ePlane);
-        // The rim at -10 dB: half the mean of the two planes' -10 dB widths.
-        if (ePlaneWidths[1] && hPlaneWidths[1])
-            dishFOverD = sim::dishFOverD((*ePlaneWidths[1] + *hPlaneWidths[1]) / 4.0);
-    }
-};
-
 // What the answer is about: the frequency, the band's edges, the geometry.
 struct Subject
 {
@@ -346,7 +314,7 @@ std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &
 
 Json resultObject(const Subject &subject, const sim::Result &result, sim::Quality quality)
 {
-    const Figures figures(result, subject.frequency);
+    const sim::Figures figures = sim::figuresOf(result);
     Json json;
     json["frequency_mhz"] = subject.frequency;
     json["geometry"] = geometryObject(subject.geometry);
@@ -486,7 +454,7 @@ public:
                          + (point.impedance.imag() < 0 ? " - j" : " + j")
                          + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
         }
-        const Figures figures(result, subject.frequency);
+        const sim::Figures figures = sim::figuresOf(result);
         line("best match",
              number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
                      + (figures.best.atRangeEnd

@@ -220,4 +220,25 @@ double dishFOverD(double rimHalfAngle)
     return 1.0 / (4.0 * std::tan(degreesToRadians(rimHalfAngle) / 2.0));
 }
 
+Figures figuresOf(const Result &result)
+{
+    Figures figures;
+    figures.best = bestMatch(result.s11);
+    figures.bandwidth = bandwidth10DbAt(result.s11, result.patternFrequency);
+    figures.bestBandwidth = bandwidth10Db(result.s11);
+    figures.farField = !result.ePlane.angle.empty();
+    if (!figures.farField)
+        return figures;
+    for (std::size_t i = 0; i < kBeamLevels.size(); ++i) {
+        figures.ePlaneWidths[i] = beamwidth(result.ePlane, kBeamLevels[i]);
+        figures.hPlaneWidths[i] = beamwidth(result.hPlane, kBeamLevels[i]);
+    }
+    figures.frontToBack = frontToBackDb(result.ePlane);
+    const auto &rimE = figures.ePlaneWidths[1];
+    const auto &rimH = figures.hPlaneWidths[1];
+    if (rimE && rimH)
+        figures.dishFOverD = dishFOverD((*rimE + *rimH) / 4.0);
+    return figures;
+}
+
 } // namespace sim

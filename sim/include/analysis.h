@@ -4,6 +4,7 @@
 
 #include "sim.h"
 
+#include <array>
 #include <complex>
 #include <optional>
 #include <vector>
@@ -58,5 +59,25 @@ double frontToBackDb(const Cut &cut);
 // The f/D of a parabolic dish whose rim lies at the half-angle (degrees from the axis) seen from
 // its focus.
 double dishFOverD(double rimHalfAngle);
+
+// The levels below the beam's peak at which its widths are given, dB.
+inline constexpr std::array<double, 2> kBeamLevels = {3.0, 10.0};
+
+// The figures a builder reads off one simulation.
+struct Figures
+{
+    Match best;
+    std::optional<Bandwidth> bandwidth;     // the -10 dB band that holds the pattern's frequency
+    std::optional<Bandwidth> bestBandwidth; // the deepest dip's own
+    // With the far field: the E- and H-plane widths at kBeamLevels, the front-to-back ratio, and
+    // the f/D of the dish whose rim the feed lights 10 dB down, at half the mean of the two
+    // planes' -10 dB widths.
+    bool farField = false;
+    std::array<std::optional<double>, 2> ePlaneWidths;
+    std::array<std::optional<double>, 2> hPlaneWidths;
+    double frontToBack = 0.0;
+    std::optional<double> dishFOverD;
+};
+Figures figuresOf(const Result &result);
 
 } // namespace sim

@@ -110,12 +110,13 @@ sim::Setup setupFor(const Can &can, sim::Quality quality)
 
 Answer answerOf(const sim::Result &result, double frequency)
 {
+    const sim::Figures figures = sim::figuresOf(result);
     Answer answer;
     answer.s11Db = sim::s11Db(sim::s11At(result.s11, frequency).s11);
-    answer.bestFrequency = sim::bestMatch(result.s11).frequency;
+    answer.bestFrequency = figures.best.frequency;
     answer.directivity = result.directivityDbi;
-    answer.ePlane = sim::beamwidth(result.ePlane, 3.0).value_or(0.0);
-    answer.hPlane = sim::beamwidth(result.hPlane, 3.0).value_or(0.0);
+    answer.ePlane = figures.ePlaneWidths[0].value_or(0.0);
+    answer.hPlane = figures.hPlaneWidths[0].value_or(0.0);
     return answer;
 }
 
