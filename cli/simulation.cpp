@@ -827,12 +827,9 @@ private:
         sim::Geometry &geometry = subject.geometry;
         geometry.diameter = point.diameter;
         geometry.wall = m_request.wall;
-        geometry.length = given.length.value_or(
-                dimensionValue(point.dimensions.MinimumCanLength, m_request.separator));
-        geometry.probeLength = given.probeLength.value_or(
-                dimensionValue(point.dimensions.ProbeLength, m_request.separator));
-        geometry.probeDistance = given.probeDistance.value_or(
-                dimensionValue(point.dimensions.ProbeDistance, m_request.separator));
+        geometry.length = given.length.value_or(point.feed.minimumCanLength);
+        geometry.probeLength = given.probeLength.value_or(point.feed.probeLength);
+        geometry.probeDistance = given.probeDistance.value_or(point.feed.probeDistance);
         geometry.wire = given.wire.value_or(sim::kDefaultWire);
         const std::vector<std::string> problems = sim::geometryProblems(geometry);
         if (!problems.empty()) {
