@@ -13,20 +13,16 @@
 namespace calc {
 namespace {
 
-// The minimum can length that the calculation shows for the frequency text and an inside
-// diameter written as a can's is; NaN where it shows none.
-double minimumCanLength(std::string_view frequencyText, double inside, const ConstantSet &constants)
+// The minimum can length that the calculation shows for the frequency and an inside diameter
+// written as a can's is; NaN where it shows none.
+double minimumCanLength(double frequency, double inside, const ConstantSet &constants)
 {
-    std::string insideText;
-    text::appendTrimmed(insideText, inside, text::kLengthDecimals, ".");
-    const auto outcome = dimensionsWithConstants(frequencyText, insideText, {}, constants);
-    double length = std::numeric_limits<double>::quiet_NaN();
-    if (const auto *texts = std::get_if<DimensionTexts>(&outcome)) {
-        std::string_view number = texts->MinimumCanLength;
-        number.remove_suffix(text::kMillimetres.size());
-        text::readNumber(number, ".", length);
-    }
-    return length;
+    const auto outcome = feedDimensions(frequency,
+                                        text::trimmedValue(inside, text::kLengthDecimals),
+                                        constants);
+    if (const auto *dimensions = std::get_if<FeedDimensions>(&outcome))
+        return dimensions->minimumCanLength;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 constexpr double kSixteenthsPerInch = 16.0;
@@ -88,8 +84,6 @@ const std::array<CanSize, 11> kStandardCans = {{
 std::vector<CanFit> rankCans(double lower, double upper, double wall, const ConstantSet &constants)
 {
     const double centre = (lower + upper) / 2.0;
-    std::string centreText;
-    text::appendShortest(centreText, centre, ".");
     std::vector<CanFit> fits;
     fits.reserve(kStandardCans.size());
     for (const CanSize &can : kStandardCans) {
@@ -100,7 +94,7 @@ std::vector<CanFit> rankCans(double lower, double upper, double wall, const Cons
         fit.height = canCodeHeight(can.code).value_or(0.0);
         fit.check = checkModes(lower, upper, fit.inside, constants);
         fit.cutOffRatio = centre / cutOffFrequency(Mode::TE11, fit.inside, constants);
-        fit.minimumLength = minimumCanLength(centreText, fit.inside, constants);
+        fit.minimumLength = minimumCanLength(centre, fit.inside, constants);
         fit.stacked = stackedCans(fit.minimumLength, fit.height);
         fits.push_back(fit);
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 // Every result of the window's calculation is read and written here, and its goal is to cost at
@@ -493,6 +494,28 @@ void appendFixed(std::string &text, double value, int decimals, std::string_view
 void appendTrimmed(std::string &text, double value, int maxDecimals, std::string_view separator)
 {
     appendFormatted(text, value, maxDecimals, separator, true);
+}
+
+double trimmedValue(double value, int maxDecimals)
+{
+    std::array<char, kPlainRoom> buffer; // NOLINT(*-member-init): written by to_chars
+    const char *end = std::to_chars(buffer.data(),
+                                    buffer.data() + buffer.size(),
+                                    value,
+                                    std::chars_format::fixed,
+                                    maxDecimals)
+                              .ptr;
+    double read = 0.0;
+    std::from_chars(buffer.data(), end, read);
+    return read + 0.0; // the text of a negative zero carries no minus
+}
+
+double oneDecimalValue(double value)
+{
+    double displayed = std::numeric_limits<double>::quiet_NaN();
+    if (std::isfinite(value) && !displayedValue(value, ".", displayed))
+        displayed = std::numeric_limits<double>::quiet_NaN();
+    return displayed;
 }
 
 void appendShortest(std::string &text, double value, std::string_view separator)

@@ -31,30 +31,33 @@ bool failed(double value)
     return !std::isfinite(value);
 }
 
-// The steps of the computation, stopping at the first failure; texts is complete on true.
-// wavelengthConstant and cutOffFactor are the window's own, or those of another set.
-bool computeSteps(std::string_view frequencyText,
-                  std::string_view diameterText,
-                  std::string_view separator,
-                  double wavelengthConstant,
-                  double cutOffFactor,
-                  DimensionTexts &texts)
+// The three lengths of the window's arithmetic, each as it goes on to be displayed: the probe's
+// length unrounded, the probe's distance and the minimum can length from the guide wavelength as
+// displayed.
+struct Lengths
 {
-    double frequency = 0.0;
-    if (!readNumber(frequencyText, separator, frequency))
-        return false;
+    double probeLength = 0.0;
+    double probeDistance = 0.0;
+    double minimumCanLength = 0.0;
+};
 
+// The steps of the computation, stopping at the first failure; lengths is complete on true.
+// wavelengthConstant and cutOffFactor are the window's own, or those of another set.
+bool computeLengths(double frequency,
+                    double diameter,
+                    std::string_view separator,
+                    double wavelengthConstant,
+                    double cutOffFactor,
+                    Lengths &lengths)
+{
     // Probe: a quarter of the free-space wavelength, dividing by the frequency first.
     const double freeSpaceWavelength = wavelengthConstant / frequency;
     if (failed(freeSpaceWavelength))
         return false;
-    const double probeLength = freeSpaceWavelength / kQuarterDivisor;
-    if (failed(probeLength))
+    lengths.probeLength = freeSpaceWavelength / kQuarterDivisor;
+    if (failed(lengths.probeLength))
         return false;
 
-    double diameter = 0.0;
-    if (!readNumber(diameterText, separator, diameter))
-        return false;
     const double cutOffWavelength = diameter * cutOffFactor;
     if (failed(cutOffWavelength))
         return false;
@@ -86,11 +89,27 @@ bool computeSteps(std::string_view frequencyText,
     double roundedGuide = 0.0;
     if (!text::displayedValue(guideWavelength, separator, roundedGuide))
         return false;
-    const double probeDistance = roundedGuide / kQuarterDivisor;
-    if (failed(probeDistance))
+    lengths.probeDistance = roundedGuide / kQuarterDivisor;
+    if (failed(lengths.probeDistance))
         return false;
-    const double minimumCanLength = probeDistance * kThreeQuarterFactor;
-    if (failed(minimumCanLength))
+    lengths.minimumCanLength = lengths.probeDistance * kThreeQuarterFactor;
+    return !failed(lengths.minimumCanLength);
+}
+
+// The computation from the two texts; texts is complete on true.
+bool computeSteps(std::string_view frequencyText,
+                  std::string_view diameterText,
+                  std::string_view separator,
+                  double wavelengthConstant,
+                  double cutOffFactor,
+                  DimensionTexts &texts)
+{
+    double frequency = 0.0;
+    double diameter = 0.0;
+    Lengths lengths;
+    if (!readNumber(frequencyText, separator, frequency)
+        || !readNumber(diameterText, separator, diameter)
+        || !computeLengths(frequency, diameter, separator, wavelengthConstant, cutOffFactor, lengths))
         return false;
 
     // Copied into place: two appends cost more, each checking the room left.
@@ -98,9 +117,12 @@ bool computeSteps(std::string_view frequencyText,
     std::copy(text::kMillimetres.begin(),
               text::kMillimetres.end(),
               std::copy(diameterText.begin(), diameterText.end(), texts.Diameter.begin()));
-    writeOneDecimal(texts.ProbeLength, probeLength, separator, text::Unit::Millimetres);
-    writeOneDecimal(texts.MinimumCanLength, minimumCanLength, separator, text::Unit::Millimetres);
-    writeOneDecimal(texts.ProbeDistance, probeDistance, separator, text::Unit::Millimetres);
+    writeOneDecimal(texts.ProbeLength, lengths.probeLength, separator, text::Unit::Millimetres);
+    writeOneDecimal(texts.MinimumCanLength,
+                    lengths.minimumCanLength,
+                    separator,
+                    text::Unit::Millimetres);
+    writeOneDecimal(texts.ProbeDistance, lengths.probeDistance, separator, text::Unit::Millimetres);
     return true;
 }
 
@@ -129,12 +151,20 @@ Outcome<std::string> ClampDiameterText(std::string_view diameterText,
     double diameter = 0.0;
     if (!readNumber(diameterText, regional.decimalSeparator, diameter))
         return CalculationFailure{};
-    if (diameter > kUpperDiameter)
-        return boundText(kUpperDiameter);
-    // The text as it now reads is still the typed one: "110" would never be below the bound.
-    if (diameter < kLowerDiameter)
-        return boundText(kLowerDiameter);
+    // Within the bounds, the text as typed: "110.0" stays "110.0".
+    const double clamped = clampedDiameter(diameter);
+    if (clamped != diameter)
+        return boundText(clamped);
     return std::string(diameterText);
+}
+
+double clampedDiameter(double diameter)
+{
+    if (diameter > kUpperDiameter)
+        return kUpperDiameter;
+    if (diameter < kLowerDiameter)
+        return kLowerDiameter;
+    return diameter;
 }
 
 Outcome<DimensionTexts> ComputeDimensions(std::string_view frequencyText,
@@ -160,6 +190,27 @@ Outcome<DimensionTexts> dimensionsWithConstants(std::string_view frequencyText,
                       *std::get_if<0>(&outcome)))
         outcome.emplace<CalculationFailure>();
     return outcome;
+}
+
+Outcome<FeedDimensions> feedDimensions(double frequency,
+                                       double diameter,
+                                       const ConstantSet &constants)
+{
+    constexpr std::string_view kSeparator = ".";
+    Lengths lengths;
+    FeedDimensions dimensions;
+    dimensions.diameter = diameter;
+    if (!computeLengths(frequency,
+                        diameter,
+                        kSeparator,
+                        constants.speedOfLight,
+                        constants.te11CutOffFactor,
+                        lengths)
+        || !text::displayedValue(lengths.probeLength, kSeparator, dimensions.probeLength)
+        || !text::displayedValue(lengths.minimumCanLength, kSeparator, dimensions.minimumCanLength)
+        || !text::displayedValue(lengths.probeDistance, kSeparator, dimensions.probeDistance))
+        return CalculationFailure{};
+    return dimensions;
 }
 
 } // namespace calc

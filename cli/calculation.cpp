@@ -21,20 +21,10 @@ double writeSweepValue(std::string &text,
         return scaledValue(count, sweep.decimals);
     }
     calc::text::appendTrimmed(text, sweep.value(index), sweep.decimals, separator);
-    double value = 0.0;
-    calc::text::readNumber(text, separator, value);
-    return value;
+    return calc::text::trimmedValue(sweep.value(index), sweep.decimals);
 }
 
 } // namespace
-
-double dimensionValue(std::string_view dimension, std::string_view separator)
-{
-    dimension.remove_suffix(calc::text::kMillimetres.size());
-    double value = 0.0;
-    calc::text::readNumber(dimension, separator, value);
-    return value;
-}
 
 Calculator::Calculator(const Request &request)
     : m_request(request)
@@ -50,23 +40,26 @@ void Calculator::compute(std::size_t index, Point &point) const
         point.lower = point.upper = point.frequency;
     } else {
         point.frequencyText = m_request.frequencyText;
-        calc::text::readNumber(point.frequencyText, separator, point.frequency);
+        point.frequency = m_request.frequency;
         point.lower = m_request.lower;
         point.upper = m_request.upper;
     }
-    // The diameter, clamped and read, unless the point before had the same.
+    // The diameter, clamped, unless the point before had the same.
     const bool sameDiameter = sweep.axis != SweepAxis::Diameter && index > 0;
-    if (sweep.axis == SweepAxis::Diameter)
-        writeSweepValue(point.typedDiameterText, sweep, index, separator);
-    else if (!sameDiameter)
+    if (sweep.axis == SweepAxis::Diameter) {
+        point.typedDiameter = writeSweepValue(point.typedDiameterText, sweep, index, separator);
+    } else if (!sameDiameter) {
         point.typedDiameterText = m_request.diameterText;
+        point.typedDiameter = m_request.diameter;
+    }
     if (!sameDiameter) {
         point.diameterText = point.typedDiameterText;
+        point.diameter = point.typedDiameter;
         if (!m_request.anyDiameter) {
             auto clamped = calc::ClampDiameterText(point.typedDiameterText, m_regional);
             point.diameterText = std::move(std::get<std::string>(clamped));
+            point.diameter = calc::clampedDiameter(point.typedDiameter);
         }
-        calc::text::readNumber(point.diameterText, separator, point.diameter);
     }
 
     const calc::ConstantSet &constants = *m_request.constants;
@@ -85,14 +78,15 @@ void Calculator::compute(std::size_t index, Point &point) const
                                          point.frequency,
                                          point.diameter,
                                          constants);
-    point.computed = point.propagating && std::holds_alternative<calc::DimensionTexts>(outcome);
+    const auto feed = calc::feedDimensions(point.frequency, point.diameter, constants);
+    point.computed = point.propagating && std::holds_alternative<calc::DimensionTexts>(outcome)
+                     && std::holds_alternative<calc::FeedDimensions>(feed);
     point.stackedCans = 0;
     if (point.computed) {
         point.dimensions = std::move(std::get<calc::DimensionTexts>(outcome));
+        point.feed = std::get<calc::FeedDimensions>(feed);
         if (m_request.canHeight > 0.0)
-            point.stackedCans = calc::stackedCans(dimensionValue(point.dimensions.MinimumCanLength,
-                                                                 separator),
-                                                  m_request.canHeight);
+            point.stackedCans = calc::stackedCans(point.feed.minimumCanLength, m_request.canHeight);
     }
     point.guideWavelength = calc::guideWavelength(point.frequency, point.diameter, constants);
     if (m_request.band != nullptr) {

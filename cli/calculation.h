@@ -19,14 +19,17 @@ struct Point
     std::string frequencyText;
     std::string diameterText;      // after the clamp
     std::string typedDiameterText; // before it; differs where the clamp changed it
-    double frequency = 0.0;        // MHz, the design frequency
-    double lower = 0.0;            // band edges, MHz
+    // Their values, as the calculation reads them.
+    double frequency = 0.0; // MHz, the design frequency
+    double lower = 0.0;     // band edges, MHz
     double upper = 0.0;
-    double diameter = 0.0; // mm, inside, as used
+    double diameter = 0.0;      // mm, inside, as used
+    double typedDiameter = 0.0; // before the clamp
 
     bool propagating = false; // TE11 propagates at the design frequency
-    bool computed = false;    // and the four texts exist (only the range of doubles stops them)
+    bool computed = false; // and the four dimensions exist (only the range of doubles stops them)
     calc::DimensionTexts dimensions;
+    calc::FeedDimensions feed;    // their values
     double guideWavelength = 0.0; // mm, at the design frequency
     calc::ModeAnalysis modes;
     calc::EdgeFigures lowerEdge; // for a band
@@ -35,10 +38,6 @@ struct Point
 
     bool clamped() const { return diameterText != typedDiameterText; }
 };
-
-// The value of one of the calculation's dimension texts ("30.6 mm"), which it wrote in the
-// output's separator.
-double dimensionValue(std::string_view dimension, std::string_view separator);
 
 class Calculator
 {

@@ -271,7 +271,7 @@ Curve measuredDb(const PlotData &data)
     Curve curve;
     for (const sim::S11Point &point : data.measured) {
         curve.x.push_back(point.frequency);
-        curve.y.push_back(sim::returnLossDb(point.s11));
+        curve.y.push_back(sim::s11Db(point.s11));
     }
     return curve;
 }

@@ -109,6 +109,17 @@ void checkWall(double wall, double outside)
                   "diameter");
 }
 
+// A length as typed: its value in mm; its text in the output's separator, the number as typed for
+// millimetres, with up to kLengthDecimals for inches; that text's value, which the calculation
+// reads; and the text's decimals, -1 for a text trimmed from inches.
+struct TypedLength
+{
+    double millimetres = 0.0;
+    std::string text;
+    double textValue = 0.0;
+    int decimals = -1;
+};
+
 class RequestBuilder
 {
 public:
@@ -130,11 +141,10 @@ private:
     void readCan();
     void readSweep();
     void readSimulation();
-    double positiveLength(std::string_view option, const std::optional<std::string> &text);
-    double length(std::string_view option,
-                  std::string_view text,
-                  std::string *mmText,
-                  int *decimals);
+    double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
+    TypedLength typedLength(std::string_view option, std::string_view text) const;
+    double length(std::string_view option, std::string_view text) const;
+    double wall() const;
 
     const Options &m_options;
     NumberReader m_numbers;
@@ -168,9 +178,7 @@ void RequestBuilder::readFind()
                    "--channel N");
     m_request.task = Task::Find;
     readFrequency();
-    m_request.wall = calc::kDefaultWall;
-    if (m_options.wall)
-        m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    m_request.wall = wall();
     // Every standard can keeps an inside diameter.
     double smallest = std::numeric_limits<double>::infinity();
     for (const calc::CanSize &can : calc::kStandardCans)
@@ -252,30 +260,35 @@ void RequestBuilder::checkFrequency(std::string_view option, double frequency) c
                     "dimensions are fractions of a millimetre, and soon 0.0 mm");
 }
 
-// A length in mm; with mmText, also its text in the output's separator: the number as typed for
-// millimetres, with up to kLengthDecimals for inches. decimals, if wanted, is that text's (-1: trimmed).
-double RequestBuilder::length(std::string_view option,
-                              std::string_view text,
-                              std::string *mmText,
-                              int *decimals)
+TypedLength RequestBuilder::typedLength(std::string_view option, std::string_view text) const
 {
     calc::text::Length length;
     if (!m_numbers.readLength(text, length))
         dataError(notALength(option, text, m_numbers));
+    TypedLength typed;
+    typed.millimetres = length.millimetres;
     if (length.unit == calc::text::LengthUnit::Millimetres) {
         double value = 0.0;
-        m_numbers.read(length.number, value, mmText, m_request.separator);
-        if (decimals != nullptr)
-            *decimals = decimalsOf(length.number, m_numbers);
+        m_numbers.read(length.number, value, &typed.text, m_request.separator);
+        typed.textValue = value;
+        typed.decimals = decimalsOf(length.number, m_numbers);
     } else {
-        if (mmText != nullptr) {
-            mmText->clear();
-            appendTrimmed(*mmText, length.millimetres, kLengthDecimals, m_request.separator);
-        }
-        if (decimals != nullptr)
-            *decimals = -1;
+        appendTrimmed(typed.text, length.millimetres, kLengthDecimals, m_request.separator);
+        typed.textValue = calc::text::trimmedValue(length.millimetres, kLengthDecimals);
+        typed.decimals = -1;
     }
-    return length.millimetres;
+    return typed;
+}
+
+double RequestBuilder::length(std::string_view option, std::string_view text) const
+{
+    return typedLength(option, text).millimetres;
+}
+
+// The wall: the tinplate's default, or the one given.
+double RequestBuilder::wall() const
+{
+    return m_options.wall ? length("--wall", *m_options.wall) : calc::kDefaultWall;
 }
 
 void RequestBuilder::readDiameter()
@@ -295,14 +308,14 @@ void RequestBuilder::readDiameter()
     if (!m_options.diameter)
         usageError("a calculation needs a diameter: --diameter D, --can CODE or "
                    "--sweep diameter=A:B:S");
-    int decimals = 0;
-    if (!(length("--diameter", *m_options.diameter, &m_request.diameterText, &decimals) > 0.0))
+    TypedLength diameter = typedLength("--diameter", *m_options.diameter);
+    if (!(diameter.millimetres > 0.0))
         dataError("--diameter: the inside diameter must be above 0 mm");
-    m_request.diameterTyped = decimals >= 0;
+    m_request.diameterText = std::move(diameter.text);
+    m_request.diameter = diameter.textValue;
+    m_request.diameterTyped = diameter.decimals >= 0;
     // The model's wall lies outside the inside diameter.
-    m_request.wall = calc::kDefaultWall;
-    if (m_options.wall)
-        m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    m_request.wall = wall();
     if (!(m_request.wall >= 0.0))
         dataError("--wall: the wall must be 0 mm or more");
 }
@@ -318,18 +331,17 @@ void RequestBuilder::readCan()
     m_request.canCode = *m_options.can;
     m_request.canOutside = *outside;
     m_request.canHeight = calc::canCodeHeight(*m_options.can).value_or(0.0);
-    m_request.wall = calc::kDefaultWall;
-    if (m_options.wall)
-        m_request.wall = length("--wall", *m_options.wall, nullptr, nullptr);
+    m_request.wall = wall();
     checkWall(m_request.wall, m_request.canOutside);
     const double inside = m_request.canOutside - 2.0 * m_request.wall;
     appendTrimmed(m_request.diameterText, inside, kLengthDecimals, m_request.separator);
+    m_request.diameter = calc::text::trimmedValue(inside, kLengthDecimals);
 }
 
 double RequestBuilder::positiveLength(std::string_view option,
-                                      const std::optional<std::string> &text)
+                                      const std::optional<std::string> &text) const
 {
-    const double value = length(option, *text, nullptr, nullptr);
+    const double value = length(option, *text);
     if (!(value > 0.0))
         dataError(std::string(option) + ": the length must be above 0 mm");
     return value;
@@ -425,10 +437,11 @@ void RequestBuilder::readSweep()
             checkFrequency("--sweep frequency", read.values[1]);
     } else {
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            int decimals = 0;
-            read.values[i] = length("--sweep diameter", parts[i], &read.numbers[i], &decimals);
-            read.decimal = read.decimal && decimals >= 0;
-            read.decimals = std::max(read.decimals, decimals);
+            TypedLength typed = typedLength("--sweep diameter", parts[i]);
+            read.values[i] = typed.millimetres;
+            read.numbers[i] = std::move(typed.text);
+            read.decimal = read.decimal && typed.decimals >= 0;
+            read.decimals = std::max(read.decimals, typed.decimals);
         }
         if (!(read.values[0] > 0.0))
             dataError("--sweep diameter: the diameters must be above 0 mm");

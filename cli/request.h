@@ -38,9 +38,10 @@ struct Request
     const calc::Band *band = nullptr;
     std::optional<int> channel;
 
-    // The inside diameter in mm before the clamp, in the output's separator; empty for a
-    // diameter sweep.
+    // The inside diameter in mm before the clamp, in the output's separator, and its value;
+    // empty for a diameter sweep.
     std::string diameterText;
+    double diameter = 0.0;
     bool diameterTyped = false; // in mm, as the user wrote it, not from inches or a can
     std::optional<std::string> canCode;
     double canOutside = 0.0; // mm

@@ -34,7 +34,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kBeamLevels[] = {3.0, 10.0}; // dB
 constexpr int kSignalExitBase = 128;
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -241,37 +240,6 @@ double hertzRounded(double megahertz)
     return std::round(megahertz * kHertz) / kHertz;
 }
 
-// The figures a builder reads off one simulation.
-struct Figures
-{
-    sim::Match best;
-    std::optional<sim::Bandwidth> bandwidth;           // the -10 dB band that holds the frequency
-    std::optional<sim::Bandwidth> bestBandwidth;       // the deepest dip's own
-    std::array<std::optional<double>, 2> ePlaneWidths; // at 3 and 10 dB
-    std::array<std::optional<double>, 2> hPlaneWidths;
-    double frontToBack = 0.0;
-    std::optional<double> dishFOverD;
-    bool farField = false;
-
-    Figures(const sim::Result &result, double frequency)
-        : best(sim::bestMatch(result.s11))
-        , bandwidth(sim::bandwidth10DbAt(result.s11, frequency))
-        , bestBandwidth(sim::bandwidth10Db(result.s11))
-        , farField(!result.ePlane.angle.empty())
-    {
-        if (!farField)
-            return;
-        for (std::size_t i = 0; i < std::size(kBeamLevels); ++i) {
-            ePlaneWidths[i] = sim::beamwidth(result.ePlane, kBeamLevels[i]);
-            hPlaneWidths[i] = sim::beamwidth(result.hPlane, kBeamLevels[i]);
-        }
-        frontToBack = sim::frontToBackDb(result.ePlane);
-        // The rim at -10 dB: half the mean of the two planes' -10 dB widths.
-        if (ePlaneWidths[1] && hPlaneWidths[1])
-            dishFOverD = sim::dishFOverD((*ePlaneWidths[1] + *hPlaneWidths[1]) / 4.0);
-    }
-};
-
 // What the answer is about: the frequency, the band's edges, the geometry.
 struct Subject
 {
@@ -304,7 +272,7 @@ Json geometryObject(const sim::Geometry &geometry)
 Json s11Point(const sim::S11Point &point)
 {
     return {{"frequency_mhz", hertzRounded(point.frequency)},
-            {"s11_db", sim::returnLossDb(point.s11)},
+            {"s11_db", sim::s11Db(point.s11)},
             {"s11_real", point.s11.real()},
             {"s11_imag", point.s11.imag()},
             {"vswr", numberOrNull(sim::vswr(point.s11))},
@@ -346,7 +314,7 @@ std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &
 
 Json resultObject(const Subject &subject, const sim::Result &result, sim::Quality quality)
 {
-    const Figures figures(result, subject.frequency);
+    const sim::Figures figures = sim::figuresOf(result);
     Json json;
     json["frequency_mhz"] = subject.frequency;
     json["geometry"] = geometryObject(subject.geometry);
@@ -399,7 +367,7 @@ void appendCsvRow(std::string &text, std::string_view design, const sim::S11Poin
     if (!design.empty())
         text.append(design).push_back(',');
     const double values[] = {hertzRounded(point.frequency),
-                             sim::returnLossDb(point.s11),
+                             sim::s11Db(point.s11),
                              point.s11.real(),
                              point.s11.imag(),
                              sim::vswr(point.s11),
@@ -482,13 +450,12 @@ public:
             }
             const sim::S11Point point = sim::s11At(result.s11, frequency);
             line("S11 at " + megahertz(frequency),
-                 number(sim::returnLossDb(point.s11), 1) + " dB, VSWR "
-                         + number(sim::vswr(point.s11), 2) + ", Z "
-                         + number(point.impedance.real(), 1)
+                 number(sim::s11Db(point.s11), 1) + " dB, VSWR " + number(sim::vswr(point.s11), 2)
+                         + ", Z " + number(point.impedance.real(), 1)
                          + (point.impedance.imag() < 0 ? " - j" : " + j")
                          + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
         }
-        const Figures figures(result, subject.frequency);
+        const sim::Figures figures = sim::figuresOf(result);
         line("best match",
              number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
                      + (figures.best.atRangeEnd
@@ -502,8 +469,7 @@ public:
         else if (figures.bestBandwidth)
             line("-10 dB bandwidth",
                  "none at " + megahertz(subject.frequency) + ", where |S11| is "
-                         + number(sim::returnLossDb(sim::s11At(result.s11, subject.frequency).s11),
-                                  1)
+                         + number(sim::s11Db(sim::s11At(result.s11, subject.frequency).s11), 1)
                          + " dB");
         else
             line("-10 dB bandwidth", "none: |S11| stays above -10 dB");
@@ -550,7 +516,7 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
                  + " mm";
     for (const sim::S11Point &point : result.s11) {
         data.frequency.push_back(point.frequency);
-        data.s11Db.push_back(sim::returnLossDb(point.s11));
+        data.s11Db.push_back(sim::s11Db(point.s11));
     }
     data.bandLower = request.lower;
     data.bandUpper = request.upper;
@@ -754,14 +720,14 @@ public:
                     const sim::TuneResult result = sim::tune(tuning);
                     m_progress.clear();
                     signals.check();
-                    converged = result.textbookResult.converged && result.tunedResult.converged;
+                    converged = result.textbookResult.converged && result.bestResult.converged;
                     Subject tuned = subject;
-                    tuned.geometry = result.tuned;
+                    tuned.geometry = result.best;
                     writeTuning(sink, subject, tuned, result);
                     if (plot)
-                        plotText = plotOf(m_request, tuned, result.tunedResult);
+                        plotText = plotOf(m_request, tuned, result.bestResult);
                     runWarnings(result.textbookResult);
-                    runWarnings(result.tunedResult);
+                    runWarnings(result.bestResult);
                 }
             } catch (const sim::EngineMissing &missing) {
                 throw Failure{kEngineMissing, missing.what()};
@@ -862,12 +828,9 @@ private:
         sim::Geometry &geometry = subject.geometry;
         geometry.diameter = point.diameter;
         geometry.wall = m_request.wall;
-        geometry.length = given.length.value_or(
-                dimensionValue(point.dimensions.MinimumCanLength, m_request.separator));
-        geometry.probeLength = given.probeLength.value_or(
-                dimensionValue(point.dimensions.ProbeLength, m_request.separator));
-        geometry.probeDistance = given.probeDistance.value_or(
-                dimensionValue(point.dimensions.ProbeDistance, m_request.separator));
+        geometry.length = given.length.value_or(point.feed.minimumCanLength);
+        geometry.probeLength = given.probeLength.value_or(point.feed.probeLength);
+        geometry.probeDistance = given.probeDistance.value_or(point.feed.probeDistance);
         geometry.wire = given.wire.value_or(sim::kDefaultWire);
         const std::vector<std::string> problems = sim::geometryProblems(geometry);
         if (!problems.empty()) {
@@ -888,14 +851,9 @@ private:
         sim::Setup setup;
         setup.geometry = geometry;
         if (given.upper > 0.0) {
-            setup.lower = given.lower;
-            setup.upper = given.upper;
+            setup.s11Range = {given.lower, given.upper};
         } else {
-            const sim::Range range = sim::defaultRange(geometry.diameter,
-                                                       m_request.lower,
-                                                       m_request.upper);
-            setup.lower = range.lower;
-            setup.upper = range.upper;
+            setup.s11Range = sim::defaultRange(geometry.diameter, m_request.lower, m_request.upper);
         }
         setup.patternFrequency = m_request.frequency;
         setup.quality = given.quality;
@@ -914,16 +872,20 @@ private:
             return estimate;
         const Request::Simulation &given = m_request.simulation;
         std::string message = "the mesh would need " + limit.need(estimate);
-        const auto setUpper = [](sim::Setup &trial, double upper) { trial.upper = upper; };
+        const auto setUpper = [](sim::Setup &trial, double upper) { trial.s11Range.upper = upper; };
         const auto setLength = [](sim::Setup &trial, double length) {
             trial.geometry.length = length;
         };
         const double lowestLength = setup.geometry.probeDistance + setup.geometry.wire;
-        if (given.upper > 0.0 && fitsWith(setup, limit, setup.lower, setUpper)) {
-            const double upper = largestFitting(setup, limit, setup.lower, setup.upper, setUpper);
-            message = "the range reaches " + cli::megahertz(setup.upper, ".") + ": " + message
-                      + "; a range up to about " + cli::megahertz(roundedDown(upper), ".") + " "
-                      + limit.fitting();
+        if (given.upper > 0.0 && fitsWith(setup, limit, setup.s11Range.lower, setUpper)) {
+            const double upper = largestFitting(setup,
+                                                limit,
+                                                setup.s11Range.lower,
+                                                setup.s11Range.upper,
+                                                setUpper);
+            message = "the range reaches " + cli::megahertz(setup.s11Range.upper, ".") + ": "
+                      + message + "; a range up to about " + cli::megahertz(roundedDown(upper), ".")
+                      + " " + limit.fitting();
         } else if (given.length && fitsWith(setup, limit, lowestLength, setLength)) {
             const double length = largestFitting(setup,
                                                  limit,
@@ -1034,8 +996,8 @@ private:
             json["frequency_mhz"] = subject.frequency;
             json["textbook"] = resultObject(subject, result.textbookResult, quality);
             json["textbook"]["worst_s11_db"] = result.textbookS11Db;
-            json["tuned"] = resultObject(tuned, result.tunedResult, quality);
-            json["tuned"]["worst_s11_db"] = result.tunedS11Db;
+            json["tuned"] = resultObject(tuned, result.bestResult, quality);
+            json["tuned"]["worst_s11_db"] = result.bestS11Db;
             json["simulations"] = result.simulations;
             json["quality"] = sim::qualityName(quality);
             text = dump(json);
@@ -1045,7 +1007,7 @@ private:
             text.append("design,").append(kCsvHeader);
             for (const sim::S11Point &point : result.textbookResult.s11)
                 appendCsvRow(text, "textbook", point);
-            for (const sim::S11Point &point : result.tunedResult.s11)
+            for (const sim::S11Point &point : result.bestResult.s11)
                 appendCsvRow(text, "tuned", point);
             break;
         case Format::Table: {
@@ -1064,22 +1026,18 @@ private:
                 value.append(value.size() < 18 ? 18 - value.size() : 1, ' ');
                 summary.line(label, value + summary.number(b, places) + " " + std::string(unit));
             };
-            both("probe length", result.textbook.probeLength, result.tuned.probeLength, 1, "mm");
-            both("probe distance",
-                 result.textbook.probeDistance,
-                 result.tuned.probeDistance,
-                 1,
-                 "mm");
-            both(over, result.textbookS11Db, result.tunedS11Db, 1, "dB");
+            both("probe length", result.textbook.probeLength, result.best.probeLength, 1, "mm");
+            both("probe distance", result.textbook.probeDistance, result.best.probeDistance, 1, "mm");
+            both(over, result.textbookS11Db, result.bestS11Db, 1, "dB");
             const sim::Match textbookBest = sim::bestMatch(result.textbookResult.s11);
-            const sim::Match tunedBest = sim::bestMatch(result.tunedResult.s11);
+            const sim::Match tunedBest = sim::bestMatch(result.bestResult.s11);
             both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
             summary.line("simulations", std::to_string(result.simulations));
             text.push_back('\n');
             text.append("the tuned feed\n");
-            summary.geometry(result.tuned);
-            summary.run(result.tunedResult, quality);
-            summary.match(tuned, result.tunedResult);
+            summary.geometry(result.best);
+            summary.run(result.bestResult, quality);
+            summary.match(tuned, result.bestResult);
             break;
         }
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <span>
 #include <string_view>
@@ -314,16 +315,21 @@ private:
         return text + " in)";
     }
 
-    // A length given by its text in mm: as written in mm, converted for inches.
-    std::string writtenLength(const std::string &text) const
+    // A length by its text in mm and that text's value: as written in mm, converted for inches;
+    // "-" where there is none.
+    std::string writtenLength(const std::string &text, double value) const
     {
         if (text.empty())
             return "-";
         if (!m_inches)
             return text + " mm";
-        double value = 0.0;
-        calc::text::readNumber(text, m_separator, value);
         return length(value);
+    }
+
+    // A one-decimal length of the row by its text, whose value is that of the figure's text.
+    std::string oneDecimalLength(const std::string &text, double figure) const
+    {
+        return writtenLength(text, calc::text::oneDecimalValue(figure));
     }
 
     // A wall as exact as it was given: in inches, a tinplate wall is a few thousandths.
@@ -342,17 +348,22 @@ private:
         return text + " in";
     }
 
-    // The diameter as the calculation read it: the typed text for a diameter typed in mm, the
-    // clamp's bound as the window writes it, otherwise one decimal.
-    std::string diameterText(const Point &point, const std::string &text) const
+    // The diameter as the calculation used it: the clamp's bound as the window writes it, or
+    // the diameter as typed.
+    std::string usedDiameter(const Point &point) const
     {
-        if ((m_request.diameterTyped || &text == &point.diameterText) && point.clamped())
-            return writtenLength(point.diameterText);
+        if (point.clamped())
+            return writtenLength(point.diameterText, point.diameter);
+        return typedDiameter(point);
+    }
+
+    // The diameter before the clamp: the text for a diameter typed in mm, else (from inches or a
+    // can) one decimal.
+    std::string typedDiameter(const Point &point) const
+    {
         if (m_request.diameterTyped)
-            return writtenLength(text);
-        double value = 0.0;
-        calc::text::readNumber(text, m_separator, value);
-        return length(value);
+            return writtenLength(point.typedDiameterText, point.typedDiameter);
+        return length(point.typedDiameter);
     }
 
     std::string bandText(const calc::Band &band) const
@@ -388,19 +399,21 @@ private:
         if (m_request.canCode) {
             std::string can = *m_request.canCode + ": " + length(m_request.canOutside)
                               + " outside, wall " + wallText(m_request.wall) + ", "
-                              + diameterText(point, point.typedDiameterText) + " inside";
+                              + typedDiameter(point) + " inside";
             if (m_request.canHeight > 0.0)
                 can += ", " + length(m_request.canHeight) + " tall";
             line("can", can);
         }
-        std::string diameter = diameterText(point, point.diameterText);
+        std::string diameter = usedDiameter(point);
         if (point.clamped())
-            diameter += ", clamped from " + diameterText(point, point.typedDiameterText);
+            diameter += ", clamped from " + typedDiameter(point);
         line("diameter", diameter);
-        line("probe length", writtenLength(row[Column::ProbeLength]));
-        line("minimum can length", writtenLength(row[Column::MinimumCanLength]));
-        line("probe distance", writtenLength(row[Column::ProbeDistance]));
-        line("guide wavelength", writtenLength(row[Column::GuideWavelength]));
+        line("probe length", writtenLength(row[Column::ProbeLength], point.feed.probeLength));
+        line("minimum can length",
+             writtenLength(row[Column::MinimumCanLength], point.feed.minimumCanLength));
+        line("probe distance", writtenLength(row[Column::ProbeDistance], point.feed.probeDistance));
+        line("guide wavelength",
+             oneDecimalLength(row[Column::GuideWavelength], point.guideWavelength));
         if (m_request.canHeight > 0.0 && point.stackedCans > 0)
             line("cans stacked",
                  std::to_string(point.stackedCans) + (point.stackedCans == 1 ? " can" : " cans")
@@ -420,8 +433,10 @@ private:
         edgeLine("", "lower edge", "upper edge");
         edgeLine("frequency", megahertz(point.lower), megahertz(point.upper));
         edgeLine("guide wavelength",
-                 writtenLength(row[Column::LowerGuideWavelength]),
-                 writtenLength(row[Column::UpperGuideWavelength]));
+                 oneDecimalLength(row[Column::LowerGuideWavelength],
+                                  point.lowerEdge.guideWavelength),
+                 oneDecimalLength(row[Column::UpperGuideWavelength],
+                                  point.upperEdge.guideWavelength));
         edgeLine("probe distance",
                  withUnit(row[Column::LowerProbeDegrees], "degrees"),
                  withUnit(row[Column::UpperProbeDegrees], "degrees"));
@@ -439,6 +454,23 @@ private:
         return std::string(value) + " " + std::string(unit);
     }
 
+    // The value of a length column's text.
+    static double lengthValue(const Point &point, Column column)
+    {
+        switch (column) {
+        case Column::Diameter:
+            return point.diameter;
+        case Column::ProbeLength:
+            return point.feed.probeLength;
+        case Column::MinimumCanLength:
+            return point.feed.minimumCanLength;
+        case Column::ProbeDistance:
+            return point.feed.probeDistance;
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+
     void sweepRow(const Point &point, const PointTexts &row)
     {
         std::array<std::string, kSweepColumns.size()> cells;
@@ -453,9 +485,7 @@ private:
                 cells[i] = value;
                 continue;
             }
-            double millimetres = 0.0;
-            calc::text::readNumber(value, m_separator, millimetres);
-            cells[i] = number(millimetres);
+            cells[i] = number(lengthValue(point, column.column));
         }
         ColumnTable(m_sweepColumns, "verdict")
                 .row(m_sink.text(),

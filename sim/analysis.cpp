@@ -69,7 +69,7 @@ std::optional<double> crossing(const Cut &cut, double level, int direction)
 
 } // namespace
 
-double returnLossDb(std::complex<double> s11)
+double s11Db(std::complex<double> s11)
 {
     return kDecibels * std::log10(std::abs(s11));
 }
@@ -107,7 +107,7 @@ Match bestMatch(const std::vector<S11Point> &s11)
     if (s11.empty())
         return {};
     const auto lowest = lowestPoint(s11);
-    Match match{lowest->frequency, returnLossDb(lowest->s11)};
+    Match match{lowest->frequency, s11Db(lowest->s11)};
     if (lowest == s11.begin() || lowest + 1 == s11.end()) {
         match.atRangeEnd = true;
         return match;
@@ -116,9 +116,9 @@ Match bestMatch(const std::vector<S11Point> &s11)
     const double x0 = (lowest - 1)->frequency;
     const double x1 = lowest->frequency;
     const double x2 = (lowest + 1)->frequency;
-    const double y0 = returnLossDb((lowest - 1)->s11);
+    const double y0 = s11Db((lowest - 1)->s11);
     const double y1 = match.s11Db;
-    const double y2 = returnLossDb((lowest + 1)->s11);
+    const double y2 = s11Db((lowest + 1)->s11);
     const double d0 = (y1 - y0) / (x1 - x0);
     const double d1 = (y2 - y1) / (x2 - x1);
     const double curvature = (d1 - d0) / (x2 - x0);
@@ -135,7 +135,7 @@ namespace {
 
 bool matched(const S11Point &point)
 {
-    return returnLossDb(point.s11) <= kMatchedDb;
+    return s11Db(point.s11) <= kMatchedDb;
 }
 
 // The stretch of points at or below -10 dB that holds the point, which is.
@@ -143,8 +143,8 @@ Bandwidth stretchAround(const std::vector<S11Point> &s11, std::size_t point)
 {
     // From the last point inside to the first outside, linearly in dB.
     const auto edge = [&](std::size_t inside, std::size_t outside) {
-        const double a = returnLossDb(s11[inside].s11);
-        const double b = returnLossDb(s11[outside].s11);
+        const double a = s11Db(s11[inside].s11);
+        const double b = s11Db(s11[outside].s11);
         const double t = (kMatchedDb - a) / (b - a);
         return s11[inside].frequency + t * (s11[outside].frequency - s11[inside].frequency);
     };
@@ -217,6 +217,27 @@ double frontToBackDb(const Cut &cut)
 double dishFOverD(double rimHalfAngle)
 {
     return 1.0 / (4.0 * std::tan(degreesToRadians(rimHalfAngle) / 2.0));
+}
+
+Figures figuresOf(const Result &result)
+{
+    Figures figures;
+    figures.best = bestMatch(result.s11);
+    figures.bandwidth = bandwidth10DbAt(result.s11, result.patternFrequency);
+    figures.bestBandwidth = bandwidth10Db(result.s11);
+    figures.farField = !result.ePlane.angle.empty();
+    if (!figures.farField)
+        return figures;
+    for (std::size_t i = 0; i < kBeamLevels.size(); ++i) {
+        figures.ePlaneWidths[i] = beamwidth(result.ePlane, kBeamLevels[i]);
+        figures.hPlaneWidths[i] = beamwidth(result.hPlane, kBeamLevels[i]);
+    }
+    figures.frontToBack = frontToBackDb(result.ePlane);
+    const auto &rimE = figures.ePlaneWidths[1];
+    const auto &rimH = figures.hPlaneWidths[1];
+    if (rimE && rimH)
+        figures.dishFOverD = dishFOverD((*rimE + *rimH) / 4.0);
+    return figures;
 }
 
 } // namespace sim

@@ -68,7 +68,7 @@ bool cutOffInRange(const Setup &setup)
 {
     for (const calc::ModeRow &row : calc::kModes) {
         const double cutOff = calc::cutOffFrequency(row.mode, setup.geometry.diameter, physics());
-        if (cutOff >= setup.lower && cutOff <= setup.upper)
+        if (cutOff >= setup.s11Range.lower && cutOff <= setup.s11Range.upper)
             return true;
     }
     return false;
@@ -91,7 +91,7 @@ Estimate estimate(const Setup &setup)
 {
     requireValid(setup);
     const ModelParameters parameters = parametersFor(setup.quality);
-    const Model model = buildModel(setup, parameters);
+    const Model model = buildModel(setup, parameters, runProcessors(setup));
     Estimate estimate;
     estimate.cells = model.cells;
     estimate.maxTimesteps = model.maxTimesteps;

@@ -1,6 +1,7 @@
 #include "hdf5_file.h"
 
 #include "sim.h"
+#include "unique_handle.h"
 
 #include <hdf5.h>
 
@@ -9,31 +10,9 @@
 namespace sim {
 namespace {
 
-// One HDF5 identifier, closed by its own function.
-template<herr_t (*close)(hid_t)>
-class Handle
-{
-public:
-    explicit Handle(hid_t id)
-        : m_id(id)
-    { }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (m_id >= 0)
-            close(m_id);
-    }
-    hid_t get() const { return m_id; }
-    bool valid() const { return m_id >= 0; }
-
-private:
-    hid_t m_id;
-};
-
-using Dataset = Handle<H5Dclose>;
-using Attribute = Handle<H5Aclose>;
-using Space = Handle<H5Sclose>;
+using Dataset = UniqueHandle<hid_t, H5Dclose>;
+using Attribute = UniqueHandle<hid_t, H5Aclose>;
+using Space = UniqueHandle<hid_t, H5Sclose>;
 
 std::vector<std::size_t> dimensionsOf(hid_t space)
 {
@@ -76,6 +55,8 @@ Array Hdf5File::dataset(const std::string &name) const
     if (!dataset.valid())
         throw EngineFailed("no " + name + " in " + m_path);
     const Space space(H5Dget_space(dataset.get()));
+    if (!space.valid())
+        throw EngineFailed("cannot read the size of " + name + " in " + m_path);
     Array array;
     array.dimensions = dimensionsOf(space.get());
     array.values.resize(product(array.dimensions));
@@ -92,6 +73,9 @@ std::vector<double> Hdf5File::attribute(const std::string &object, const std::st
     if (!attribute.valid())
         throw EngineFailed("no attribute " + name + " of " + object + " in " + m_path);
     const Space space(H5Aget_space(attribute.get()));
+    if (!space.valid())
+        throw EngineFailed("cannot read the size of attribute " + name + " of " + object + " in "
+                           + m_path);
     std::vector<double> values(product(dimensionsOf(space.get())));
     if (H5Aread(attribute.get(), H5T_NATIVE_DOUBLE, values.data()) < 0)
         throw EngineFailed("cannot read attribute " + name + " of " + object + " in " + m_path);

@@ -1,6 +1,8 @@
-// Mesh lines for one axis of the FDTD grid, graded the way openEMS's own SmoothMeshLines grades
-// them: every fixed line kept, no step above the largest, and each step at most a given ratio
-// larger than its neighbour.
+// Mesh lines for one axis of the FDTD grid, under the rules openEMS's own SmoothMeshLines keeps:
+// every fixed line kept, no step above the largest, and each step at most a given ratio larger
+// than its neighbour. The method is not SmoothMeshLines's: each fixed line (and each span of a
+// step limit) asks for its step, growing linearly with the distance from it, and the lines
+// between two fixed ones divide the integral of the cell density 1 / step evenly.
 #pragma once
 
 #include <vector>

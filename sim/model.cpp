@@ -1,5 +1,6 @@
 #include "model.h"
 
+#include "engine_xml.h"
 #include "mesh.h"
 #include "number_io.h"
 #include "process.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
 #include <numbers>
 
 namespace sim {
@@ -84,112 +84,112 @@ const calc::ConstantSet &physics()
     return exact;
 }
 
-struct Point
+// The excitation: its -20 dB band over the range and the pattern's frequency, reaching further
+// down for a shorter pulse.
+Excitation excitationFor(const Setup &setup)
 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
+    const double top = std::max(setup.s11Range.upper, setup.patternFrequency);
+    const double bottom = std::min(setup.s11Range.lower, setup.patternFrequency)
+                          * kExcitationBottom;
+    return {0.5 * (top + bottom) * 1e6, 0.5 * (top - bottom) * 1e6};
+}
+
+double excitationTop(const Excitation &excitation)
+{
+    return excitation.centre + excitation.halfWidth;
+}
+
+// Where the model's parts lie and the steps that mesh them, in mm: x across the probe's plane,
+// y along the probe, z along the axis. With the mirror, the model is the half x > 0: a magnetic
+// wall half a cell inside the first line, so that the first cell straddles x = 0.
+struct Layout
+{
+    bool mirror = true;
+    double canStep = 0.0;  // in and at the can
+    double airStep = 0.0;  // in the air round it
+    double wireStep = 0.0; // across the probe's bar and the port
+    double half = 0.0;     // half the bar's side
+    double radius = 0.0;   // the modelled wall's inside
+    double wall = 0.0;     // the modelled wall's thickness
+    // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
+    // quality, and a whole number of the bar's steps.
+    double gap = 0.0;
+    double outer = 0.0; // the absorbers' outside across the axis, either way
+    double zLow = 0.0;  // and along it
+    double zHigh = 0.0;
+    double tip = 0.0;       // the probe's tip, in y
+    double firstLine = 0.0; // x of the first line beside the mirror
+    double overlap = 0.0;   // of metal over a mesh line it ends on
 };
 
-double &coordinate(Point &point, std::size_t axis)
+Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
 {
-    return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
+    const Geometry &g = setup.geometry;
+    const double shortest = physics().speedOfLight
+                            / std::max(setup.s11Range.upper, setup.patternFrequency);
+    const double longest = physics().speedOfLight
+                           / std::min(setup.s11Range.lower, setup.patternFrequency);
+    Layout layout;
+    layout.mirror = parameters.mirror;
+    layout.canStep = shortest / parameters.canCells;
+    layout.airStep = shortest / parameters.airCells;
+    layout.half = 0.25 * g.wire / kSquareEquivalent;
+    layout.wireStep = 2.0 * layout.half / parameters.wireCells;
+    layout.radius = 0.5 * g.diameter - kStaircase * layout.canStep;
+    layout.wall = std::max({g.wall + kStaircase * layout.canStep,
+                            kClosedSteps * layout.canStep,
+                            kWallWavelengths * shortest});
+    layout.gap = 2.0 * layout.half;
+    const double air = kAirWavelengths * longest;
+    layout.outer = layout.radius + layout.wall + air + kPmlCells * layout.airStep;
+    layout.zLow = -g.wall - air - kPmlCells * layout.airStep;
+    layout.zHigh = g.length + air + kPmlCells * layout.airStep;
+    layout.tip = -layout.radius + g.probeLength;
+    layout.firstLine = 0.5 * layout.wireStep;
+    layout.overlap = kOverlapFraction * layout.wireStep;
+    return layout;
 }
 
-double coordinate(const Point &point, std::size_t axis)
+// The mesh's lines: fine across the bar and the port, the can's step in and at the can, the
+// air's beyond, graded in between.
+std::array<std::vector<double>, 3> meshLines(const Layout &l,
+                                             const Geometry &g,
+                                             const ModelParameters &parameters)
 {
-    return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
-}
-
-class Xml
-{
-public:
-    void open(std::string_view element,
-              std::initializer_list<std::pair<std::string_view, std::string>> attributes = {})
-    {
-        indent();
-        m_text += '<';
-        m_text += element;
-        for (const auto &[name, value] : attributes) {
-            m_text += ' ';
-            m_text += name;
-            m_text += "=\"";
-            m_text += value;
-            m_text += '"';
-        }
-        m_text += ">\n";
-        m_open.emplace_back(element);
-    }
-    void close()
-    {
-        const std::string element = m_open.back();
-        m_open.pop_back();
-        indent();
-        m_text += "</" + element + ">\n";
-    }
-    void leaf(std::string_view element,
-              std::initializer_list<std::pair<std::string_view, std::string>> attributes)
-    {
-        open(element, attributes);
-        close();
-    }
-    void text(std::string_view element, const std::string &content)
-    {
-        indent();
-        m_text += '<';
-        m_text += element;
-        m_text += '>';
-        m_text += content;
-        m_text += "</";
-        m_text += element;
-        m_text += ">\n";
-    }
-    void point(std::string_view element, const Point &p)
-    {
-        leaf(element, {{"X", numberText(p.x)}, {"Y", numberText(p.y)}, {"Z", numberText(p.z)}});
-    }
-    std::string take() { return std::move(m_text); }
-
-private:
-    void indent() { m_text.append(2 * m_open.size(), ' '); }
-
-    std::string m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n";
-    std::vector<std::string> m_open;
-};
-
-std::string list(const std::vector<double> &values)
-{
-    std::string text;
-    for (const double value : values) {
-        if (!text.empty())
-            text += ',';
-        appendNumber(text, value);
-    }
-    return text;
-}
-
-std::string integer(std::int64_t value)
-{
-    return std::to_string(value);
-}
-
-// One property holding one box.
-void box(Xml &xml, int priority, const Point &start, const Point &stop)
-{
-    xml.open("Primitives");
-    xml.open("Box", {{"Priority", integer(priority)}});
-    xml.point("P1", start);
-    xml.point("P2", stop);
-    xml.close();
-    xml.close();
-}
-
-void cylinder(Xml &xml, int priority, const Point &start, const Point &stop, double radius)
-{
-    xml.open("Cylinder", {{"Priority", integer(priority)}, {"Radius", numberText(radius)}});
-    xml.point("P1", start);
-    xml.point("P2", stop);
-    xml.close();
+    const double rim = l.radius + l.wall;
+    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.firstLine, l.wireStep},
+                                                                 {l.firstLine, l.wireStep},
+                                                                 {l.half, l.wireStep},
+                                                                 {l.radius, l.canStep},
+                                                                 {rim, l.canStep},
+                                                                 {l.outer, l.airStep}}
+                                        : std::vector<FixedLine>{{-l.outer, l.airStep},
+                                                                 {-rim, l.canStep},
+                                                                 {-l.radius, l.canStep},
+                                                                 {-l.half, l.wireStep},
+                                                                 {l.half, l.wireStep},
+                                                                 {l.radius, l.canStep},
+                                                                 {rim, l.canStep},
+                                                                 {l.outer, l.airStep}};
+    std::vector<FixedLine> y = {{-l.outer, l.airStep},
+                                {-rim, l.canStep},
+                                {-l.radius, l.wireStep},
+                                {-l.radius + l.gap, l.wireStep},
+                                {l.tip, l.wireStep},
+                                {l.radius, l.canStep},
+                                {rim, l.canStep},
+                                {l.outer, l.airStep}};
+    std::vector<FixedLine> z = {{l.zLow, l.airStep},
+                                {0.0, l.canStep},
+                                {g.probeDistance - l.half, l.wireStep},
+                                {g.probeDistance + l.half, l.wireStep},
+                                {g.length, l.canStep},
+                                {l.zHigh, l.airStep}};
+    const std::vector<StepLimit> across = {{-rim, rim, l.canStep}};
+    const std::vector<StepLimit> along = {{0.0, g.length, l.canStep}};
+    return {gradedLines(x, across, l.airStep, parameters.grading),
+            gradedLines(y, across, l.airStep, parameters.grading),
+            gradedLines(z, along, l.airStep, parameters.grading)};
 }
 
 // The smallest CFL time step over the cells, in seconds, for lines in mm.
@@ -207,22 +207,305 @@ double cflTimestep(const std::array<std::vector<double>, 3> &lines)
     return 1.0 / (physics().speedOfLight * 1e6 * std::sqrt(sum)); // mm * MHz * 1e6 = mm/s
 }
 
+// The rule that ends a run once its answer has settled (settling.h).
+SettlingRule settlingRule(const Setup &setup, const ModelParameters &parameters, const Model &model)
+{
+    SettlingRule rule;
+    rule.frequencies = model.frequencies;
+    rule.patternFrequency = setup.farField ? setup.patternFrequency * 1e6 : 0.0;
+    rule.reference = kReference;
+    rule.pulseEnd = gaussianPulseLength(model.excitation.halfWidth);
+    rule.highest = kRingdownTop * excitationTop(model.excitation);
+    const double period = 1.0 / (setup.patternFrequency * 1e6);
+    rule.lookBack = kLookBackPeriods * period;
+    rule.window = kWindowPeriods * period;
+    rule.s11Tolerance = parameters.s11Tolerance;
+    rule.fieldTolerance = parameters.fieldTolerance;
+    return rule;
+}
+
+// One property's one box.
+void box(Xml &xml, int priority, const Point &start, const Point &stop)
+{
+    xml.open("Primitives");
+    xml.open("Box", {{"Priority", std::to_string(priority)}});
+    xml.point("P1", start);
+    xml.point("P2", stop);
+    xml.close();
+    xml.close();
+}
+
+// The engine's settings: when a run ends, the excitation, and the boundaries: absorbing layers
+// all round, and with the mirror a magnetic wall at xmin.
+void writeEngineSettings(Xml &xml, const Model &model, const ModelParameters &parameters)
+{
+    xml.open("FDTD",
+             {{"NumberOfTimesteps", std::to_string(model.maxTimesteps)},
+              {"endCriteria", numberText(std::pow(10.0, parameters.endDb / 10.0))},
+              {"f_max", numberText(excitationTop(model.excitation))}});
+    xml.leaf("Excitation",
+             {{"Type", code(ExcitationSignal::GaussianPulse)},
+              {"f0", numberText(model.excitation.centre)},
+              {"fc", numberText(model.excitation.halfWidth)}});
+    const std::string pml = absorbingBoundary(kPmlCells);
+    xml.leaf("BoundaryCond",
+             {{"xmin", parameters.mirror ? code(Boundary::MagneticWall) : pml},
+              {"xmax", pml},
+              {"ymin", pml},
+              {"ymax", pml},
+              {"zmin", pml},
+              {"zmax", pml}});
+    xml.close();
+}
+
+// The can: its wall from the closed end to the open one, and the closed end.
+void writeCan(Xml &xml, const Layout &l, const Geometry &g)
+{
+    xml.open("Metal", {{"Name", "can"}});
+    xml.open("Primitives");
+    xml.open("CylindricalShell",
+             {{"Priority", std::to_string(kMetalPriority)},
+              {"Radius", numberText(l.radius - l.overlap + 0.5 * (l.wall + l.overlap))},
+              {"ShellWidth", numberText(l.wall + l.overlap)}});
+    xml.point("P1", {0.0, 0.0, -g.wall});
+    xml.point("P2", {0.0, 0.0, g.length});
+    xml.close();
+    xml.open("Cylinder",
+             {{"Priority", std::to_string(kMetalPriority)},
+              {"Radius", numberText(l.radius + l.wall)}});
+    xml.point("P1", {0.0, 0.0, -g.wall});
+    xml.point("P2", {0.0, 0.0, l.overlap});
+    xml.close();
+    xml.close();
+    xml.close();
+}
+
+// The probe, a square bar from the port's gap to its tip.
+void writeProbe(Xml &xml, const Layout &l, const Geometry &g)
+{
+    xml.open("Metal", {{"Name", "probe"}});
+    box(xml,
+        kMetalPriority,
+        {-l.half - l.overlap, -l.radius + l.gap, g.probeDistance - l.half - l.overlap},
+        {l.half + l.overlap, l.tip, g.probeDistance + l.half + l.overlap});
+    xml.close();
+}
+
+// The middle of the cell beyond the line at (or just past) the coordinate, in the direction.
+double cellBeyond(const std::vector<double> &lines, double at, int direction)
+{
+    const auto i = static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), at - 1e-9)
+                                            - lines.begin());
+    return direction > 0 ? 0.5 * (lines[i] + lines[i + 1]) : 0.5 * (lines[i] + lines[i - 1]);
+}
+
+// The port as openEMS's own lumped port (engine_xml.h), in the wall's gap below the probe, along
+// y. In the half model the port is the half above the mirror: half the current through twice
+// the resistance.
+void writePort(Xml &xml,
+               const Layout &l,
+               const Geometry &g,
+               const std::array<std::vector<double>, 3> &lines)
+{
+    const double portLow = l.mirror ? 0.5 * l.firstLine : -l.half;
+    const Point portStart{portLow, -l.radius, g.probeDistance - l.half};
+    const Point portStop{l.half, -l.radius + l.gap, g.probeDistance + l.half};
+    xml.open("LumpedElement",
+             {{"Name", "port_resist_1"},
+              {"Direction", code(Axis::Y)},
+              {"Caps", std::string(kWithCaps)},
+              {"R", numberText(l.mirror ? 2.0 * kReference : kReference)}});
+    box(xml, kPortPriority, portStart, portStop);
+    xml.close();
+    xml.open("Excitation",
+             {{"Name", "port_excite_1"},
+              {"Type", code(Source::SoftElectric)},
+              {"Excite", "0,-1,0"}});
+    box(xml, kPortPriority, portStart, portStop);
+    xml.close();
+    xml.open("ProbeBox",
+             {{"Name", std::string(kVoltageProbe)},
+              {"Type", code(Probe::Voltage)},
+              {"Weight", std::string(kAgainstDirection)}});
+    box(xml,
+        kPortPriority,
+        {l.half, -l.radius, g.probeDistance - l.half},
+        {l.half, -l.radius + l.gap, g.probeDistance - l.half});
+    xml.close();
+    xml.open("ProbeBox",
+             {{"Name", std::string(kCurrentProbe)},
+              {"Type", code(Probe::Current)},
+              {"Weight", std::string(kAlongDirection)},
+              {"NormDir", code(Axis::Y)}});
+    // Its loop runs through the middles of the cells round the bar, where no rounding decides
+    // which cell a coordinate on a line belongs to; on the mirror the field it meets is nought.
+    box(xml,
+        kPortPriority,
+        {l.mirror ? 0.0 : cellBeyond(lines[0], -l.half, -1),
+         -l.radius + 0.5 * l.gap,
+         cellBeyond(lines[2], g.probeDistance - l.half, -1)},
+        {cellBeyond(lines[0], l.half, 1),
+         -l.radius + 0.5 * l.gap,
+         cellBeyond(lines[2], g.probeDistance + l.half, 1)});
+    xml.close();
+}
+
 // A frequency-domain dump at the frequency. openEMS samples such a dump only at the Nyquist rate
 // of the excitation's top, where the Gaussian's tail above it folds back onto a frequency near
 // the top; a second frequency twice as high doubles the rate.
 void dumpBox(Xml &xml,
              const std::string &name,
-             int type,
+             Dump type,
              double frequency,
              double top,
              const Point &start,
              const Point &stop)
 {
     xml.open("DumpBox",
-             {{"Name", name}, {"DumpMode", "1"}, {"DumpType", integer(type)}, {"FileType", "1"}});
+             {{"Name", name},
+              {"DumpMode", code(DumpMode::AtNodes)},
+              {"DumpType", code(type)},
+              {"FileType", code(DumpFile::Hdf5)}});
     xml.text("FD_Samples", numberText(frequency) + "," + numberText(2.0 * top));
-    box(xml, 0, start, stop);
+    box(xml, kNoMaterial, start, stop);
     xml.close();
+}
+
+// The pattern's frequency in Hz, and the highest frequency its dumps must tell from it.
+struct Sampling
+{
+    double pattern = 0.0;
+    double top = 0.0;
+};
+
+Sampling samplingFor(const Setup &setup, const Excitation &excitation)
+{
+    const double pattern = setup.patternFrequency * 1e6;
+    return {pattern, std::max(pattern, excitationTop(excitation))};
+}
+
+// The axis, or the first line beside it in the half model: the line before the mirror lies
+// outside what the engine solves.
+double axisLine(const Layout &l)
+{
+    return l.mirror ? l.firstLine : 0.0;
+}
+
+// E along the axis at the pattern's frequency.
+void writeAxisDump(Xml &xml, const Layout &l, const Geometry &g, const Sampling &sampling)
+{
+    const double axis = axisLine(l);
+    dumpBox(xml,
+            std::string(kAxisDump),
+            Dump::Electric,
+            sampling.pattern,
+            sampling.top,
+            {axis, 0.0, 0.0},
+            {axis, 0.0, g.length});
+}
+
+// The near-to-far-field box a few cells inside the absorbers, all round the can: E and H on its
+// faces at the pattern's frequency (without the face on the mirror), and field probes on it;
+// and nf2ff's input, which transforms the faces with the mirror's image. The model's far-field
+// file, probes and angles go to the model.
+void writeFarFieldBox(Xml &xml,
+                      Model &model,
+                      const Layout &l,
+                      const Geometry &g,
+                      const Sampling &sampling,
+                      int threads)
+{
+    const double inset = (kPmlCells + kFarFieldInset) * l.airStep;
+    const Point low{l.mirror ? l.firstLine * 0.5 : -l.outer + inset,
+                    -l.outer + inset,
+                    l.zLow + inset};
+    const Point high{l.outer - inset, l.outer - inset, l.zHigh - inset};
+    // The field on the box straight ahead and level with the mouth on two sides, in time:
+    // whether the far field still lacks much (settling.h).
+    const double axis = axisLine(l);
+    const std::array<std::pair<Point, int>, 3> probes = {
+            {{{axis, 0.0, high.z}, 2}, {{high.x, 0.0, g.length}, 0}, {{axis, high.y, g.length}, 1}}};
+    for (const auto &[at, normal] : probes) {
+        model.fieldProbeNormals.push_back(normal);
+        xml.open("ProbeBox",
+                 {{"Name",
+                   std::string(kFieldProbe) + std::to_string(model.fieldProbeNormals.size())},
+                  {"Type", code(Probe::ElectricField)}});
+        box(xml, kNoMaterial, at, at);
+        xml.close();
+    }
+    constexpr std::array<std::string_view, 6> sides = {"xn", "xp", "yn", "yp", "zn", "zp"};
+    Xml nf2ff;
+    nf2ff.open("nf2ff",
+               {{"freq", numberText(sampling.pattern)},
+                {"Outfile", std::string(kFarFieldOutput)},
+                {"NumThreads", std::to_string(threads)}});
+    std::vector<double> theta;
+    for (int degrees = -180; degrees <= 180; ++degrees) {
+        model.patternAngles.push_back(degrees);
+        theta.push_back(degrees * kPi / 180.0);
+    }
+    nf2ff.text("theta", numberList(theta));
+    nf2ff.text("phi", numberList({0.0, 0.5 * kPi}));
+    if (l.mirror)
+        nf2ff.leaf("Mirror",
+                   {{"Type", std::string(kMagneticMirror)}, {"Dir", code(Axis::X)}, {"Pos", "0"}});
+    for (std::size_t side = l.mirror ? 1 : 0; side < sides.size(); ++side) {
+        const std::size_t normal = side / 2;
+        Point start = low;
+        Point stop = high;
+        const double at = coordinate(side % 2 == 0 ? low : high, normal);
+        coordinate(start, normal) = at;
+        coordinate(stop, normal) = at;
+        const std::string e = "nf2ff_E_" + std::string(sides[side]);
+        const std::string h = "nf2ff_H_" + std::string(sides[side]);
+        dumpBox(xml, e, Dump::Electric, sampling.pattern, sampling.top, start, stop);
+        dumpBox(xml, h, Dump::Magnetic, sampling.pattern, sampling.top, start, stop);
+        nf2ff.leaf("Planes", {{"E_Field", e + ".h5"}, {"H_Field", h + ".h5"}});
+    }
+    nf2ff.close();
+    model.farFieldXml = nf2ff.take();
+}
+
+// The mesh's lines, in mm.
+void writeGrid(Xml &xml, const std::array<std::vector<double>, 3> &lines)
+{
+    xml.open("RectilinearGrid",
+             {{"DeltaUnit", std::string(kMillimetreUnit)},
+              {"CoordSystem", code(Coordinates::Cartesian)}});
+    xml.text("XLines", numberList(lines[0]));
+    xml.text("YLines", numberList(lines[1]));
+    xml.text("ZLines", numberList(lines[2]));
+    xml.close();
+}
+
+// The engine's input: its settings, then the structure: the can, the probe, the port, the dumps
+// and the mesh.
+void writeEngineXml(Model &model,
+                    const Setup &setup,
+                    const ModelParameters &parameters,
+                    const Layout &layout,
+                    int threads)
+{
+    const Geometry &g = setup.geometry;
+    const Sampling sampling = samplingFor(setup, model.excitation);
+    Xml xml;
+    xml.open("openEMS");
+    writeEngineSettings(xml, model, parameters);
+    xml.open("ContinuousStructure", {{"CoordSystem", code(Coordinates::Cartesian)}});
+    xml.open("Properties");
+    writeCan(xml, layout, g);
+    writeProbe(xml, layout, g);
+    writePort(xml, layout, g, model.lines);
+    if (setup.axisField)
+        writeAxisDump(xml, layout, g, sampling);
+    if (setup.farField)
+        writeFarFieldBox(xml, model, layout, g, sampling, threads);
+    xml.close(); // Properties
+    writeGrid(xml, model.lines);
+    xml.close(); // ContinuousStructure
+    xml.close(); // openEMS
+    model.engineXml = xml.take();
 }
 
 } // namespace
@@ -234,10 +517,15 @@ int engineThreads(std::int64_t cells, int usable)
     return std::clamp(best, 1, std::max(1, usable));
 }
 
-int runThreads(const Setup &setup, std::int64_t cells)
+int runProcessors(const Setup &setup)
 {
     const int usable = usableProcessors();
-    return engineThreads(cells, setup.maxThreads > 0 ? std::min(setup.maxThreads, usable) : usable);
+    return setup.maxThreads > 0 ? std::min(setup.maxThreads, usable) : usable;
+}
+
+int runThreads(const Setup &setup, std::int64_t cells)
+{
+    return engineThreads(cells, runProcessors(setup));
 }
 
 ModelParameters parametersFor(Quality quality)
@@ -261,271 +549,28 @@ ModelParameters parametersFor(Quality quality)
     return parameters;
 }
 
-Model buildModel(const Setup &setup, const ModelParameters &parameters)
+Model buildModel(const Setup &setup, const ModelParameters &parameters, int threads)
 {
-    const Geometry &g = setup.geometry;
     Model model;
-
-    // The excitation: its -20 dB band over the range and the pattern's frequency, reaching
-    // further down for a shorter pulse.
-    const double top = std::max(setup.upper, setup.patternFrequency);
-    const double bottom = std::min(setup.lower, setup.patternFrequency) * kExcitationBottom;
+    model.excitation = excitationFor(setup);
     model.currentFactor = parameters.mirror ? 2.0 : 1.0;
-    model.excitation.centre = 0.5 * (top + bottom) * 1e6;
-    model.excitation.halfWidth = 0.5 * (top - bottom) * 1e6;
-
-    const double shortest = physics().speedOfLight / top; // mm
-    const double longest = physics().speedOfLight
-                           / std::min(setup.lower, setup.patternFrequency); // mm
-    const double canStep = shortest / parameters.canCells;
-    const double airStep = shortest / parameters.airCells;
-    const double half = 0.25 * g.wire / kSquareEquivalent; // half the bar's side
-    const double wireStep = 2.0 * half / parameters.wireCells;
-    const double radius = 0.5 * g.diameter - kStaircase * canStep;
-    const double wall = std::max(
-            {g.wall + kStaircase * canStep, kClosedSteps * canStep, kWallWavelengths * shortest});
-    // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
-    // quality, and a whole number of the bar's steps.
-    const double gap = 2.0 * half;
-    const double air = kAirWavelengths * longest;
-    const double outer = radius + wall + air + kPmlCells * airStep;
-    const double zLow = -g.wall - air - kPmlCells * airStep;
-    const double zHigh = g.length + air + kPmlCells * airStep;
-    const double tip = -radius + g.probeLength;
-
-    // x across the probe's plane, y along the probe, z along the axis.
-    // With the mirror, the model is the half x > 0: a magnetic wall half a cell inside the
-    // first line, so the first cell straddles x = 0.
-    const double firstLine = 0.5 * wireStep;
-    std::vector<FixedLine> x = parameters.mirror ? std::vector<FixedLine>{{-firstLine, wireStep},
-                                                                          {firstLine, wireStep},
-                                                                          {half, wireStep},
-                                                                          {radius, canStep},
-                                                                          {radius + wall, canStep},
-                                                                          {outer, airStep}}
-                                                 : std::vector<FixedLine>{{-outer, airStep},
-                                                                          {-radius - wall, canStep},
-                                                                          {-radius, canStep},
-                                                                          {-half, wireStep},
-                                                                          {half, wireStep},
-                                                                          {radius, canStep},
-                                                                          {radius + wall, canStep},
-                                                                          {outer, airStep}};
-    std::vector<FixedLine> y = {{-outer, airStep},
-                                {-radius - wall, canStep},
-                                {-radius, wireStep},
-                                {-radius + gap, wireStep},
-                                {tip, wireStep},
-                                {radius, canStep},
-                                {radius + wall, canStep},
-                                {outer, airStep}};
-    std::vector<FixedLine> z = {{zLow, airStep},
-                                {0.0, canStep},
-                                {g.probeDistance - half, wireStep},
-                                {g.probeDistance + half, wireStep},
-                                {g.length, canStep},
-                                {zHigh, airStep}};
-    const std::vector<StepLimit> across = {{-radius - wall, radius + wall, canStep}};
-    const std::vector<StepLimit> along = {{0.0, g.length, canStep}};
-    model.lines[0] = gradedLines(x, across, airStep, parameters.grading);
-    model.lines[1] = gradedLines(y, across, airStep, parameters.grading);
-    model.lines[2] = gradedLines(z, along, airStep, parameters.grading);
+    const Layout layout = layoutOf(setup, parameters);
+    model.lines = meshLines(layout, setup.geometry, parameters);
     model.cells = 1;
     for (const auto &axis : model.lines)
         model.cells *= static_cast<std::int64_t>(axis.size());
-
-    const double pulse = 9.0 / (kPi * model.excitation.halfWidth); // s, openEMS's Gaussian
     model.timestep = cflTimestep(model.lines);
+    const double pulse = gaussianPulseLength(model.excitation.halfWidth);
     model.maxTimesteps = static_cast<std::int64_t>(
             std::ceil((pulse + parameters.maxNanoseconds * 1e-9) / model.timestep));
     model.endDb = parameters.endDb;
     for (int i = 0; i < kS11Points; ++i)
         model.frequencies.push_back(
-                (setup.lower + (setup.upper - setup.lower) * i / (kS11Points - 1)) * 1e6);
-    SettlingRule &rule = model.settling;
-    rule.frequencies = model.frequencies;
-    rule.patternFrequency = setup.farField ? setup.patternFrequency * 1e6 : 0.0;
-    rule.reference = kReference;
-    rule.pulseEnd = pulse;
-    rule.highest = kRingdownTop * (model.excitation.centre + model.excitation.halfWidth);
-    const double period = 1.0 / (setup.patternFrequency * 1e6);
-    rule.lookBack = kLookBackPeriods * period;
-    rule.window = kWindowPeriods * period;
-    rule.s11Tolerance = parameters.s11Tolerance;
-    rule.fieldTolerance = parameters.fieldTolerance;
-
-    const double overlap = kOverlapFraction * wireStep;
-    Xml xml;
-    xml.open("openEMS");
-    xml.open("FDTD",
-             {{"NumberOfTimesteps", integer(model.maxTimesteps)},
-              {"endCriteria", numberText(std::pow(10.0, parameters.endDb / 10.0))},
-              {"f_max", numberText(model.excitation.centre + model.excitation.halfWidth)}});
-    xml.leaf("Excitation",
-             {{"Type", "0"},
-              {"f0", numberText(model.excitation.centre)},
-              {"fc", numberText(model.excitation.halfWidth)}});
-    const std::string pml = "PML_" + std::to_string(kPmlCells);
-    xml.leaf("BoundaryCond",
-             {{"xmin", parameters.mirror ? std::string("1") : pml},
-              {"xmax", pml},
-              {"ymin", pml},
-              {"ymax", pml},
-              {"zmin", pml},
-              {"zmax", pml}});
-    xml.close();
-
-    xml.open("ContinuousStructure", {{"CoordSystem", "0"}});
-    xml.open("Properties");
-
-    // The can: its wall from the closed end to the open one, and the closed end.
-    xml.open("Metal", {{"Name", "can"}});
-    xml.open("Primitives");
-    xml.open("CylindricalShell",
-             {{"Priority", "10"},
-              {"Radius", numberText(radius - overlap + 0.5 * (wall + overlap))},
-              {"ShellWidth", numberText(wall + overlap)}});
-    xml.point("P1", {0.0, 0.0, -g.wall});
-    xml.point("P2", {0.0, 0.0, g.length});
-    xml.close();
-    cylinder(xml, 10, {0.0, 0.0, -g.wall}, {0.0, 0.0, overlap}, radius + wall);
-    xml.close();
-    xml.close();
-
-    // The probe from the port's gap to its tip.
-    xml.open("Metal", {{"Name", "probe"}});
-    xml.open("Primitives");
-    xml.open("Box", {{"Priority", "10"}});
-    xml.point("P1", {-half - overlap, -radius + gap, g.probeDistance - half - overlap});
-    xml.point("P2", {half + overlap, tip, g.probeDistance + half + overlap});
-    xml.close();
-    xml.close();
-    xml.close();
-
-    // The port as openEMS's own lumped port: a resistor with metal caps, a soft voltage source
-    // across it, a voltage probe along its middle and a current probe across it.
-    // In the half model the port is the half above the mirror: half the current through twice
-    // the resistance.
-    const double portLow = parameters.mirror ? 0.5 * firstLine : -half;
-    const Point portStart{portLow, -radius, g.probeDistance - half};
-    const Point portStop{half, -radius + gap, g.probeDistance + half};
-    xml.open("LumpedElement",
-             {{"Name", "port_resist_1"},
-              {"Direction", "1"},
-              {"Caps", "1"},
-              {"R", numberText(parameters.mirror ? 2.0 * kReference : kReference)}});
-    box(xml, 5, portStart, portStop);
-    xml.close();
-    xml.open("Excitation", {{"Name", "port_excite_1"}, {"Type", "0"}, {"Excite", "0,-1,0"}});
-    box(xml, 5, portStart, portStop);
-    xml.close();
-    xml.open("ProbeBox", {{"Name", std::string(kVoltageProbe)}, {"Type", "0"}, {"Weight", "-1"}});
-    box(xml,
-        5,
-        {half, -radius, g.probeDistance - half},
-        {half, -radius + gap, g.probeDistance - half});
-    xml.close();
-    xml.open("ProbeBox",
-             {{"Name", std::string(kCurrentProbe)},
-              {"Type", "1"},
-              {"Weight", "1"},
-              {"NormDir", "1"}});
-    // Its loop runs through the middles of the cells round the bar, where no rounding decides
-    // which cell a coordinate on a line belongs to; on the mirror the field it meets is nought.
-    const auto beyond = [](const std::vector<double> &lines, double at, int direction) {
-        const auto i = static_cast<std::size_t>(
-                std::lower_bound(lines.begin(), lines.end(), at - 1e-9) - lines.begin());
-        return direction > 0 ? 0.5 * (lines[i] + lines[i + 1]) : 0.5 * (lines[i] + lines[i - 1]);
-    };
-    box(xml,
-        5,
-        {parameters.mirror ? 0.0 : beyond(model.lines[0], -half, -1),
-         -radius + 0.5 * gap,
-         beyond(model.lines[2], g.probeDistance - half, -1)},
-        {beyond(model.lines[0], half, 1),
-         -radius + 0.5 * gap,
-         beyond(model.lines[2], g.probeDistance + half, 1)});
-    xml.close();
-
-    const double pattern = setup.patternFrequency * 1e6;
-    const double sampled = std::max(pattern, model.excitation.centre + model.excitation.halfWidth);
-    // The axis, or the first line beside it in the half model: the line before the mirror lies
-    // outside what the engine solves.
-    const double axis = parameters.mirror ? firstLine : 0.0;
-    if (setup.axisField)
-        dumpBox(xml,
-                std::string(kAxisDump),
-                10,
-                pattern,
-                sampled,
-                {axis, 0.0, 0.0},
-                {axis, 0.0, g.length});
-
-    if (setup.farField) {
-        // The near-to-far-field box a few cells inside the absorbers, all round the can.
-        const double inset = (kPmlCells + kFarFieldInset) * airStep;
-        const Point low{parameters.mirror ? firstLine * 0.5 : -outer + inset,
-                        -outer + inset,
-                        zLow + inset};
-        const Point high{outer - inset, outer - inset, zHigh - inset};
-        // The field on the box straight ahead and level with the mouth on two sides, in time:
-        // whether the far field still lacks much (settling.h).
-        const std::array<std::pair<Point, int>, 3> probes = {{{{axis, 0.0, high.z}, 2},
-                                                              {{high.x, 0.0, g.length}, 0},
-                                                              {{axis, high.y, g.length}, 1}}};
-        for (const auto &[at, normal] : probes) {
-            model.fieldProbeNormals.push_back(normal);
-            xml.open("ProbeBox",
-                     {{"Name",
-                       std::string(kFieldProbe) + std::to_string(model.fieldProbeNormals.size())},
-                      {"Type", "2"}});
-            box(xml, 0, at, at);
-            xml.close();
-        }
-        constexpr std::array<std::string_view, 6> sides = {"xn", "xp", "yn", "yp", "zn", "zp"};
-        Xml nf2ff;
-        nf2ff.open("nf2ff",
-                   {{"freq", numberText(pattern)},
-                    {"Outfile", std::string(kFarFieldOutput)},
-                    {"NumThreads",
-                     integer(std::max(1,
-                                      setup.maxThreads > 0 ? setup.maxThreads
-                                                           : usableProcessors()))}});
-        std::vector<double> theta;
-        for (int degrees = -180; degrees <= 180; ++degrees) {
-            model.patternAngles.push_back(degrees);
-            theta.push_back(degrees * kPi / 180.0);
-        }
-        nf2ff.text("theta", list(theta));
-        nf2ff.text("phi", list({0.0, 0.5 * kPi}));
-        if (parameters.mirror)
-            nf2ff.leaf("Mirror", {{"Type", "PMC"}, {"Dir", "0"}, {"Pos", "0"}});
-        for (std::size_t side = parameters.mirror ? 1 : 0; side < sides.size(); ++side) {
-            const std::size_t axis = side / 2;
-            Point start = low;
-            Point stop = high;
-            const double at = coordinate(side % 2 == 0 ? low : high, axis);
-            coordinate(start, axis) = at;
-            coordinate(stop, axis) = at;
-            const std::string e = "nf2ff_E_" + std::string(sides[side]);
-            const std::string h = "nf2ff_H_" + std::string(sides[side]);
-            dumpBox(xml, e, 10, pattern, sampled, start, stop);
-            dumpBox(xml, h, 11, pattern, sampled, start, stop);
-            nf2ff.leaf("Planes", {{"E_Field", e + ".h5"}, {"H_Field", h + ".h5"}});
-        }
-        nf2ff.close();
-        model.farFieldXml = nf2ff.take();
-    }
-
-    xml.close(); // Properties
-    xml.open("RectilinearGrid", {{"DeltaUnit", "0.001"}, {"CoordSystem", "0"}});
-    xml.text("XLines", list(model.lines[0]));
-    xml.text("YLines", list(model.lines[1]));
-    xml.text("ZLines", list(model.lines[2]));
-    xml.close();
-    xml.close(); // ContinuousStructure
-    xml.close(); // openEMS
-    model.engineXml = xml.take();
+                (setup.s11Range.lower
+                 + (setup.s11Range.upper - setup.s11Range.lower) * i / (kS11Points - 1))
+                * 1e6);
+    model.settling = settlingRule(setup, parameters, model);
+    writeEngineXml(model, setup, parameters, layout, std::max(1, threads));
     return model;
 }
 

@@ -79,18 +79,19 @@ struct Model
     std::vector<std::string> warnings;
 };
 
-Model buildModel(const Setup &setup, const ModelParameters &parameters);
+// The model of the setup; threads is the far-field transform's, which its input file names.
+Model buildModel(const Setup &setup, const ModelParameters &parameters, int threads);
 
 // The port's resistance and the reference of S11, ohm.
 inline constexpr double kReference = 50.0;
 
 // The threads openEMS runs fastest with for a model of so many cells, at most those usable.
 int engineThreads(std::int64_t cells, int usable);
-// The threads a run of the setup gets: as engineThreads, within the setup's most.
+// The processors a run of the setup may use: the setup's most, within those this process may run
+// on. The far-field transform takes them all.
+int runProcessors(const Setup &setup);
+// The engine's threads for a run of the setup: as engineThreads, within runProcessors.
 int runThreads(const Setup &setup, std::int64_t cells);
-
-// simulate() with the parameters given outright, for measuring what a quality should set.
-Result simulateWith(const Setup &setup, const ModelParameters &parameters);
 
 // Throws std::invalid_argument for a geometry with problems or a range that is not positive and
 // ascending.

@@ -42,7 +42,7 @@ std::string decimalText(double value, int decimals)
     return text == "-0" ? "0" : text;
 }
 
-std::optional<double> readNumber(std::string_view text)
+std::optional<double> readEngineNumber(std::string_view text)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front()))

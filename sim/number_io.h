@@ -14,7 +14,8 @@ std::string numberText(double value);
 // Rounded to at most so many decimals, with no trailing zeros and no "-0": for messages.
 std::string decimalText(double value, int decimals);
 
-// The whole text as a number, or nothing; surrounding blanks are allowed.
-std::optional<double> readNumber(std::string_view text);
+// A number as the engine writes it, in the C locale's notation (calc reads the user's, with its
+// separator): the whole text's value, or nothing; surrounding blanks are allowed.
+std::optional<double> readEngineNumber(std::string_view text);
 
 } // namespace sim

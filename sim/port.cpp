@@ -39,7 +39,7 @@ bool ProbeFile::update()
         while (!line.empty()) {
             const auto blank = line.find_first_of("\t ");
             if (blank != 0) {
-                const auto number = readNumber(line.substr(0, blank));
+                const auto number = readEngineNumber(line.substr(0, blank));
                 if (!number)
                     throw EngineFailed(std::string("cannot read a line of ") + m_path);
                 numbers.push_back(*number);

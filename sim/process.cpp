@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include "sim.h"
+#include "unique_handle.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,26 +32,7 @@ constexpr int kPollMilliseconds = 50;
 // A child that a signal ended has this plus the signal's number for its status, as in the shell.
 constexpr int kSignalStatus = 128;
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    { }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() { reset(); }
-    int get() const { return m_fd; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
+using Descriptor = UniqueHandle<int, ::close>;
 
 // The child's process group, killed and reaped on every way out that has not reaped it.
 class Child
@@ -61,23 +43,39 @@ public:
     { }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
-    ~Child()
+    ~Child() { end(); }
+
+    // Killed with everything it started, and reaped.
+    void end()
     {
-        if (m_pid > 0) {
-            kill();
-            wait();
-        }
-    }
-    void kill() const
-    {
+        if (m_pid <= 0)
+            return;
         ::kill(-m_pid, SIGKILL);
         ::kill(m_pid, SIGKILL);
-    }
-    int wait()
-    {
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
+        m_pid = -1;
+    }
+
+    // Its exit status (kSignalStatus + the signal's number where one ended it), without waiting
+    // for it where it still runs: none then. A child that cannot be waited for (ECHILD where
+    // SIGCHLD is ignored) is a failure, not a status.
+    std::optional<int> ended()
+    {
+        int status = 0;
+        pid_t reaped = 0;
+        do {
+            reaped = ::waitpid(m_pid, &status, WNOHANG);
+        } while (reaped < 0 && errno == EINTR);
+        if (reaped < 0) {
+            const int error = errno;
+            m_pid = -1;
+            throw EngineFailed(std::string("cannot learn how the engine ended: ")
+                               + std::strerror(error));
+        }
+        if (reaped == 0)
+            return std::nullopt;
         m_pid = -1;
         if (WIFSIGNALED(status))
             return kSignalStatus + WTERMSIG(status);
@@ -91,6 +89,136 @@ private:
 bool stopped(const volatile std::sig_atomic_t *stop)
 {
     return stop != nullptr && *stop != 0;
+}
+
+// What the child is to see once it is started, made before fork: after it, only system calls.
+class ChildInput
+{
+public:
+    ChildInput(const std::string &path, const std::vector<std::string> &arguments)
+        : m_arguments{path}
+    {
+        m_arguments.insert(m_arguments.end(), arguments.begin(), arguments.end());
+        // openEMS reads the numbers of its input through the C library, which follows the
+        // locale.
+        for (char **entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "LC_", 3) != 0 && std::strncmp(*entry, "LANG=", 5) != 0)
+                m_environment.emplace_back(*entry);
+        m_environment.emplace_back("LC_ALL=C");
+        m_argv = pointersTo(m_arguments);
+        m_envp = pointersTo(m_environment);
+    }
+    ChildInput(const ChildInput &) = delete;
+    ChildInput &operator=(const ChildInput &) = delete;
+
+    char *const *argv() const { return m_argv.data(); }
+    char *const *envp() const { return m_envp.data(); }
+
+private:
+    static std::vector<char *> pointersTo(std::vector<std::string> &texts)
+    {
+        std::vector<char *> pointers;
+        pointers.reserve(texts.size() + 1);
+        for (std::string &text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    std::vector<std::string> m_arguments;
+    std::vector<std::string> m_environment;
+    std::vector<char *> m_argv;
+    std::vector<char *> m_envp;
+};
+
+// The child's side of fork: in its own process group, so that one kill ends whatever it starts,
+// and ending with us; its input /dev/null, its output and errors the descriptor.
+[[noreturn]] void becomeProgram(const std::string &path,
+                                const ChildInput &input,
+                                const std::string &folder,
+                                int output,
+                                pid_t parent)
+{
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
+    // Closed on exec, as the pipe's ends are: the program keeps only its three streams.
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0
+        || ::dup2(output, STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
+        ::_exit(127);
+    ::execve(path.c_str(), input.argv(), input.envp());
+    ::_exit(127);
+}
+
+[[noreturn]] void cancel(Child &child)
+{
+    child.end();
+    throw Cancelled("stopped while the engine ran");
+}
+
+// The child's output, a line at a time, until it closes it.
+void readLines(int output,
+               Child &child,
+               const std::function<void(std::string_view)> &onLine,
+               const volatile std::sig_atomic_t *stop,
+               const std::function<void()> &whileRunning)
+{
+    std::string pending;
+    std::array<char, 4096> buffer{};
+    bool open = true;
+    while (open) {
+        if (stopped(stop))
+            cancel(child);
+        pollfd poll = {output, POLLIN, 0};
+        const int ready = ::poll(&poll, 1, kPollMilliseconds);
+        if (whileRunning)
+            whileRunning();
+        if (ready < 0 && errno != EINTR)
+            throw EngineFailed(std::string("cannot read the engine's output: ")
+                               + std::strerror(errno));
+        if (ready <= 0)
+            continue;
+        const ssize_t count = ::read(output, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            throw EngineFailed(std::string("cannot read the engine's output: ")
+                               + std::strerror(errno));
+        }
+        if (count == 0)
+            open = false;
+        pending.append(buffer.data(), static_cast<std::size_t>(count));
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i] == '\n' || pending[i] == '\r') {
+                if (i > start)
+                    onLine(std::string_view(pending).substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        pending.erase(0, start);
+    }
+    if (!pending.empty())
+        onLine(pending);
+}
+
+// A program may live on after it closes its output: it is waited for as its lines were, with the
+// stop flag looked at.
+int waitFor(Child &child,
+            const volatile std::sig_atomic_t *stop,
+            const std::function<void()> &whileRunning)
+{
+    while (true) {
+        if (stopped(stop))
+            cancel(child);
+        if (const auto status = child.ended())
+            return *status;
+        ::poll(nullptr, 0, kPollMilliseconds);
+        if (whileRunning)
+            whileRunning();
+    }
 }
 
 } // namespace
@@ -133,100 +261,23 @@ int runProgram(const std::string &path,
 {
     if (stopped(stop))
         throw Cancelled("stopped before the engine started");
-
-    // Everything the child needs is made before fork: after it, only system calls.
-    std::vector<std::string> argumentTexts = {path};
-    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    argv.reserve(argumentTexts.size() + 1);
-    for (std::string &text : argumentTexts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    // openEMS reads the numbers of its input through the C library, which follows the locale.
-    std::vector<std::string> environmentTexts;
-    for (char **entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "LC_", 3) != 0 && std::strncmp(*entry, "LANG=", 5) != 0)
-            environmentTexts.emplace_back(*entry);
-    environmentTexts.emplace_back("LC_ALL=C");
-    std::vector<char *> envp;
-    envp.reserve(environmentTexts.size() + 1);
-    for (std::string &text : environmentTexts)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-
+    const ChildInput input(path, arguments);
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0)
         throw EngineFailed(std::string("cannot make a pipe: ") + std::strerror(errno));
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
     const pid_t parent = ::getpid();
-
     const pid_t pid = ::fork();
     if (pid < 0)
         throw EngineFailed(std::string("cannot start the engine: ") + std::strerror(errno));
-    if (pid == 0) {
-        // Its own process group, so that one kill ends whatever it starts; and it ends with us.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        const int null = ::open("/dev/null", O_RDONLY);
-        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(ends[1], STDOUT_FILENO) < 0
-            || ::dup2(ends[1], STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        ::execve(path.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
+    if (pid == 0)
+        becomeProgram(path, input, folder, writeEnd.get(), parent);
     Child child(pid);
     ::setpgid(pid, pid); // both sides set it, whichever runs first
     writeEnd.reset();
-
-    std::string pending;
-    std::array<char, 4096> buffer{};
-    bool open = true;
-    while (open) {
-        if (stopped(stop)) {
-            child.kill();
-            child.wait();
-            throw Cancelled("stopped while the engine ran");
-        }
-        pollfd poll = {readEnd.get(), POLLIN, 0};
-        const int ready = ::poll(&poll, 1, kPollMilliseconds);
-        if (whileRunning)
-            whileRunning();
-        if (ready < 0 && errno != EINTR)
-            throw EngineFailed(std::string("cannot read the engine's output: ")
-                               + std::strerror(errno));
-        if (ready <= 0)
-            continue;
-        const ssize_t count = ::read(readEnd.get(), buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            throw EngineFailed(std::string("cannot read the engine's output: ")
-                               + std::strerror(errno));
-        }
-        if (count == 0)
-            open = false;
-        pending.append(buffer.data(), static_cast<std::size_t>(count));
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < pending.size(); ++i) {
-            if (pending[i] == '\n' || pending[i] == '\r') {
-                if (i > start)
-                    onLine(std::string_view(pending).substr(start, i - start));
-                start = i + 1;
-            }
-        }
-        pending.erase(0, start);
-    }
-    if (!pending.empty())
-        onLine(pending);
-    if (stopped(stop)) {
-        child.kill();
-        child.wait();
-        throw Cancelled("stopped while the engine ran");
-    }
-    return child.wait();
+    readLines(readEnd.get(), child, onLine, stop, whileRunning);
+    return waitFor(child, stop, whileRunning);
 }
 
 std::optional<int> endingSignal(int status)

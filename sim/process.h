@@ -17,8 +17,9 @@ std::optional<std::string> findOnPath(std::string_view name);
 
 // Runs the program in the folder with LC_ALL=C, its standard output and error both to onLine,
 // a line at a time, and whileRunning (where given) every few tens of milliseconds; returns its
-// exit status (128 + the signal's number where one ended it). Throws Cancelled once *stop is
-// non-zero, after the child and everything it started are gone.
+// exit status (128 + the signal's number where one ended it), once it has ended, which may be
+// after its output has closed. Throws Cancelled once *stop is non-zero, after the child and
+// everything it started are gone; EngineFailed where it cannot be started, read or waited for.
 int runProgram(const std::string &path,
                const std::vector<std::string> &arguments,
                const std::string &folder,

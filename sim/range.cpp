@@ -46,14 +46,15 @@ std::vector<std::string> rangeNotices(const Setup &setup)
         const double cutOff = calc::cutOffFrequency(row.mode, diameter, physics());
         const std::string name = std::string(row.name) + "'s cut-off, " + megahertz(cutOff);
         if (row.mode == calc::Mode::TE11) {
-            if (cutOff > setup.lower)
+            if (cutOff > setup.s11Range.lower)
                 notices.push_back(name
                                   + ", lies in the range: below it the can carries no wave, "
                                     "and the probe's power returns to the connector");
             continue;
         }
-        const bool inside = cutOff >= setup.lower && cutOff <= setup.upper;
-        const bool near = cutOff > setup.upper && cutOff <= setup.upper * (1.0 + kNear);
+        const bool inside = cutOff >= setup.s11Range.lower && cutOff <= setup.s11Range.upper;
+        const bool near = cutOff > setup.s11Range.upper
+                          && cutOff <= setup.s11Range.upper * (1.0 + kNear);
         if (inside)
             notices.push_back(name
                               + ", lies in the range: near it the mode rings for long, and "

@@ -1,7 +1,9 @@
 #include "tune.h"
 
+#include "tuner.h"
+
 #include "analysis.h"
-#include "process.h"
+#include "model.h"
 
 #include <algorithm>
 #include <array>
@@ -27,30 +29,37 @@ constexpr std::array<double, 3> kFirstLengths = {1.0, 0.94, 0.88};
 // The distances either side of the textbook's, as a share of it: the match's resistance
 // follows the distance quickly.
 constexpr double kDistanceStep = 0.04;
+// The vertex of the distance's parabola is taken no further than this many of its steps beyond
+// the samples, where the parabola is no longer a fit but a guess.
+constexpr double kStepsBeyond = 1.0;
 // A probe is a wire, and longer than thick; and it keeps clear of the can's far side.
 constexpr double kLeastLengthInWires = 1.5;
 constexpr double kMostLengthInRadii = 0.95;
+// The wire keeps its own thickness from either end of the can, where half of it would touch.
+constexpr double kLeastEndInWires = 1.0;
 // The search keeps to these shares of the textbook's length and distance: beyond them the
 // quarter-wave rules are no longer what is being trimmed.
 constexpr double kLeastShare = 0.6;
 constexpr double kMostShare = 1.4;
+// |S11| squared below which a match counts as total: -300 dB, where no simulation reaches.
+constexpr double kLeastPower = 1e-30;
 
 // The worst |S11| squared over the band, the band's edges included.
-double worstPower(const std::vector<S11Point> &points, double lower, double upper)
+double worstPower(const std::vector<S11Point> &points, const Range &band)
 {
     if (points.empty())
         return std::numeric_limits<double>::infinity();
-    double worst = std::max(std::norm(s11At(points, lower).s11),
-                            std::norm(s11At(points, upper).s11));
+    double worst = std::max(std::norm(s11At(points, band.lower).s11),
+                            std::norm(s11At(points, band.upper).s11));
     for (const S11Point &point : points)
-        if (point.frequency > lower && point.frequency < upper)
+        if (point.frequency > band.lower && point.frequency < band.upper)
             worst = std::max(worst, std::norm(point.s11));
     return worst;
 }
 
 double decibels(double power)
 {
-    return 10.0 * std::log10(std::max(power, 1e-30));
+    return 10.0 * std::log10(std::max(power, kLeastPower));
 }
 
 struct Candidate
@@ -112,83 +121,183 @@ std::optional<double> lengthMatchingAt(const std::vector<Sample> &samples, doubl
     return b / (frequency - a);
 }
 
+// The search along one of the probe's two sizes, its length or its distance from the closed end:
+// the bounds it keeps to, the tolerance within which two of its values are one, its samples
+// among the candidates, and its next candidate, a model's prediction from them within the
+// bounds.
+class LineSearch
+{
+public:
+    LineSearch(double Geometry::*size, double low, double high)
+        : m_size(size)
+        , m_low(low)
+        , m_high(high)
+    { }
+
+    double of(const Geometry &geometry) const { return geometry.*m_size; }
+    bool same(double a, double b) const { return std::abs(a - b) < kTolerance; }
+
+    // The geometry with this size set, within the bounds.
+    Geometry at(Geometry geometry, double value) const
+    {
+        geometry.*m_size = std::clamp(value, m_low, m_high);
+        return geometry;
+    }
+
+    // The samples of the candidates whose size along the other search is that value: this size
+    // against what the answer takes from each.
+    template<class Answer>
+    std::vector<Sample> samples(const std::vector<Candidate> &candidates,
+                                const LineSearch &across,
+                                double value,
+                                Answer answer) const
+    {
+        std::vector<Sample> found;
+        for (const Candidate &candidate : candidates)
+            if (across.same(across.of(candidate.geometry), value))
+                found.push_back({of(candidate.geometry), answer(candidate)});
+        return found;
+    }
+
+    // The next candidate: the prediction within the bounds, or none.
+    std::optional<double> next(const std::optional<double> &predicted) const
+    {
+        if (!predicted)
+            return std::nullopt;
+        return std::clamp(*predicted, m_low, m_high);
+    }
+
+private:
+    double Geometry::*m_size;
+    double m_low;
+    double m_high;
+};
+
 class Tuner
 {
 public:
-    explicit Tuner(const TuneSetup &setup)
+    Tuner(const TuneSetup &setup, const Simulator &simulate)
         : m_setup(setup)
+        , m_simulate(simulate)
         , m_textbook(setup.setup.geometry)
         , m_budget(std::max(1, setup.maxSimulations))
+        , m_length(&Geometry::probeLength,
+                   std::max(kLeastLengthInWires * m_textbook.wire,
+                            kLeastShare * m_textbook.probeLength),
+                   std::min(kMostLengthInRadii * (0.5 * m_textbook.diameter),
+                            kMostShare * m_textbook.probeLength))
+        , m_distance(&Geometry::probeDistance,
+                     std::max(kLeastEndInWires * m_textbook.wire,
+                              kLeastShare * m_textbook.probeDistance),
+                     std::min(m_textbook.length - kLeastEndInWires * m_textbook.wire,
+                              kMostShare * m_textbook.probeDistance))
     { }
 
     TuneResult run()
     {
-        const double radius = 0.5 * m_textbook.diameter;
-        m_lengthLow = std::max(kLeastLengthInWires * m_textbook.wire,
-                               kLeastShare * m_textbook.probeLength);
-        m_lengthHigh = std::min(kMostLengthInRadii * radius, kMostShare * m_textbook.probeLength);
-        m_distanceLow = std::max(m_textbook.wire, kLeastShare * m_textbook.probeDistance);
-        m_distanceHigh = std::min(m_textbook.length - m_textbook.wire,
-                                  kMostShare * m_textbook.probeDistance);
-
-        // The textbook and two shorter probes.
-        std::vector<Geometry> round;
-        round.reserve(kFirstLengths.size());
-        for (const double share : kFirstLengths)
-            round.push_back(withLength(m_textbook, share * m_textbook.probeLength));
-        simulateRound(round);
-
-        // The length predicted to match at the band's middle, at the textbook's distance and a
-        // step either side of it.
-        const double length = predictedLength().value_or(best().geometry.probeLength);
-        round.clear();
-        for (const double step : {0.0, -kDistanceStep, kDistanceStep})
-            round.push_back(withDistance(withLength(m_textbook, length),
-                                         m_textbook.probeDistance * (1.0 + step)));
-        simulateRound(round);
-
-        // The distance where the parabola through those three puts the best match, at the length
-        // predicted again from every sample at the textbook's distance.
-        round.clear();
-        const double refined = predictedLength().value_or(length);
-        const double distance = bestDistance(length).value_or(best().geometry.probeDistance);
-        round.push_back(withDistance(withLength(m_textbook, refined), distance));
-        simulateRound(round);
-
+        distancePhase(lengthPhase());
         const Candidate &chosen = best();
-        TuneResult result;
-        result.textbook = m_textbook;
-        result.textbookResult = m_candidates.front().result;
-        result.textbookS11Db = decibels(m_candidates.front().power);
-        result.tuned = chosen.geometry;
-        result.tunedResult = chosen.result;
-        result.tunedS11Db = decibels(chosen.power);
-        result.simulations = static_cast<int>(m_candidates.size());
-        return result;
+        TuneResult outcome;
+        outcome.textbook = m_textbook;
+        outcome.textbookResult = m_candidates.front().result;
+        outcome.textbookS11Db = decibels(m_candidates.front().power);
+        outcome.best = chosen.geometry;
+        outcome.bestResult = chosen.result;
+        outcome.bestS11Db = decibels(chosen.power);
+        outcome.simulations = static_cast<int>(m_candidates.size());
+        return outcome;
     }
 
 private:
-    Geometry withLength(Geometry geometry, double length) const
+    // The textbook's length and two shorter ones at its distance, in one round; the length
+    // predicted from them to match at the band's middle.
+    double lengthPhase()
     {
-        geometry.probeLength = std::clamp(length, m_lengthLow, m_lengthHigh);
-        return geometry;
+        std::vector<Geometry> round;
+        round.reserve(kFirstLengths.size());
+        for (const double share : kFirstLengths)
+            round.push_back(m_length.at(m_textbook, share * m_textbook.probeLength));
+        simulateRound(round);
+        return predictedLength().value_or(best().geometry.probeLength);
     }
 
-    Geometry withDistance(Geometry geometry, double distance) const
+    // At that length, the textbook's distance and a step either side, in one round; then, in the
+    // last, the distance where the parabola through those three puts the best match, at the
+    // length predicted again from every sample at the textbook's distance.
+    void distancePhase(double length)
     {
-        geometry.probeDistance = std::clamp(distance, m_distanceLow, m_distanceHigh);
-        return geometry;
+        const Geometry atLength = m_length.at(m_textbook, length);
+        std::vector<Geometry> round;
+        for (const double step : {0.0, -kDistanceStep, kDistanceStep})
+            round.push_back(m_distance.at(atLength, m_textbook.probeDistance * (1.0 + step)));
+        simulateRound(round);
+
+        const double refined = predictedLength().value_or(length);
+        const double distance = bestDistance(length).value_or(best().geometry.probeDistance);
+        simulateRound({m_distance.at(m_length.at(m_textbook, refined), distance)});
     }
 
-    // Whether a candidate this close has been simulated, or cannot be.
-    bool redundant(const Geometry &geometry) const
+    // The length predicted to match at the band's middle from the candidates at the textbook's
+    // distance.
+    std::optional<double> predictedLength() const
     {
-        if (!geometryProblems(geometry).empty())
-            return true;
-        return std::any_of(m_candidates.begin(), m_candidates.end(), [&](const Candidate &done) {
-            return std::abs(done.geometry.probeLength - geometry.probeLength) < kTolerance
-                   && std::abs(done.geometry.probeDistance - geometry.probeDistance) < kTolerance;
+        std::vector<Sample> samples = m_length.samples(m_candidates,
+                                                       m_distance,
+                                                       m_textbook.probeDistance,
+                                                       [](const Candidate &candidate) {
+                                                           return candidate.matched;
+                                                       });
+        std::erase_if(samples, [](const Sample &sample) { return !(sample.y > 0.0); });
+        const double middle = 0.5 * (m_setup.band.lower + m_setup.band.upper);
+        return m_length.next(lengthMatchingAt(samples, middle));
+    }
+
+    // The distance of the lowest worst |S11| at the length, from a parabola through the three
+    // distances tried there.
+    std::optional<double> bestDistance(double length) const
+    {
+        std::vector<Sample> samples = m_distance.samples(m_candidates,
+                                                         m_length,
+                                                         length,
+                                                         [](const Candidate &candidate) {
+                                                             return candidate.power;
+                                                         });
+        if (samples.size() != 3)
+            return std::nullopt;
+        std::sort(samples.begin(), samples.end(), [](const Sample &l, const Sample &r) {
+            return l.x < r.x;
         });
+        const auto vertex = parabolaMinimum(samples[0], samples[1], samples[2]);
+        if (!vertex)
+            return std::nullopt;
+        const double beyond = kStepsBeyond * (samples[2].x - samples[1].x);
+        return std::clamp(*vertex, samples[0].x - beyond, samples[2].x + beyond);
+    }
+
+    // Whether two candidates are one, in both sizes.
+    bool same(const Geometry &a, const Geometry &b) const
+    {
+        return m_length.same(a.probeLength, b.probeLength)
+               && m_distance.same(a.probeDistance, b.probeDistance);
+    }
+
+    // The round's candidates that are new, fit, and within the budget.
+    std::vector<Geometry> freshOf(const std::vector<Geometry> &round) const
+    {
+        std::vector<Geometry> fresh;
+        for (const Geometry &geometry : round) {
+            const auto left = static_cast<std::size_t>(m_budget) - m_candidates.size();
+            const auto sameAs = [&](const Geometry &other) { return same(other, geometry); };
+            const bool done = std::any_of(m_candidates.begin(),
+                                          m_candidates.end(),
+                                          [&](const Candidate &candidate) {
+                                              return sameAs(candidate.geometry);
+                                          });
+            if (fresh.size() < left && geometryProblems(geometry).empty() && !done
+                && std::none_of(fresh.begin(), fresh.end(), sameAs))
+                fresh.push_back(geometry);
+        }
+        return fresh;
     }
 
     // The round's candidates at once, each on its share of the processors: the engine's time
@@ -196,26 +305,14 @@ private:
     // run on all of it.
     void simulateRound(const std::vector<Geometry> &round)
     {
-        std::vector<Geometry> fresh;
-        for (const Geometry &geometry : round) {
-            const auto left = static_cast<std::size_t>(m_budget) - m_candidates.size();
-            if (fresh.size() < left && !redundant(geometry)
-                && std::none_of(fresh.begin(), fresh.end(), [&](const Geometry &other) {
-                       return std::abs(other.probeLength - geometry.probeLength) < kTolerance
-                              && std::abs(other.probeDistance - geometry.probeDistance)
-                                         < kTolerance;
-                   }))
-                fresh.push_back(geometry);
-        }
+        const std::vector<Geometry> fresh = freshOf(round);
         if (fresh.empty())
             return;
         const int first = static_cast<int>(m_candidates.size()) + 1;
         if (m_setup.onRound)
             m_setup.onRound(first, first + static_cast<int>(fresh.size()) - 1, m_budget);
 
-        const int processors = m_setup.setup.maxThreads > 0 ? m_setup.setup.maxThreads
-                                                            : usableProcessors();
-        const int share = std::max(1, processors / static_cast<int>(fresh.size()));
+        const int share = std::max(1, runProcessors(m_setup.setup) / static_cast<int>(fresh.size()));
         std::vector<Candidate> done(fresh.size());
         std::vector<std::exception_ptr> failures(fresh.size());
         std::mutex progress;
@@ -233,8 +330,8 @@ private:
                             m_setup.setup.progress(report);
                         };
                     done[i].geometry = fresh[i];
-                    done[i].result = simulate(setup);
-                    done[i].power = worstPower(done[i].result.s11, m_setup.lower, m_setup.upper);
+                    done[i].result = m_simulate(setup);
+                    done[i].power = worstPower(done[i].result.s11, m_setup.band);
                     done[i].matched = bestMatch(done[i].result.s11).frequency;
                 } catch (...) {
                     failures[i] = std::current_exception();
@@ -259,55 +356,25 @@ private:
                                  });
     }
 
-    std::optional<double> predictedLength() const
-    {
-        std::vector<Sample> samples;
-        for (const Candidate &candidate : m_candidates)
-            if (std::abs(candidate.geometry.probeDistance - m_textbook.probeDistance) < kTolerance
-                && candidate.matched > 0.0)
-                samples.push_back({candidate.geometry.probeLength, candidate.matched});
-        const auto length = lengthMatchingAt(samples, 0.5 * (m_setup.lower + m_setup.upper));
-        if (!length)
-            return std::nullopt;
-        return std::clamp(*length, m_lengthLow, m_lengthHigh);
-    }
-
-    // The distance of the lowest worst |S11| at the length, from a parabola through the three
-    // distances tried there.
-    std::optional<double> bestDistance(double length) const
-    {
-        std::vector<Sample> samples;
-        for (const Candidate &candidate : m_candidates)
-            if (std::abs(candidate.geometry.probeLength - length) < kTolerance)
-                samples.push_back({candidate.geometry.probeDistance, candidate.power});
-        if (samples.size() != 3)
-            return std::nullopt;
-        std::sort(samples.begin(), samples.end(), [](const Sample &l, const Sample &r) {
-            return l.x < r.x;
-        });
-        const auto vertex = parabolaMinimum(samples[0], samples[1], samples[2]);
-        if (!vertex)
-            return std::nullopt;
-        // No further out than one more step beyond the samples.
-        const double step = samples[2].x - samples[1].x;
-        return std::clamp(*vertex, samples[0].x - step, samples[2].x + step);
-    }
-
     const TuneSetup &m_setup;
+    const Simulator &m_simulate;
     Geometry m_textbook;
     int m_budget;
-    double m_lengthLow = 0.0;
-    double m_lengthHigh = 0.0;
-    double m_distanceLow = 0.0;
-    double m_distanceHigh = 0.0;
+    LineSearch m_length;
+    LineSearch m_distance;
     std::vector<Candidate> m_candidates;
 };
 
 } // namespace
 
+TuneResult tuneWith(const TuneSetup &tuneSetup, const Simulator &simulate)
+{
+    return Tuner(tuneSetup, simulate).run();
+}
+
 TuneResult tune(const TuneSetup &tuneSetup)
 {
-    return Tuner(tuneSetup).run();
+    return tuneWith(tuneSetup, simulate);
 }
 
 } // namespace sim

@@ -55,6 +55,24 @@ Outcome<DimensionTexts> dimensionsWithConstants(std::string_view frequencyText,
                                                 const RegionalSettings &regional,
                                                 const ConstantSet &constants);
 
+// The same four dimensions as numbers, for a frequency in MHz and an inside diameter in mm: each
+// the value of the text that dimensionsWithConstants writes for them, rounded as the window
+// rounds (the diameter as it is given). Fails where it fails.
+struct FeedDimensions
+{
+    double diameter = 0.0; // mm
+    double probeLength = 0.0;
+    double minimumCanLength = 0.0;
+    double probeDistance = 0.0;
+};
+Outcome<FeedDimensions> feedDimensions(double frequency,
+                                       double diameter,
+                                       const ConstantSet &constants);
+
+// The diameter rule on a number: ClampDiameterText's, kept within kLowerDiameter and
+// kUpperDiameter.
+double clampedDiameter(double diameter);
+
 // Cut-off wavelength (mm) and frequency (MHz) of a mode for an inside diameter in mm.
 double cutOffWavelength(Mode mode, double diameter, const ConstantSet &constants);
 double cutOffFrequency(Mode mode, double diameter, const ConstantSet &constants);

@@ -50,6 +50,12 @@ void appendRounded(std::string &text, double value, int decimals, std::string_vi
 // separator when no decimal is left: 85.09 and 85 give "85.09" and "85" for three decimals. The
 // value is finite.
 void appendTrimmed(std::string &text, double value, int maxDecimals, std::string_view separator);
+// The value that readNumber gives for the text appendTrimmed writes, without the text.
+double trimmedValue(double value, int maxDecimals);
+
+// The value of the one-decimal form's text: the value as the window displays it; NaN where there
+// is none (a value that is not finite, or whose text lies beyond the double range).
+double oneDecimalValue(double value);
 
 // Appends the whole number count in units of the last of the given decimals (0 to 17), with all
 // of them: 12345 with 2 gives "123.45", 5 with 3 "0.005"; a minus where negative, unless the

@@ -4,6 +4,7 @@
 
 #include "sim.h"
 
+#include <array>
 #include <complex>
 #include <optional>
 #include <vector>
@@ -13,8 +14,8 @@ namespace sim {
 // Where a feed's match is called good enough: the usual limit of |S11|, a tenth of the power.
 inline constexpr double kMatchedDb = -10.0;
 
-double returnLossDb(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
-double vswr(std::complex<double> s11);         // infinity for a total reflection
+double s11Db(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
+double vswr(std::complex<double> s11);  // infinity for a total reflection
 
 // S11 and the impedance at a frequency within the results, interpolated between their points.
 S11Point s11At(const std::vector<S11Point> &s11, double frequency);
@@ -61,5 +62,25 @@ double frontToBackDb(const Cut &cut);
 // The f/D of a parabolic dish whose rim lies at the half-angle (degrees from the axis) seen from
 // its focus.
 double dishFOverD(double rimHalfAngle);
+
+// The levels below the beam's peak at which its widths are given, dB.
+inline constexpr std::array<double, 2> kBeamLevels = {3.0, 10.0};
+
+// The figures a builder reads off one simulation.
+struct Figures
+{
+    Match best;
+    std::optional<Bandwidth> bandwidth;     // the -10 dB band that holds the pattern's frequency
+    std::optional<Bandwidth> bestBandwidth; // the deepest dip's own
+    // With the far field: the E- and H-plane widths at kBeamLevels, the front-to-back ratio, and
+    // the f/D of the dish whose rim the feed lights 10 dB down, at half the mean of the two
+    // planes' -10 dB widths.
+    bool farField = false;
+    std::array<std::optional<double>, 2> ePlaneWidths;
+    std::array<std::optional<double>, 2> hPlaneWidths;
+    double frontToBack = 0.0;
+    std::optional<double> dishFOverD;
+};
+Figures figuresOf(const Result &result);
 
 } // namespace sim

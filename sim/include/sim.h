@@ -88,8 +88,8 @@ struct Progress
 struct Setup
 {
     Geometry geometry;
-    double lower = 0.0; // MHz: the range of the S11 results; it may reach below TE11's cut-off
-    double upper = 0.0;
+    // MHz: the range of the S11 results; it may reach below TE11's cut-off.
+    Range s11Range;
     double patternFrequency = 0.0; // MHz: where the far field is computed
     Quality quality = Quality::Normal;
     bool farField = true; // false skips the near-to-far-field box and transform

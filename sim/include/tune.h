@@ -8,12 +8,15 @@
 
 namespace sim {
 
+// The most simulations tune() runs with the default budget, in rounds of those side by side.
+inline constexpr int kTuneSimulations = 9;
+inline constexpr int kTuneRounds = 3;
+
 struct TuneSetup
 {
-    Setup setup;        // the textbook geometry, the range, the quality, the stop flag
-    double lower = 0.0; // MHz: the band to match; both the frequency for one frequency
-    double upper = 0.0;
-    int maxSimulations = 9;
+    Setup setup; // the textbook geometry, the range, the quality, the stop flag
+    Range band;  // MHz: the band to match; both edges the frequency for one frequency
+    int maxSimulations = kTuneSimulations;
     // Before each round: the numbers of its first and last simulation, counted from 1, and the
     // most there can be in all.
     std::function<void(int first, int last, int atMost)> onRound;
@@ -22,18 +25,14 @@ struct TuneSetup
 struct TuneResult
 {
     Geometry textbook;
-    Geometry tuned;
+    Geometry best; // the textbook's own where no candidate did better
     // The worst |S11| in dB over the band (at the frequency, for one frequency).
     double textbookS11Db = 0.0;
-    double tunedS11Db = 0.0;
+    double bestS11Db = 0.0;
     Result textbookResult;
-    Result tunedResult; // the textbook's own where no candidate did better
+    Result bestResult;
     int simulations = 0;
 };
-
-// The most simulations tune() runs with the default budget, in rounds of those side by side.
-inline constexpr int kTuneSimulations = 9;
-inline constexpr int kTuneRounds = 3;
 
 TuneResult tune(const TuneSetup &tuneSetup);
 

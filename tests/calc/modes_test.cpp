@@ -161,6 +161,73 @@ TEST(Dimensions, ClassicAgreesWithTheWindowAroundTheCutOff)
     }
 }
 
+// The same four as numbers: the values of the window's texts, from the rows above and of the
+// window's own table (dimensions_test.cpp), with a diameter that is not a text's.
+struct FeedCase
+{
+    double frequency;
+    double diameter;
+    std::string_view constants;
+    calc::FeedDimensions dimensions;
+};
+
+const FeedCase kFeedCases[] = {
+        {2450.0, 100.0, "classic", {100.0, 30.6, 131.9, 44.0}},
+        {2450.0, 100.0, "exact", {100.0, 30.6, 131.7, 43.9}},
+        {2450.0, 90.0, "classic", {90.0, 30.6, 152.3, 50.8}},
+        {12000.0, 100.0, "classic", {100.0, 6.3, 19.0, 6.3}},
+        {1954.0, 90.0, "classic", {90.0, 38.4, 10766.3, 3588.8}},
+        // A 401 can's inside, 4 1/16 in * 25.4 - 2 * 0.2 mm: lambda_c = 1.706 * 102.7875 =
+        // 175.356 mm against lambda0 = 122.449 mm, lambda_g = 171.06, shown as 171.1 mm; its
+        // quarter 42.775 shows as 42.8 mm, three quarters 128.325 as 128.3 mm.
+        {2450.0, 102.7875, "classic", {102.7875, 30.6, 128.3, 42.8}},
+};
+
+TEST(FeedDimensions, AreTheValuesOfTheWindowsTexts)
+{
+    for (const FeedCase &row : kFeedCases) {
+        SCOPED_TRACE(std::to_string(row.frequency) + " MHz, " + std::to_string(row.diameter)
+                     + " mm, " + std::string(row.constants));
+        const auto outcome = calc::feedDimensions(row.frequency,
+                                                  row.diameter,
+                                                  *calc::findConstantSet(row.constants));
+        ASSERT_FALSE(isFailure(outcome));
+        const auto &dimensions = std::get<calc::FeedDimensions>(outcome);
+        EXPECT_EQ(dimensions.diameter, row.dimensions.diameter);
+        EXPECT_EQ(dimensions.probeLength, row.dimensions.probeLength);
+        EXPECT_EQ(dimensions.minimumCanLength, row.dimensions.minimumCanLength);
+        EXPECT_EQ(dimensions.probeDistance, row.dimensions.probeDistance);
+    }
+    // At and below the cut-off of a 100 mm can, 1758.5 MHz, there are none.
+    EXPECT_TRUE(isFailure(calc::feedDimensions(1758.0, 100.0, classicSet())));
+    EXPECT_TRUE(isFailure(calc::feedDimensions(2450.0, 0.0, classicSet())));
+}
+
+// Around the cut-off, where the lengths grow fastest, the numbers are still the texts' values.
+TEST(FeedDimensions, AgreeWithTheTextsAroundTheCutOff)
+{
+    const calc::RegionalSettings dot;
+    const auto value = [&dot](std::string text) {
+        text.resize(text.size() - std::string_view(" mm").size());
+        return std::get<double>(calc::ParseNumber(text, dot));
+    };
+    for (int step = 0; step < 200; ++step) {
+        const double frequency = 1758.4 + 0.001 * step;
+        const std::string text = plainText(frequency);
+        const double typed = std::get<double>(calc::ParseNumber(text, dot));
+        const auto texts = calc::ComputeDimensions(text, "100", dot);
+        const auto numbers = calc::feedDimensions(typed, 100.0, classicSet());
+        ASSERT_EQ(isFailure(texts), isFailure(numbers)) << text;
+        if (isFailure(texts))
+            continue;
+        const auto &a = std::get<calc::DimensionTexts>(texts);
+        const auto &b = std::get<calc::FeedDimensions>(numbers);
+        EXPECT_EQ(value(a.ProbeLength), b.probeLength) << text;
+        EXPECT_EQ(value(a.MinimumCanLength), b.minimumCanLength) << text;
+        EXPECT_EQ(value(a.ProbeDistance), b.probeDistance) << text;
+    }
+}
+
 // The frequency whose free-space wavelength c / f is exactly the cut-off wavelength, if a
 // double meets it.
 std::optional<double> exactlyAtCutOff(double speedOfLight, double cutOffWavelength)

@@ -394,6 +394,12 @@ TEST_P(FixedTest, WritesTheDecimalsAndTrimsThem)
     std::string trimmed;
     calc::text::appendTrimmed(trimmed, row().value, row().decimals, separator());
     EXPECT_EQ(trimmed, text(row().trimmed));
+    // Its value without the text, a zero without its minus as the text has none.
+    double value = -1.0;
+    ASSERT_TRUE(calc::text::readNumber(row().trimmed, ".", value));
+    const double trimmedValue = calc::text::trimmedValue(row().value, row().decimals);
+    EXPECT_EQ(trimmedValue, value);
+    EXPECT_EQ(std::signbit(trimmedValue), std::signbit(value));
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, FixedTest, eachRowUnderEachSeparator(kFixed), rowAndSeparatorName);
@@ -430,6 +436,20 @@ TEST(OneDecimal, AppendsTheWindowsForm)
                       "x" + calc::FormatOneDecimal(value, calc_test::regionalWith(separator.text)));
         }
     }
+}
+
+// The value of the one-decimal form, without its text: 44.15 is 44.1499999999999986 and shows as
+// 44.2 through its 15 digits, 99.95 as 100.0; none at the top of the range or for no number.
+TEST(OneDecimal, ItsValueIsTheTextsValue)
+{
+    EXPECT_EQ(calc::text::oneDecimalValue(44.15), 44.2);
+    EXPECT_EQ(calc::text::oneDecimalValue(99.95), 100.0);
+    EXPECT_EQ(calc::text::oneDecimalValue(-0.04), 0.0);
+    EXPECT_EQ(calc::text::oneDecimalValue(175.857), 175.9);
+    EXPECT_EQ(calc::text::oneDecimalValue(1e15), 1e15);
+    EXPECT_TRUE(std::isnan(calc::text::oneDecimalValue(kMax)));
+    EXPECT_TRUE(std::isnan(calc::text::oneDecimalValue(std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE(std::isnan(calc::text::oneDecimalValue(std::numeric_limits<double>::quiet_NaN())));
 }
 
 } // namespace

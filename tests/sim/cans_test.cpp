@@ -28,9 +28,7 @@ sim::Result simulate(const Can &can)
 {
     sim::Setup setup;
     setup.geometry = can.geometry;
-    const sim::Range range = sim::defaultRange(can.geometry.diameter, 2450.0, 2450.0);
-    setup.lower = range.lower;
-    setup.upper = range.upper;
+    setup.s11Range = sim::defaultRange(can.geometry.diameter, 2450.0, 2450.0);
     setup.patternFrequency = 2450.0;
     setup.quality = sim::Quality::Draft;
     setup.maxThreads = 2;

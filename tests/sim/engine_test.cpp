@@ -2,7 +2,9 @@
 // missing; and a run stopped by its flag ends the engine at once and leaves no folder behind.
 #include "model.h"
 #include "process.h"
+#include "run.h"
 #include "sim.h"
+#include "textbook.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-sim::Setup textbookSetup()
-{
-    sim::Setup setup;
-    setup.geometry = {90.0, 0.2, 152.3, 30.6, 50.8, 2.0};
-    setup.lower = 2082.5;
-    setup.upper = 2817.5;
-    setup.patternFrequency = 2450.0;
-    setup.quality = sim::Quality::Draft;
-    return setup;
-}
 
 // An environment variable set for one scope, the old value back afterwards.
 class ScopedVariable
@@ -100,7 +91,7 @@ TEST(EngineMissing, NamesThePackageWhenOpenEmsIsNotOnPath)
     const Folder empty;
     const ScopedVariable path("PATH", empty.path().string());
     try {
-        sim::simulate(textbookSetup());
+        sim::simulate(textbook::setup());
         FAIL() << "simulated without openEMS";
     } catch (const sim::EngineMissing &missing) {
         EXPECT_NE(std::string(missing.what()).find("openEMS"), std::string::npos) << missing.what();
@@ -117,7 +108,7 @@ TEST(EngineMissing, NamesNf2ffWhereOnlyItIsMissing)
     fs::create_symlink(*engine, half.path() / "openEMS");
     const ScopedVariable path("PATH", half.path().string());
     try {
-        sim::simulate(textbookSetup());
+        sim::simulate(textbook::setup());
         FAIL() << "simulated the far field without nf2ff";
     } catch (const sim::EngineMissing &missing) {
         EXPECT_NE(std::string(missing.what()).find("nf2ff"), std::string::npos) << missing.what();
@@ -128,10 +119,10 @@ TEST(EngineMissing, NamesNf2ffWhereOnlyItIsMissing)
 // so. The limit here ends the run halfway through the excitation's pulse, near the energy's peak.
 TEST(TimestepLimit, ARunStoppedByItIsNotConvergedAndSaysSo)
 {
-    sim::Setup setup = textbookSetup();
+    sim::Setup setup = textbook::setup();
     setup.farField = false;
     sim::ModelParameters parameters = sim::parametersFor(sim::Quality::Draft);
-    const sim::Model model = sim::buildModel(setup, parameters);
+    const sim::Model model = sim::buildModel(setup, parameters, 1);
     const double pulse = 9.0 / (3.14159265358979 * model.excitation.halfWidth) * 1e9; // ns
     parameters.maxNanoseconds = -0.5 * pulse;
     const sim::Result result = sim::simulateWith(setup, parameters);
@@ -165,7 +156,7 @@ TEST(Cancel, StopFlagEndsTheEngineAndLeavesNoFolder)
     stop = 0;
     std::promise<void> running;
     bool told = false;
-    sim::Setup setup = textbookSetup();
+    sim::Setup setup = textbook::setup();
     setup.stop = &stop;
     setup.progress = [&](const sim::Progress &progress) {
         // The engine's first report of a time step: it is running, in its folder under TMPDIR.
@@ -193,7 +184,7 @@ TEST(Cancel, StopFlagRaisedBeforeTheStartRunsNothing)
     const Folder tmp;
     const ScopedVariable tmpdir("TMPDIR", tmp.path().string());
     static volatile std::sig_atomic_t stop = 1;
-    sim::Setup setup = textbookSetup();
+    sim::Setup setup = textbook::setup();
     setup.stop = &stop;
     EXPECT_THROW(sim::simulate(setup), sim::Cancelled);
     EXPECT_TRUE(isEmpty(tmp.path()));

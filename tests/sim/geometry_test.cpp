@@ -1,6 +1,7 @@
 // What geometryProblems says of a can that does not fit: each case names the size that is
 // wrong and the size that would fit, worked out by hand beside it.
 #include "sim.h"
+#include "textbook.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,10 @@
 
 namespace {
 
-// 2450 MHz in a 90 mm can by the textbook rules: probe lambda0 / 4 = 30.6 mm, at lambda_g / 4 =
-// 50.8 mm from the closed end, can 3 lambda_g / 4 = 152.3 mm; a 2 mm wire, a 0.2 mm wall.
+// The textbook can: lengths 152.3, probe 30.6 at 50.8 mm, radius 45 mm, a 2 mm wire.
 sim::Geometry textbook()
 {
-    return {90.0, 0.2, 152.3, 30.6, 50.8, 2.0};
+    return textbook::kCan;
 }
 
 struct Case
@@ -98,12 +98,8 @@ TEST(GeometryProblems, SeveralMisfitsAreAllNamed)
 
 TEST(GeometryProblems, SimulateRefusesWhatDoesNotFit)
 {
-    sim::Setup setup;
-    setup.geometry = textbook();
+    sim::Setup setup = textbook::setup();
     setup.geometry.probeLength = 50.0;
-    setup.lower = 2400.0;
-    setup.upper = 2500.0;
-    setup.patternFrequency = 2450.0;
     EXPECT_THROW(sim::simulate(setup), std::invalid_argument);
 }
 

@@ -65,8 +65,7 @@ public:
         sim::Setup setup;
         // The textbook's probe for 2450 MHz: lambda0 / 4 = 30.6 mm, at lambda_g / 4 = 50.8 mm.
         setup.geometry = {kDiameter, 0.2, kLength, 30.6, kProbeDistance, 2.0};
-        setup.lower = kLower;
-        setup.upper = kUpper;
+        setup.s11Range = {kLower, kUpper};
         setup.patternFrequency = kFrequency;
         setup.quality = sim::Quality::Draft;
         setup.axisField = true;

@@ -97,11 +97,11 @@ TEST(ReadSignal, WhatIsNotASignalIsTheEnginesFailure)
 
 TEST(NumberText, ReadsWhatOpenEmsWritesWhateverTheLocale)
 {
-    EXPECT_EQ(sim::readNumber(" 61.44 "), 61.44);
-    EXPECT_EQ(sim::readNumber("1e+05"), 1e5);
-    EXPECT_EQ(sim::readNumber("-0"), 0.0);
-    EXPECT_FALSE(sim::readNumber("61,44"));
-    EXPECT_FALSE(sim::readNumber(""));
+    EXPECT_EQ(sim::readEngineNumber(" 61.44 "), 61.44);
+    EXPECT_EQ(sim::readEngineNumber("1e+05"), 1e5);
+    EXPECT_EQ(sim::readEngineNumber("-0"), 0.0);
+    EXPECT_FALSE(sim::readEngineNumber("61,44"));
+    EXPECT_FALSE(sim::readEngineNumber(""));
     EXPECT_EQ(sim::decimalText(-0.04, 1), "0");
     EXPECT_EQ(sim::decimalText(151.29999999999998, 2), "151.3");
     EXPECT_EQ(sim::decimalText(2817.5, 1), "2817.5");
@@ -109,7 +109,7 @@ TEST(NumberText, ReadsWhatOpenEmsWritesWhateverTheLocale)
     // The shortest text that reads back as the same number, in openEMS's files as in ours.
     EXPECT_EQ(sim::numberText(0.1), "0.1");
     for (const double value : {2450000000.0, -44.999999999999993, 3.85166644374e-11})
-        EXPECT_EQ(sim::readNumber(sim::numberText(value)), value) << sim::numberText(value);
+        EXPECT_EQ(sim::readEngineNumber(sim::numberText(value)), value) << sim::numberText(value);
 }
 
 } // namespace

@@ -20,8 +20,7 @@ sim::Setup windowCan()
 {
     sim::Setup setup;
     setup.geometry = {100.0, 0.2, 131.9, 30.6, 44.0, 2.0};
-    setup.lower = 2082.5;
-    setup.upper = 2817.5;
+    setup.s11Range = {2082.5, 2817.5};
     setup.patternFrequency = 2450.0;
     setup.quality = sim::Quality::Draft;
     return setup;
@@ -66,7 +65,7 @@ protected:
     {
         sim::Setup setup = windowCan();
         setup.farField = false; // the recording has the port alone
-        const sim::Model model = sim::buildModel(setup, sim::parametersFor(setup.quality));
+        const sim::Model model = sim::buildModel(setup, sim::parametersFor(setup.quality), 1);
         m_rule = model.settling;
         m_rule.frequencies.clear();
         for (const Reference &reference : kReference)

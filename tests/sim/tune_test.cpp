@@ -1,5 +1,6 @@
 // The tuner on the textbook's can for 2450 MHz at draft quality, with a small budget.
 #include "sim.h"
+#include "textbook.h"
 #include "tune.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,8 @@
 
 namespace {
 
-// 2450 MHz in a 90 mm can by the textbook rules: probe lambda0 / 4 = 30.6 mm at lambda_g / 4 =
-// 50.8 mm from the closed end, can 3 lambda_g / 4 = 152.3 mm; a 2 mm wire, a 0.2 mm wall.
-constexpr sim::Geometry kTextbook = {90.0, 0.2, 152.3, 30.6, 50.8, 2.0};
-constexpr double kFrequency = 2450.0;
+constexpr sim::Geometry kTextbook = textbook::kCan;
+constexpr double kFrequency = textbook::kFrequency;
 
 double s11DbAt(const sim::Result &result, double frequency)
 {
@@ -31,14 +30,9 @@ double s11DbAt(const sim::Result &result, double frequency)
 TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
 {
     sim::TuneSetup setup;
-    setup.setup.geometry = kTextbook;
-    setup.setup.lower = 2082.5;
-    setup.setup.upper = 2817.5;
-    setup.setup.patternFrequency = kFrequency;
-    setup.setup.quality = sim::Quality::Draft;
+    setup.setup = textbook::setup();
     setup.setup.farField = false;
-    setup.lower = kFrequency;
-    setup.upper = kFrequency;
+    setup.band = {kFrequency, kFrequency};
     setup.maxSimulations = 4;
     struct Round
     {
@@ -48,12 +42,12 @@ TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
     setup.onRound = [&rounds](int first, int last, int atMost) {
         rounds.push_back({first, last, atMost});
     };
-    const sim::TuneResult tuned = sim::tune(setup);
+    const sim::TuneResult outcome = sim::tune(setup);
 
     // Counted honestly, in rounds that follow each other, within the budget; the first round
     // is the textbook and two shorter probes.
-    ASSERT_GE(tuned.simulations, 4);
-    ASSERT_LE(tuned.simulations, 4);
+    ASSERT_GE(outcome.simulations, 4);
+    ASSERT_LE(outcome.simulations, 4);
     ASSERT_GE(rounds.size(), 2u);
     EXPECT_EQ(rounds.front().first, 1);
     EXPECT_EQ(rounds.front().last, 3);
@@ -64,31 +58,31 @@ TEST(Tune, MatchesAtLeastAsWellAsTheTextbookWithinItsBudget)
             EXPECT_EQ(rounds[i].first, rounds[i - 1].last + 1);
         }
     }
-    EXPECT_EQ(rounds.back().last, tuned.simulations);
-    EXPECT_EQ(tuned.textbook.probeLength, kTextbook.probeLength);
-    EXPECT_EQ(tuned.textbook.probeDistance, kTextbook.probeDistance);
+    EXPECT_EQ(rounds.back().last, outcome.simulations);
+    EXPECT_EQ(outcome.textbook.probeLength, kTextbook.probeLength);
+    EXPECT_EQ(outcome.textbook.probeDistance, kTextbook.probeDistance);
 
     // Only the probe moves, and it still fits.
-    EXPECT_EQ(tuned.tuned.diameter, kTextbook.diameter);
-    EXPECT_EQ(tuned.tuned.length, kTextbook.length);
-    EXPECT_EQ(tuned.tuned.wire, kTextbook.wire);
-    EXPECT_TRUE(sim::geometryProblems(tuned.tuned).empty());
+    EXPECT_EQ(outcome.best.diameter, kTextbook.diameter);
+    EXPECT_EQ(outcome.best.length, kTextbook.length);
+    EXPECT_EQ(outcome.best.wire, kTextbook.wire);
+    EXPECT_TRUE(sim::geometryProblems(outcome.best).empty());
 
     // The figures are the results' own at the frequency.
-    EXPECT_NEAR(tuned.textbookS11Db, s11DbAt(tuned.textbookResult, kFrequency), 0.5);
-    EXPECT_NEAR(tuned.tunedS11Db, s11DbAt(tuned.tunedResult, kFrequency), 0.5);
+    EXPECT_NEAR(outcome.textbookS11Db, s11DbAt(outcome.textbookResult, kFrequency), 0.5);
+    EXPECT_NEAR(outcome.bestS11Db, s11DbAt(outcome.bestResult, kFrequency), 0.5);
 
     // Never worse than the textbook.
-    EXPECT_LE(tuned.tunedS11Db, tuned.textbookS11Db);
+    EXPECT_LE(outcome.bestS11Db, outcome.textbookS11Db);
 
     // The textbook's own run matches below -20 dB a little below 2450 MHz; a probe shortened in
     // proportion brings that match to 2450 MHz.
     double textbookBest = 0.0;
-    for (const sim::S11Point &point : tuned.textbookResult.s11)
+    for (const sim::S11Point &point : outcome.textbookResult.s11)
         textbookBest = std::min(textbookBest, 20.0 * std::log10(std::abs(point.s11)));
     ASSERT_LE(textbookBest, -20.0);
-    EXPECT_LE(tuned.tunedS11Db, -20.0);
-    EXPECT_LT(tuned.tuned.probeLength, kTextbook.probeLength);
+    EXPECT_LE(outcome.bestS11Db, -20.0);
+    EXPECT_LT(outcome.best.probeLength, kTextbook.probeLength);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "cans.h"
 #include "figures.h"
 #include "model.h"
+#include "run.h"
 #include "sim.h"
 #include "tune.h"
 #include "waveguide.h"
@@ -101,9 +102,7 @@ sim::Setup setupFor(const Can &can, sim::Quality quality)
 {
     sim::Setup setup;
     setup.geometry = *textbook(can);
-    const sim::Range range = sim::defaultRange(can.diameter, can.frequency, can.frequency);
-    setup.lower = range.lower;
-    setup.upper = range.upper;
+    setup.s11Range = sim::defaultRange(can.diameter, can.frequency, can.frequency);
     setup.patternFrequency = can.frequency;
     setup.quality = quality;
     return setup;
@@ -111,12 +110,13 @@ sim::Setup setupFor(const Can &can, sim::Quality quality)
 
 Answer answerOf(const sim::Result &result, double frequency)
 {
+    const sim::Figures figures = sim::figuresOf(result);
     Answer answer;
-    answer.s11Db = sim::returnLossDb(sim::s11At(result.s11, frequency).s11);
-    answer.bestFrequency = sim::bestMatch(result.s11).frequency;
+    answer.s11Db = sim::s11Db(sim::s11At(result.s11, frequency).s11);
+    answer.bestFrequency = figures.best.frequency;
     answer.directivity = result.directivityDbi;
-    answer.ePlane = sim::beamwidth(result.ePlane, 3.0).value_or(0.0);
-    answer.hPlane = sim::beamwidth(result.hPlane, 3.0).value_or(0.0);
+    answer.ePlane = figures.ePlaneWidths[0].value_or(0.0);
+    answer.hPlane = figures.hPlaneWidths[0].value_or(0.0);
     return answer;
 }
 
@@ -323,19 +323,18 @@ int tune()
     print(single);
     sim::TuneSetup tuning;
     tuning.setup = setupFor(can, sim::Quality::Draft);
-    tuning.lower = can.frequency;
-    tuning.upper = can.frequency;
+    tuning.band = {can.frequency, can.frequency};
     const auto start = std::chrono::steady_clock::now();
-    const sim::TuneResult tuned = sim::tune(tuning);
+    const sim::TuneResult outcome = sim::tune(tuning);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                                    .count();
     std::printf("the tuner at draft\n");
-    figures::line("simulations", fixed(tuned.simulations, 0));
+    figures::line("simulations", fixed(outcome.simulations, 0));
     figures::line("probe length and distance",
-                  fixed(tuned.tuned.probeLength, 1) + " and " + fixed(tuned.tuned.probeDistance, 1)
-                          + " mm");
+                  fixed(outcome.best.probeLength, 1) + " and "
+                          + fixed(outcome.best.probeDistance, 1) + " mm");
     figures::line("S11 at the frequency, textbook and tuned",
-                  fixed(tuned.textbookS11Db, 1) + " and " + fixed(tuned.tunedS11Db, 1) + " dB");
+                  fixed(outcome.textbookS11Db, 1) + " and " + fixed(outcome.bestS11Db, 1) + " dB");
     figures::line("time", fixed(seconds, 1) + " s");
     figures::line("over one simulation (goal: at most 4)", fixed(seconds / single.seconds, 2));
     return 0;

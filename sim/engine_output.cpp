@@ -1,0 +1,139 @@
+#include "engine_output.h"
+
+#include "hdf5_file.h"
+#include "number_io.h"
+#include "process.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace sim {
+namespace {
+
+// The number after the label up to the next blank, or nothing.
+std::optional<double> numberAfter(std::string_view line, std::string_view label)
+{
+    const auto at = line.find(label);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = line.substr(at + label.size());
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    const auto end = rest.find_first_of(" (|d");
+    return readEngineNumber(rest.substr(0, end));
+}
+
+} // namespace
+
+bool readEngineLine(std::string_view line, EngineFigures &figures)
+{
+    // "[@ 4s] Timestep: 148 || Speed: 3.8 MC/s (2.771e-02 s/TS) || Energy: ~2.1e-09 (-12.34dB)"
+    if (line.rfind("[@", 0) == 0) {
+        const auto timestep = numberAfter(line, "Timestep:");
+        const auto energy = numberAfter(line, "(-");
+        if (!timestep || !energy)
+            return false;
+        figures.timesteps = static_cast<std::int64_t>(*timestep);
+        figures.energyDb = -*energy;
+        return true;
+    }
+    // "FDTD simulation size: 71x73x84 --> 435372 FDTD cells"
+    if (line.rfind("FDTD simulation size:", 0) == 0) {
+        if (const auto cells = numberAfter(line, "-->"))
+            figures.cells = static_cast<std::int64_t>(*cells);
+        return false;
+    }
+    // "Time for 3000 iterations with 105903.00 cells : 61.44 sec", then "Speed: 5.17 MCells/s"
+    if (line.rfind("Time for ", 0) == 0) {
+        if (const auto steps = numberAfter(line, "Time for "))
+            figures.timesteps = static_cast<std::int64_t>(*steps);
+        return false;
+    }
+    if (line.rfind("Speed: ", 0) == 0) {
+        if (const auto speed = numberAfter(line, "Speed:"))
+            figures.speed = *speed;
+        return false;
+    }
+    if (line.find("Max. number of timesteps was reached") != std::string_view::npos)
+        figures.limitReached = true;
+    return false;
+}
+
+void Log::add(std::string_view line)
+{
+    m_lines.emplace_back(line);
+    if (m_lines.size() > kKept)
+        m_lines.pop_front();
+}
+
+std::string Log::tail() const
+{
+    std::string text;
+    for (const std::string &line : m_lines)
+        text += "\n  " + line;
+    return text;
+}
+
+void failed(std::string_view program, int status, const Log &log)
+{
+    const std::string name(program);
+    if (const auto signal = endingSignal(status)) {
+        const std::string tail = log.tail();
+        // What the C++ runtime prints before it aborts on an allocation that failed.
+        const bool memory = tail.find("bad_alloc") != std::string::npos;
+        throw EngineCrashed(name + (memory ? " ran out of memory and crashed (" : " crashed (")
+                            + signalName(*signal) + "); its last lines:" + tail);
+    }
+    throw EngineFailed(name + " ended with status " + std::to_string(status) + ":" + log.tail());
+}
+
+std::string engineMissing(std::string_view program)
+{
+    const std::string name = program == "openEMS" ? "openEMS" : "openEMS's " + std::string(program);
+    return name + " is not installed (or not on PATH): install the package openems";
+}
+
+// The radiation intensity at radius 1 m over the power through the box is the directivity over
+// 4 pi, in the cuts asked for: phi = 0 and 90 degrees, theta over the model's angles.
+void readPattern(const std::string &path, const std::vector<double> &angles, Result &result)
+{
+    const Hdf5File file(path);
+    const double radiated = file.attribute("/nf2ff", "Prad").at(0);
+    const Array intensity = file.dataset("/nf2ff/P_rad/FD/f0");
+    const std::size_t count = angles.size();
+    if (intensity.dimensions.size() != 2 || intensity.dimensions[0] != 2
+        || intensity.dimensions[1] != count || !(radiated > 0.0))
+        throw EngineFailed("the far field in " + path + " is not the two cuts asked for");
+    result.directivityDbi = -std::numeric_limits<double>::infinity();
+    // phi = 0 is the x-z plane, across the probe; phi = 90 degrees holds it.
+    for (std::size_t plane = 0; plane < 2; ++plane) {
+        Cut &cut = plane == 0 ? result.hPlane : result.ePlane;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double u = intensity.values[plane * count + i];
+            const double dbi = 10.0
+                               * std::log10(std::max(4.0 * std::numbers::pi * u / radiated, 1e-30));
+            cut.angle.push_back(angles[i]);
+            cut.directivity.push_back(dbi);
+            result.directivityDbi = std::max(result.directivityDbi, dbi);
+        }
+    }
+}
+
+void readAxisField(const std::string &path, Result &result)
+{
+    const Hdf5File file(path);
+    const Array z = file.dataset("/Mesh/z");
+    const Array real = file.dataset("/FieldData/FD/f0_real");
+    const Array imag = file.dataset("/FieldData/FD/f0_imag");
+    const std::size_t count = z.values.size();
+    if (real.values.size() != 3 * count || imag.values.size() != 3 * count)
+        throw EngineFailed("the field in " + path + " is not a line along the axis");
+    // The dump's mesh is in metres; [component][z] with x and y one line each.
+    for (std::size_t i = 0; i < count; ++i)
+        result.axisField.push_back(
+                {z.values[i] * 1e3, {real.values[count + i], imag.values[count + i]}});
+}
+
+} // namespace sim

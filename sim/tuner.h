@@ -1,0 +1,15 @@
+// The tuner's search with the simulation given: the engine's, or a stand-in of known answers
+// that shows which candidates the search tries.
+#pragma once
+
+#include "tune.h"
+
+#include <functional>
+
+namespace sim {
+
+using Simulator = std::function<Result(const Setup &)>;
+
+TuneResult tuneWith(const TuneSetup &tuneSetup, const Simulator &simulate);
+
+} // namespace sim
