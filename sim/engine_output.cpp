@@ -1,10 +1,12 @@
 #include "engine_output.h"
 
 #include "hdf5_file.h"
+#include "model.h"
 #include "number_io.h"
 #include "process.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -96,28 +98,47 @@ std::string engineMissing(std::string_view program)
 }
 
 // The radiation intensity at radius 1 m over the power through the box is the directivity over
-// 4 pi, in the cuts asked for: phi = 0 and 90 degrees, theta over the model's angles.
+// 4 pi, in the cuts at phi = 0 and 90 degrees; the fields in all the cuts asked for, theta over
+// the model's angles.
 void readPattern(const std::string &path, const std::vector<double> &angles, Result &result)
 {
     const Hdf5File file(path);
     const double radiated = file.attribute("/nf2ff", "Prad").at(0);
     const Array intensity = file.dataset("/nf2ff/P_rad/FD/f0");
+    const std::array<Array, 4> parts = {file.dataset("/nf2ff/E_theta/FD/f0_real"),
+                                        file.dataset("/nf2ff/E_theta/FD/f0_imag"),
+                                        file.dataset("/nf2ff/E_phi/FD/f0_real"),
+                                        file.dataset("/nf2ff/E_phi/FD/f0_imag")};
+    const std::size_t planes = kFarFieldPhi.size();
     const std::size_t count = angles.size();
-    if (intensity.dimensions.size() != 2 || intensity.dimensions[0] != 2
-        || intensity.dimensions[1] != count || !(radiated > 0.0))
-        throw EngineFailed("the far field in " + path + " is not the two cuts asked for");
+    const auto isCuts = [&](const Array &array) {
+        return array.dimensions.size() == 2 && array.dimensions[0] == planes
+               && array.dimensions[1] == count;
+    };
+    if (!isCuts(intensity) || !std::all_of(parts.begin(), parts.end(), isCuts) || !(radiated > 0.0))
+        throw EngineFailed("the far field in " + path + " is not the cuts asked for");
     result.directivityDbi = -std::numeric_limits<double>::infinity();
-    // phi = 0 is the x-z plane, across the probe; phi = 90 degrees holds it.
-    for (std::size_t plane = 0; plane < 2; ++plane) {
-        Cut &cut = plane == 0 ? result.hPlane : result.ePlane;
+    for (std::size_t plane = 0; plane < planes; ++plane) {
+        FieldCut field;
+        field.phi = kFarFieldPhi[plane];
+        field.theta = angles;
+        // phi = 0 is the x-z plane, across the probe; phi = 90 degrees holds it.
+        Cut *cut = field.phi == 0.0 ? &result.hPlane : field.phi == 90.0 ? &result.ePlane : nullptr;
         for (std::size_t i = 0; i < count; ++i) {
-            const double u = intensity.values[plane * count + i];
+            const std::size_t at = plane * count + i;
+            field.eTheta.emplace_back(parts[0].values[at], parts[1].values[at]);
+            field.ePhi.emplace_back(parts[2].values[at], parts[3].values[at]);
+            if (cut == nullptr)
+                continue;
             const double dbi = 10.0
-                               * std::log10(std::max(4.0 * std::numbers::pi * u / radiated, 1e-30));
-            cut.angle.push_back(angles[i]);
-            cut.directivity.push_back(dbi);
+                               * std::log10(std::max(4.0 * std::numbers::pi * intensity.values[at]
+                                                             / radiated,
+                                                     1e-30));
+            cut->angle.push_back(angles[i]);
+            cut->directivity.push_back(dbi);
             result.directivityDbi = std::max(result.directivityDbi, dbi);
         }
+        result.fields.push_back(std::move(field));
     }
 }
 

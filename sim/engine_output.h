@@ -47,7 +47,7 @@ private:
 // EngineMissing's message for one of openEMS's programs.
 std::string engineMissing(std::string_view program);
 
-// The far-field cuts from nf2ff's output: phi = 0 and 90 degrees over the angles.
+// The far-field cuts from nf2ff's output, at kFarFieldPhi over the angles.
 void readPattern(const std::string &path, const std::vector<double> &angles, Result &result);
 // The axis's field from its dump.
 void readAxisField(const std::string &path, Result &result);

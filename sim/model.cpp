@@ -436,8 +436,11 @@ void writeFarFieldBox(Xml &xml,
     }
     constexpr std::array<std::string_view, 6> sides = {"xn", "xp", "yn", "yp", "zn", "zp"};
     Xml nf2ff;
+    // The phases about the mouth on the axis (nf2ff's Center, in the dumps' metres), where a
+    // builder measures the phase centre from.
     nf2ff.open("nf2ff",
                {{"freq", numberText(sampling.pattern)},
+                {"Center", numberList({0.0, 0.0, g.length * 1e-3})},
                 {"Outfile", std::string(kFarFieldOutput)},
                 {"NumThreads", std::to_string(threads)}});
     std::vector<double> theta;
@@ -446,7 +449,10 @@ void writeFarFieldBox(Xml &xml,
         theta.push_back(degrees * kPi / 180.0);
     }
     nf2ff.text("theta", numberList(theta));
-    nf2ff.text("phi", numberList({0.0, 0.5 * kPi}));
+    std::vector<double> phi;
+    for (const double degrees : kFarFieldPhi)
+        phi.push_back(degrees * kPi / 180.0);
+    nf2ff.text("phi", numberList(phi));
     if (l.mirror)
         nf2ff.leaf("Mirror",
                    {{"Type", std::string(kMagneticMirror)}, {"Dir", code(Axis::X)}, {"Pos", "0"}});

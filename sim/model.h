@@ -48,6 +48,10 @@ inline constexpr std::string_view kFarFieldOutput = "nf2ff.h5";
 inline constexpr std::string_view kVoltageProbe = "port_ut1";
 inline constexpr std::string_view kCurrentProbe = "port_it1";
 inline constexpr std::string_view kAxisDump = "axis_E"; // openEMS adds ".h5"
+
+// The far field's cuts, by phi in degrees from the x-z plane: across the probe, half-way, and
+// the plane that holds it. A dish's cross-polar loss is largest half-way.
+inline constexpr std::array<double, 3> kFarFieldPhi = {0.0, 45.0, 90.0};
 // The field probes by the near-to-far-field box, numbered from 1, and the file that ends a run.
 inline constexpr std::string_view kFieldProbe = "field_probe_";
 inline constexpr std::string_view kAbortFile = "ABORT";
@@ -75,7 +79,7 @@ struct Model
     std::vector<int> fieldProbeNormals;
     SettlingRule settling;
     std::vector<double> frequencies;   // Hz, of the S11 points
-    std::vector<double> patternAngles; // degrees, of the far-field cuts
+    std::vector<double> patternAngles; // degrees, theta of the far-field cuts
     std::vector<std::string> warnings;
 };
 

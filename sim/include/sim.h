@@ -120,6 +120,17 @@ struct Cut
     std::vector<double> directivity; // dBi
 };
 
+// The far field's spherical components in one cut through the axis, at patternFrequency: r * E
+// for the engine's excitation (V), phases in the e^(j omega t) convention about the can's mouth
+// on its axis.
+struct FieldCut
+{
+    double phi = 0.0;          // degrees from the plane across the probe; 90 holds it
+    std::vector<double> theta; // degrees from the axis, -180 to 180: negative is phi + 180
+    std::vector<std::complex<double>> eTheta;
+    std::vector<std::complex<double>> ePhi;
+};
+
 // The field on the can's axis, inside: the component along the probe, at patternFrequency.
 struct AxisPoint
 {
@@ -136,6 +147,7 @@ struct Result
     Cut ePlane;                       // the plane of the probe and the axis
     Cut hPlane;                       // across it
     double directivityDbi = 0.0;      // the pattern's maximum
+    std::vector<FieldCut> fields;     // at phi 0, 45 and 90 degrees
     std::vector<AxisPoint> axisField; // with Setup::axisField, from the closed end to the open
 
     // The run itself.
