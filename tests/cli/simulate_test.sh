@@ -95,7 +95,10 @@ for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.3),
                             ("best match", run["best_match"]["s11_db"], 0.5),
                             ("directivity", run["directivity_dbi"], 0.1),
                             ("front to back", run["front_to_back_db"], 0.5),
-                            ("dish f/D", run["dish_f_over_d"], 0.01)):
+                            # This probe's E-plane falls past -10 dB only near 90 degrees, on
+                            # the shoulder of its pattern, by 0.1 dB a degree: runs of it differ
+                            # by up to 0.02 here.
+                            ("dish f/D", run["dish_f_over_d"], 0.03)):
     if shown(label) is None or abs(shown(label) - value) > bound:
         problems.append(f"table: {label} {shown(label)} against {value}")
 for problem in problems[:10]:
