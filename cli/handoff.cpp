@@ -31,7 +31,7 @@ std::string simulateProgram()
 
 } // namespace
 
-int simulateFeed(const Request &request, std::FILE *out, std::FILE *err)
+int handOverToSimulator(const Request &request, std::FILE *out, std::FILE *err)
 {
     const std::string program = simulateProgram();
     std::vector<char *> argv;

@@ -6,13 +6,16 @@
 #include "output.h"
 #include "regional.h"
 #include "row.h"
-#include "simulation.h"
 
 #include "cans.h"
 #include "modes.h"
 
+#include <cerrno>
 #include <exception>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -76,10 +79,10 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
 
 } // namespace
 
-int execute(const Request &request, std::FILE *out, std::FILE *err)
+int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate simulate)
 {
     if (request.task == Task::Simulate || request.task == Task::Tune)
-        return simulateFeed(request, out, err);
+        return simulate(request, out, err);
     Sink sink(out);
     const auto writer = makeWriter(request, sink);
     switch (request.task) {
@@ -102,6 +105,17 @@ int execute(const Request &request, std::FILE *out, std::FILE *err)
     return 0;
 }
 
+void holdClosedStandardStreams()
+{
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+            const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (held != stream && held >= 0)
+                close(held);
+        }
+    }
+}
+
 int reportFailure(const Failure &failure, std::FILE *err)
 {
     writeMessage(err, failure.message);
@@ -110,7 +124,7 @@ int reportFailure(const Failure &failure, std::FILE *err)
     return failure.exitCode;
 }
 
-int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err)
+int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, Simulate simulate)
 {
     try {
         const auto options = parseOptions(argc, argv, out);
@@ -118,7 +132,7 @@ int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err)
             return 0;
         Request request = makeRequest(*options, localeDecimalSeparator());
         request.arguments.assign(argv, argv + argc);
-        return execute(request, out, err);
+        return execute(request, out, err, simulate);
     } catch (const Failure &failure) {
         return reportFailure(failure, err);
     } catch (const std::exception &error) { // out of memory, a broken stream

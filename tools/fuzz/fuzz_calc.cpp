@@ -16,6 +16,7 @@
 #include "modes.h"
 #include "number_text.h"
 #include "run.h"
+#include "simulation.h"
 #include "waveguide.h"
 
 #include <nlohmann/json.hpp>
@@ -235,7 +236,7 @@ void checkCommandLine(std::string_view input)
                 return;
             }
             format = request.format;
-            code = cli::execute(request, out.stream(), err.stream());
+            code = cli::execute(request, out.stream(), err.stream(), cli::handOverToSimulator);
         }
     } catch (const cli::Failure &failure) {
         code = cli::reportFailure(failure, err.stream());

@@ -1,0 +1,12 @@
+// orlenza-simulate: orlenza-cli's command line with the field solver and the plot linked in, which
+// orlenza-cli becomes for --simulate and --tune.
+#include "run.h"
+#include "simulation.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    cli::holdClosedStandardStreams();
+    return cli::run(argc, argv, stdout, stderr, cli::simulateFeed);
+}

@@ -1,0 +1,457 @@
+#include "simulation_writers.h"
+
+#include "plot.h"
+#include "row.h"
+
+#include "analysis.h"
+#include "number_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A frequency of CSV and JSON, in MHz to the hertz: the points of the range are sums of steps,
+// and "2080.7999999999997" tells no more than "2080.8".
+double hertzRounded(double megahertz)
+{
+    constexpr double kHertz = 1e6;
+    return std::round(megahertz * kHertz) / kHertz;
+}
+
+Json numberOrNull(double value)
+{
+    return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
+
+Json optionalNumber(const std::optional<double> &value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json geometryObject(const sim::Geometry &geometry)
+{
+    return {{"diameter_mm", geometry.diameter},
+            {"wall_mm", geometry.wall},
+            {"length_mm", geometry.length},
+            {"probe_length_mm", geometry.probeLength},
+            {"probe_distance_mm", geometry.probeDistance},
+            {"wire_mm", geometry.wire}};
+}
+
+Json s11Point(const sim::S11Point &point)
+{
+    return {{"frequency_mhz", hertzRounded(point.frequency)},
+            {"s11_db", sim::s11Db(point.s11)},
+            {"s11_real", point.s11.real()},
+            {"s11_imag", point.s11.imag()},
+            {"vswr", numberOrNull(sim::vswr(point.s11))},
+            {"impedance_real_ohm", point.impedance.real()},
+            {"impedance_imag_ohm", point.impedance.imag()}};
+}
+
+// Whether the frequency lies within the results: beyond them S11 is not known.
+bool withinRange(const sim::Result &result, double frequency)
+{
+    return !result.s11.empty() && frequency >= result.s11.front().frequency
+           && frequency <= result.s11.back().frequency;
+}
+
+Json bandObject(const std::optional<sim::Bandwidth> &band)
+{
+    if (!band)
+        return nullptr;
+    return {{"lower", hertzRounded(band->lower)},
+            {"upper", hertzRounded(band->upper)},
+            {"lower_open", band->lowerOpen},
+            {"upper_open", band->upperOpen}};
+}
+
+Json cutArray(const sim::Cut &cut)
+{
+    Json points = Json::array();
+    for (std::size_t i = 0; i < cut.angle.size(); ++i)
+        points.push_back({{"angle_deg", cut.angle[i]}, {"directivity_dbi", cut.directivity[i]}});
+    return points;
+}
+
+std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &result)
+{
+    std::vector<std::string> warnings = subject.notices;
+    warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+    return warnings;
+}
+
+Json resultObject(const Subject &subject, const sim::Result &result, sim::Quality quality)
+{
+    const sim::Figures figures = sim::figuresOf(result);
+    Json json;
+    json["frequency_mhz"] = subject.frequency;
+    json["geometry"] = geometryObject(subject.geometry);
+    Json at = Json::array();
+    for (const auto &[name, frequency] : subject.points) {
+        Json point = s11Point(sim::s11At(result.s11, frequency));
+        if (!withinRange(result, frequency)) {
+            for (auto &[key, value] : point.items())
+                value = nullptr;
+            point["frequency_mhz"] = frequency;
+        }
+        point["at"] = name;
+        at.push_back(point);
+    }
+    json["s11_at"] = at;
+    json["best_match"] = {{"frequency_mhz", hertzRounded(figures.best.frequency)},
+                          {"s11_db", figures.best.s11Db},
+                          {"at_range_end", figures.best.atRangeEnd},
+                          {"bandwidth_10db_mhz", bandObject(figures.bestBandwidth)}};
+    json["bandwidth_10db_mhz"] = bandObject(figures.bandwidth);
+    if (figures.farField) {
+        json["pattern_frequency_mhz"] = result.patternFrequency;
+        json["directivity_dbi"] = result.directivityDbi;
+        json["beamwidth_3db_deg"] = {{"e_plane", optionalNumber(figures.ePlaneWidths[0])},
+                                     {"h_plane", optionalNumber(figures.hPlaneWidths[0])}};
+        json["beamwidth_10db_deg"] = {{"e_plane", optionalNumber(figures.ePlaneWidths[1])},
+                                      {"h_plane", optionalNumber(figures.hPlaneWidths[1])}};
+        json["front_to_back_db"] = figures.frontToBack;
+        json["dish_f_over_d"] = optionalNumber(figures.dishFOverD);
+        json["e_plane"] = cutArray(result.ePlane);
+        json["h_plane"] = cutArray(result.hPlane);
+    }
+    Json s11 = Json::array();
+    for (const sim::S11Point &point : result.s11)
+        s11.push_back(s11Point(point));
+    json["s11"] = s11;
+    json["cells"] = result.cells;
+    json["timesteps"] = result.timesteps;
+    json["energy_db"] = result.energyDb;
+    json["converged"] = result.converged;
+    json["engine_seconds"] = result.engineSeconds;
+    json["quality"] = sim::qualityName(quality);
+    json["threads"] = result.threads;
+    json["warnings"] = allWarnings(subject, result);
+    return json;
+}
+
+void appendCsvRow(std::string &text, std::string_view design, const sim::S11Point &point)
+{
+    if (!design.empty())
+        text.append(design).push_back(',');
+    const double values[] = {hertzRounded(point.frequency),
+                             sim::s11Db(point.s11),
+                             point.s11.real(),
+                             point.s11.imag(),
+                             sim::vswr(point.s11),
+                             point.impedance.real(),
+                             point.impedance.imag()};
+    for (const double value : values) {
+        if (std::isfinite(value))
+            calc::text::appendShortest(text, value, ".");
+        text.push_back(',');
+    }
+    text.back() = '\n';
+}
+
+constexpr std::string_view kCsvHeader = "frequency_mhz,s11_db,s11_real,s11_imag,vswr,"
+                                        "impedance_real_ohm,impedance_imag_ohm\n";
+
+std::string dump(const Json &json)
+{
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// The readable summary, in the table's separator.
+class Summary
+{
+public:
+    Summary(std::string &text, std::string_view separator)
+        : m_text(text)
+        , m_separator(separator)
+    { }
+
+    std::string number(double value, int places) const
+    {
+        return decimals(value, places, m_separator);
+    }
+    std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
+
+    void line(std::string_view label, std::string_view value)
+    {
+        constexpr std::size_t kLabelWidth = 20;
+        m_text.append(label);
+        m_text.append(kLabelWidth > label.size() ? kLabelWidth - label.size() : 1, ' ');
+        m_text.append(value).push_back('\n');
+    }
+
+    void geometry(const sim::Geometry &geometry)
+    {
+        line("can",
+             number(geometry.diameter, 1) + " mm inside, wall " + number(geometry.wall, 2) + " mm, "
+                     + number(geometry.length, 1) + " mm long");
+        line("probe",
+             number(geometry.probeLength, 1) + " mm long, " + number(geometry.wire, 1)
+                     + " mm wire, " + number(geometry.probeDistance, 1) + " mm from the closed end");
+    }
+
+    void run(const sim::Result &result, sim::Quality quality)
+    {
+        line("simulation",
+             std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
+                     + " cells, " + std::to_string(result.timesteps) + " time steps, energy "
+                     + number(result.energyDb, 1) + " dB, " + number(result.engineSeconds, 1)
+                     + " s on " + std::to_string(result.threads)
+                     + (result.threads == 1 ? " thread" : " threads"));
+    }
+
+    // "2229 to above 2499 MHz (270 MHz or more, beyond the range)"
+    std::string band(const sim::Bandwidth &band) const
+    {
+        return std::string(band.lowerOpen ? "below " : "") + number(band.lower, 0) + " to "
+               + (band.upperOpen ? "above " : "") + number(band.upper, 0) + " MHz ("
+               + number(band.upper - band.lower, 0) + " MHz"
+               + (band.lowerOpen || band.upperOpen ? " or more, beyond the range" : "") + ")";
+    }
+
+    void match(const Subject &subject, const sim::Result &result)
+    {
+        for (const auto &[name, frequency] : subject.points) {
+            if (!withinRange(result, frequency)) {
+                line("S11 at " + megahertz(frequency), "-, outside the range (" + name + ")");
+                continue;
+            }
+            const sim::S11Point point = sim::s11At(result.s11, frequency);
+            line("S11 at " + megahertz(frequency),
+                 number(sim::s11Db(point.s11), 1) + " dB, VSWR " + number(sim::vswr(point.s11), 2)
+                         + ", Z " + number(point.impedance.real(), 1)
+                         + (point.impedance.imag() < 0 ? " - j" : " + j")
+                         + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
+        }
+        const sim::Figures figures = sim::figuresOf(result);
+        line("best match",
+             number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
+                     + (figures.best.atRangeEnd
+                                ? ", at the end of the range: the best match may lie beyond it"
+                                : ""));
+        if (figures.bandwidth)
+            line("-10 dB bandwidth", band(*figures.bandwidth));
+        else if (!withinRange(result, subject.frequency))
+            line("-10 dB bandwidth",
+                 "none at " + megahertz(subject.frequency) + ", outside the range");
+        else if (figures.bestBandwidth)
+            line("-10 dB bandwidth",
+                 "none at " + megahertz(subject.frequency) + ", where |S11| is "
+                         + number(sim::s11Db(sim::s11At(result.s11, subject.frequency).s11), 1)
+                         + " dB");
+        else
+            line("-10 dB bandwidth", "none: |S11| stays above -10 dB");
+        if (figures.bestBandwidth && figures.bestBandwidth != figures.bandwidth)
+            line("best match's band", band(*figures.bestBandwidth));
+        if (!figures.farField)
+            return;
+        line("directivity",
+             number(result.directivityDbi, 1) + " dBi at " + megahertz(result.patternFrequency));
+        const auto width = [this](const std::optional<double> &value) {
+            return value ? number(*value, 0) + " degrees" : std::string("-");
+        };
+        line("beamwidth -3 dB",
+             "E-plane " + width(figures.ePlaneWidths[0]) + ", H-plane "
+                     + width(figures.hPlaneWidths[0]));
+        line("beamwidth -10 dB",
+             "E-plane " + width(figures.ePlaneWidths[1]) + ", H-plane "
+                     + width(figures.hPlaneWidths[1]));
+        line("front to back", number(figures.frontToBack, 1) + " dB");
+        line("dish f/D",
+             figures.dishFOverD ? number(*figures.dishFOverD, 2) + " (the rim at the -10 dB angle)"
+                                : std::string("-"));
+    }
+
+private:
+    std::string &m_text;
+    std::string_view m_separator;
+};
+
+class TableWriter : public SimulationWriter
+{
+public:
+    TableWriter(const Request &request, Sink &sink)
+        : m_request(request)
+        , m_sink(sink)
+    { }
+
+    void simulation(const Subject &subject, const sim::Result &result) override
+    {
+        Summary summary(m_sink.text(), m_request.separator);
+        summary.line("frequency", summary.megahertz(subject.frequency));
+        summary.geometry(subject.geometry);
+        summary.run(result, m_request.simulation.quality);
+        m_sink.text().push_back('\n');
+        summary.match(subject, result);
+    }
+
+    void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
+    {
+        std::string &text = m_sink.text();
+        Summary summary(text, m_request.separator);
+        const std::string over = m_request.band != nullptr
+                                         ? std::string("worst S11 in band")
+                                         : "S11 at " + summary.megahertz(subject.frequency);
+        summary.line("frequency", summary.megahertz(subject.frequency));
+        summary.line("", "textbook          tuned");
+        const auto both =
+                [&](std::string_view label, double a, double b, int places, std::string_view unit) {
+                    std::string value = summary.number(a, places) + " " + std::string(unit);
+                    value.append(value.size() < 18 ? 18 - value.size() : 1, ' ');
+                    summary.line(label, value + summary.number(b, places) + " " + std::string(unit));
+                };
+        both("probe length", result.textbook.probeLength, result.best.probeLength, 1, "mm");
+        both("probe distance", result.textbook.probeDistance, result.best.probeDistance, 1, "mm");
+        both(over, result.textbookS11Db, result.bestS11Db, 1, "dB");
+        const sim::Match textbookBest = sim::bestMatch(result.textbookResult.s11);
+        const sim::Match tunedBest = sim::bestMatch(result.bestResult.s11);
+        both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
+        summary.line("simulations", std::to_string(result.simulations));
+        text.push_back('\n');
+        text.append("the tuned feed\n");
+        summary.geometry(result.best);
+        summary.run(result.bestResult, m_request.simulation.quality);
+        summary.match(tuned, result.bestResult);
+    }
+
+private:
+    const Request &m_request;
+    Sink &m_sink;
+};
+
+class CsvWriter : public SimulationWriter
+{
+public:
+    explicit CsvWriter(Sink &sink)
+        : m_sink(sink)
+    { }
+
+    void simulation(const Subject &, const sim::Result &result) override
+    {
+        std::string &text = m_sink.text();
+        text.append(kCsvHeader);
+        for (const sim::S11Point &point : result.s11)
+            appendCsvRow(text, {}, point);
+    }
+
+    void tuning(const Subject &, const Subject &, const sim::TuneResult &result) override
+    {
+        std::string &text = m_sink.text();
+        text.append("design,").append(kCsvHeader);
+        for (const sim::S11Point &point : result.textbookResult.s11)
+            appendCsvRow(text, "textbook", point);
+        for (const sim::S11Point &point : result.bestResult.s11)
+            appendCsvRow(text, "tuned", point);
+    }
+
+private:
+    Sink &m_sink;
+};
+
+class JsonWriter : public SimulationWriter
+{
+public:
+    JsonWriter(const Request &request, Sink &sink)
+        : m_quality(request.simulation.quality)
+        , m_sink(sink)
+    { }
+
+    void simulation(const Subject &subject, const sim::Result &result) override
+    {
+        m_sink.text() = dump(resultObject(subject, result, m_quality));
+    }
+
+    void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
+    {
+        Json json;
+        json["frequency_mhz"] = subject.frequency;
+        json["textbook"] = resultObject(subject, result.textbookResult, m_quality);
+        json["textbook"]["worst_s11_db"] = result.textbookS11Db;
+        json["tuned"] = resultObject(tuned, result.bestResult, m_quality);
+        json["tuned"]["worst_s11_db"] = result.bestS11Db;
+        json["simulations"] = result.simulations;
+        json["quality"] = sim::qualityName(m_quality);
+        m_sink.text() = dump(json);
+    }
+
+private:
+    sim::Quality m_quality;
+    Sink &m_sink;
+};
+
+} // namespace
+
+std::unique_ptr<SimulationWriter> makeSimulationWriter(const Request &request, Sink &sink)
+{
+    switch (request.format) {
+    case Format::Csv:
+        return makeSimulationCsvWriter(request, sink);
+    case Format::Json:
+        return makeSimulationJsonWriter(request, sink);
+    case Format::Table:
+        break;
+    }
+    return makeSimulationTableWriter(request, sink);
+}
+
+std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const Request &request, Sink &sink)
+{
+    return std::make_unique<TableWriter>(request, sink);
+}
+
+std::unique_ptr<SimulationWriter> makeSimulationCsvWriter(const Request &, Sink &sink)
+{
+    return std::make_unique<CsvWriter>(sink);
+}
+
+std::unique_ptr<SimulationWriter> makeSimulationJsonWriter(const Request &request, Sink &sink)
+{
+    return std::make_unique<JsonWriter>(request, sink);
+}
+
+PlotText plotOf(const Request &request, const Subject &subject, const sim::Result &result)
+{
+    PlotData data;
+    const sim::Geometry &g = subject.geometry;
+    const auto number = [](double value) { return decimals(value, 1, "."); };
+    data.title = cli::megahertz(subject.frequency, ".") + ", " + number(g.diameter)
+                 + " mm can, probe " + number(g.probeLength) + " mm at " + number(g.probeDistance)
+                 + " mm";
+    for (const sim::S11Point &point : result.s11) {
+        data.frequency.push_back(point.frequency);
+        data.s11Db.push_back(sim::s11Db(point.s11));
+    }
+    data.bandLower = request.lower;
+    data.bandUpper = request.upper;
+    data.bestMatchAtRangeEnd = sim::bestMatch(result.s11).atRangeEnd;
+    data.patternFrequency = result.patternFrequency;
+    data.angle = result.ePlane.angle;
+    data.ePlaneDbi = result.ePlane.directivity;
+    // Both cuts on the E-plane's angles.
+    for (const double angle : data.angle)
+        data.hPlaneDbi.push_back(sim::directivityAt(result.hPlane, angle));
+    try {
+        return {plotSvg(data), std::nullopt};
+    } catch (const std::runtime_error &error) {
+        return {{}, "--plot: " + std::string(error.what())};
+    }
+}
+
+std::string decimals(double value, int count, std::string_view separator)
+{
+    std::string text;
+    if (std::isfinite(value))
+        calc::text::appendRounded(text, value, count, separator);
+    else
+        text = "-";
+    return text;
+}
+
+} // namespace cli
