@@ -1,8 +1,14 @@
 #include "dish_report.h"
 
+#include "failure.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
 namespace cli {
 
-dish::DishBuild buildDish(const DishInput &input, double feedDiameter)
+dish::DishBuild buildDish(const Request::Dish &input, double feedDiameter)
 {
     if (input.offset)
         return dish::offsetDish(input.width, input.height, input.measure, input.value, feedDiameter);
@@ -10,17 +16,48 @@ dish::DishBuild buildDish(const DishInput &input, double feedDiameter)
 }
 
 DishReport reportDish(const dish::FeedPattern &pattern,
-                      const DishInput &input,
+                      const Request::Dish &input,
                       const dish::Dish &dish,
                       const dish::Options &options)
 {
     DishReport report;
     report.dish = dish;
     report.offset = input.offset;
+    report.options = options;
     report.result = dish::analyseDish(pattern, dish, options);
     report.curve = dish::efficiencyCurve(pattern, dish, options);
     report.best = dish::bestPoint(pattern, dish, options, report.curve);
     return report;
+}
+
+FeedOnDish feedOnDish(const Request &request,
+                      const dish::FeedPattern &pattern,
+                      std::optional<std::complex<double>> s11)
+{
+    FeedOnDish feed;
+    feed.pattern = dish::inDirectivity(pattern);
+    if (request.dish) {
+        const dish::DishBuild build = buildDish(*request.dish, request.feedOutside());
+        dish::Options options;
+        options.s11 = s11.value_or(0.0);
+        options.feedDiameter = request.feedOutside();
+        const std::vector<std::string> problems = dish::analysisProblems(feed.pattern,
+                                                                         build.dish,
+                                                                         options);
+        if (!problems.empty()) {
+            std::string message = "the pattern does not serve this dish: ";
+            for (std::size_t i = 0; i < problems.size(); ++i)
+                message += (i > 0 ? "; " : "") + problems[i];
+            dataError(message);
+        }
+        feed.report = reportDish(feed.pattern, *request.dish, build.dish, options);
+        feed.report->mismatchKnown = s11.has_value();
+        feed.phaseCentre = feed.report->result.phaseCentre;
+        feed.phaseCentreOverDish = true;
+    } else {
+        feed.phaseCentre = dish::phaseCentreAtTenDb(feed.pattern);
+    }
+    return feed;
 }
 
 } // namespace cli

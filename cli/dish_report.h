@@ -4,6 +4,7 @@
 
 #include "dish.h"
 #include "feed_pattern.h"
+#include "request.h"
 
 #include <complex>
 #include <optional>
@@ -12,20 +13,8 @@
 
 namespace cli {
 
-// A dish as the command line gives it: --dish D or --offset-dish WxH, with one of --f-over-d,
-// --focal or --depth.
-struct DishInput
-{
-    bool offset = false;
-    double width = 0.0;  // mm: the rim's diameter, or an offset rim's width
-    double height = 0.0; // mm, an offset rim's
-    dish::Measure measure = dish::Measure::FOverD;
-    double value = 0.0; // the f/D, or mm
-    bool curve = false; // --dish-curve: the CSV is the curve
-};
-
 // The dish, or its problems; the feed's outside diameter must be smaller.
-dish::DishBuild buildDish(const DishInput &input, double feedDiameter);
+dish::DishBuild buildDish(const Request::Dish &input, double feedDiameter);
 
 struct DishReport
 {
@@ -35,13 +24,30 @@ struct DishReport
     std::vector<dish::CurvePoint> curve; // the same aperture over the f/D
     std::optional<dish::CurvePoint> best;
     bool mismatchKnown = true; // false for a pattern from a file: no S11 counted
+    dish::Options options;
 };
 
 // The feed's pattern on the dish: its figures, and the curve of its family. Throws
 // std::invalid_argument where dish::analysisProblems are not empty.
 DishReport reportDish(const dish::FeedPattern &pattern,
-                      const DishInput &input,
+                      const Request::Dish &input,
                       const dish::Dish &dish,
                       const dish::Options &options);
+
+// What the outputs say of a feed's pattern: its phase centre over the angles that the dish
+// subtends, or over the -10 dB beam without a dish, and the dish's figures where one is given.
+struct FeedOnDish
+{
+    dish::FeedPattern pattern; // in dBi
+    std::optional<dish::PhaseCentre> phaseCentre;
+    bool phaseCentreOverDish = false; // else over the -10 dB beam
+    std::optional<DishReport> report;
+};
+
+// The pattern on the request's dish, if any, with the feed's reflection at its frequency (none
+// known: no mismatch counted) and the can's outside as its shadow.
+FeedOnDish feedOnDish(const Request &request,
+                      const dish::FeedPattern &pattern,
+                      std::optional<std::complex<double>> s11);
 
 } // namespace cli

@@ -37,8 +37,11 @@ constexpr std::string_view kSynopsis = R"(Usage:
   orlenza-cli --simulate [-f MHZ | --channel N | --band NAME] [-d D | --can CODE [--wall MM]]
               [--any-diameter] [--length MM] [--probe-length MM] [--probe-distance MM] [--wire MM]
               [--range A:B] [--quality draft|normal|fine] [--plot FILE.svg] [--keep DIR]
-              [--max-cells N] [--format table|csv|json]
+              [--max-cells N] [--format table|csv|json] [--pattern-out FILE.csv]
+              [--dish D | --offset-dish WxH] [--f-over-d X | --focal MM | --depth MM]
+              [--dish-curve]                        the feed, and the feed on a dish
   orlenza-cli --tune [same inputs as --simulate]     the probe length and distance of best match
+  orlenza-cli --pattern FILE.csv -f MHZ [--dish ...] a feed pattern from a file on a dish
 )";
 
 // The help's last words: the notation and the exit codes.
@@ -307,6 +310,34 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
              "holds)",
              "N",
              {}},
+            {&Options::dish,
+             "--dish",
+             "A prime-focus dish: the rim's diameter in mm, with --f-over-d, --focal or --depth",
+             "MM",
+             {}},
+            {&Options::offsetDish,
+             "--offset-dish",
+             "An offset dish: the rim's width and height in mm, with --depth or --focal",
+             "WxH",
+             {}},
+            {&Options::fOverD, "--f-over-d", "The prime-focus dish's f/D", "X", {}},
+            {&Options::focal, "--focal", "The dish's focal length in mm", "MM", {}},
+            {&Options::depth,
+             "--depth",
+             "The dish's depth in mm: at the centre, or for an offset dish square to a "
+             "straightedge laid along its height",
+             "MM",
+             {}},
+            {&Options::pattern,
+             "--pattern",
+             "Analyse the feed pattern in the CSV file at --frequency, without a simulation",
+             "FILE.csv",
+             {}},
+            {&Options::patternOut,
+             "--pattern-out",
+             "Write the simulated pattern as CSV, for --pattern",
+             "FILE.csv",
+             {}},
     };
     std::deque<Text> texts; // the parser keeps pointers to their storage
     for (const TextOption &option : textOptions) {
@@ -340,7 +371,14 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                                            "The probe length and distance of best match, by "
                                            "simulation");
 
+    app.add_flag("--dish-curve",
+                 options.dishCurve,
+                 "With --format csv: the dish's efficiency against f/D, not S11");
+
     text(&Options::frequency)->excludes(text(&Options::channel), text(&Options::band));
+    text(&Options::fOverD)->excludes(text(&Options::focal), text(&Options::depth));
+    text(&Options::focal)->excludes(text(&Options::depth));
+    text(&Options::pattern)->excludes(simulate, tune, text(&Options::patternOut));
     text(&Options::channel)->excludes(text(&Options::band));
     text(&Options::diameter)->excludes(text(&Options::can));
     for (CLI::Option *other :

@@ -14,6 +14,9 @@ struct Options
     // The simulation's.
     std::optional<std::string> length, probeLength, probeDistance, wire, range, quality, plot, keep;
     std::optional<std::string> maxCells;
+    // The dish's, and the pattern's in place of a simulation.
+    std::optional<std::string> dish, offsetDish, fOverD, focal, depth, pattern, patternOut;
+    bool dishCurve = false;
     bool anyDiameter = false;
     bool find = false;
     bool bands = false;

@@ -141,6 +141,8 @@ private:
     void readCan();
     void readSweep();
     void readSimulation();
+    void readDish();
+    void readPattern();
     double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
     TypedLength typedLength(std::string_view option, std::string_view text) const;
     double length(std::string_view option, std::string_view text) const;
@@ -166,9 +168,11 @@ void RequestBuilder::read()
     }
     m_request.anyDiameter = m_options.anyDiameter;
     readSweep();
+    readPattern();
     readFrequency();
     readDiameter();
     readSimulation();
+    readDish();
 }
 
 void RequestBuilder::readFind()
@@ -305,6 +309,9 @@ void RequestBuilder::readDiameter()
         readCan();
         return;
     }
+    // A pattern from a file needs no can; given, its shadow falls on the dish.
+    if (!m_options.diameter && m_request.task == Task::Pattern)
+        return;
     if (!m_options.diameter)
         usageError("a calculation needs a diameter: --diameter D, --can CODE or "
                    "--sweep diameter=A:B:S");
@@ -359,6 +366,7 @@ void RequestBuilder::readSimulation()
             {"--plot", m_options.plot},
             {"--keep", m_options.keep},
             {"--max-cells", m_options.maxCells},
+            {"--pattern-out", m_options.patternOut},
     };
     if (!m_options.simulate && !m_options.tune) {
         for (const auto &[option, text] : own) {
@@ -401,6 +409,9 @@ void RequestBuilder::readSimulation()
                                          });
         simulation.quality = found->quality;
     }
+    if (m_options.patternOut && !m_options.simulate)
+        usageError("--pattern-out goes with --simulate");
+    m_request.patternOut = m_options.patternOut;
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;
     if (m_options.maxCells) {
@@ -414,6 +425,98 @@ void RequestBuilder::readSimulation()
                       + std::to_string(static_cast<std::int64_t>(kMostCells)));
         simulation.maxCells = static_cast<std::int64_t>(cells);
     }
+}
+
+void RequestBuilder::readPattern()
+{
+    if (!m_options.pattern)
+        return;
+    if (m_options.sweep || m_options.find || m_options.bands)
+        usageError("--pattern analyses one pattern: leave out --sweep");
+    if (!m_options.frequency)
+        usageError("--pattern needs the pattern's frequency: --frequency MHZ");
+    m_request.task = Task::Pattern;
+    m_request.pattern = m_options.pattern;
+}
+
+// The dish's inputs, checked against the can before any run.
+void RequestBuilder::readDish()
+{
+    const bool dish = m_options.dish || m_options.offsetDish;
+    const std::pair<std::string_view, bool> own[] = {
+            {"--f-over-d", m_options.fOverD.has_value()},
+            {"--focal", m_options.focal.has_value()},
+            {"--depth", m_options.depth.has_value()},
+            {"--dish-curve", m_options.dishCurve},
+    };
+    if (!dish && m_request.task == Task::Pattern && m_request.format == Format::Csv)
+        usageError("--format csv of a pattern is the dish's efficiency against f/D: give --dish "
+                   "D or --offset-dish WxH");
+    if (!dish) {
+        for (const auto &[option, given] : own)
+            if (given)
+                usageError(std::string(option) + " goes with --dish D or --offset-dish WxH");
+        return;
+    }
+    if (m_options.dish && m_options.offsetDish)
+        dataError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
+                  "(--offset-dish WxH), not both");
+    const std::string_view option = m_options.dish ? "--dish" : "--offset-dish";
+    if (m_request.task != Task::Simulate && m_request.task != Task::Pattern)
+        usageError(std::string(option) + " goes with --simulate or --pattern");
+    Request::Dish read;
+    read.offset = m_options.offsetDish.has_value();
+    if (read.offset) {
+        const std::string_view text = *m_options.offsetDish;
+        const auto times = text.find_first_of("xX");
+        if (times == std::string_view::npos)
+            usageError("--offset-dish: " + quote(text)
+                       + " is not WxH, the rim's width and height in mm (600x660)");
+        read.width = length("--offset-dish", text.substr(0, times));
+        read.height = length("--offset-dish", text.substr(times + 1));
+        if (!(read.width > 0.0) || !(read.height > 0.0))
+            dataError("--offset-dish: the width and the height must be above 0 mm");
+        if (m_options.fOverD)
+            usageError("--f-over-d goes with --dish: an offset dish takes --depth MM or "
+                       "--focal MM");
+    } else {
+        read.width = positiveLength("--dish", m_options.dish);
+    }
+    if (m_options.fOverD) {
+        read.measure = dish::Measure::FOverD;
+        if (!m_numbers.read(*m_options.fOverD, read.value))
+            dataError(notANumber("--f-over-d", *m_options.fOverD, m_numbers));
+    } else if (m_options.focal) {
+        read.measure = dish::Measure::Focal;
+        read.value = positiveLength("--focal", m_options.focal);
+    } else if (m_options.depth) {
+        read.measure = dish::Measure::Depth;
+        read.value = length("--depth", *m_options.depth);
+    } else {
+        usageError(std::string(option) + " needs the dish's shape: "
+                   + (read.offset ? "--depth MM or --focal MM"
+                                  : "--f-over-d X, --focal MM or --depth MM"));
+    }
+    read.curve = m_options.dishCurve;
+    if (read.curve && m_request.format != Format::Csv)
+        usageError("--dish-curve goes with --format csv: the table and JSON hold the curve "
+                   "anyway");
+    const dish::DishBuild build = read.offset ? dish::offsetDish(read.width,
+                                                                 read.height,
+                                                                 read.measure,
+                                                                 read.value,
+                                                                 m_request.feedOutside())
+                                              : dish::primeFocusDish(read.width,
+                                                                     read.measure,
+                                                                     read.value,
+                                                                     m_request.feedOutside());
+    if (!build.problems.empty()) {
+        std::string message = std::string(option) + ": ";
+        for (std::size_t i = 0; i < build.problems.size(); ++i)
+            message += (i > 0 ? "; " : "") + build.problems[i];
+        dataError(message);
+    }
+    m_request.dish = read;
 }
 
 void RequestBuilder::readSweep()

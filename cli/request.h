@@ -6,6 +6,7 @@
 #include "sweep.h"
 
 #include "bands.h"
+#include "dish.h"
 #include "modes.h"
 #include "sim.h"
 
@@ -17,7 +18,7 @@
 
 namespace cli {
 
-enum class Task { Calculate, Find, ListBands, Simulate, Tune };
+enum class Task { Calculate, Find, ListBands, Simulate, Tune, Pattern };
 enum class Format { Table, Csv, Json };
 enum class Units { Millimetres, Inches }; // of the table's lengths
 struct Request
@@ -62,6 +63,23 @@ struct Request
         std::optional<std::string> plot, keep;
         std::optional<std::int64_t> maxCells; // in place of the free memory's limit
     } simulation;
+
+    // A dish as the command line gives it: --dish D or --offset-dish WxH, with one of
+    // --f-over-d, --focal or --depth; checked against the can's outside where there is one.
+    struct Dish
+    {
+        bool offset = false;
+        double width = 0.0;  // mm: the rim's diameter, or an offset rim's width
+        double height = 0.0; // mm, an offset rim's
+        dish::Measure measure = dish::Measure::FOverD;
+        double value = 0.0; // the f/D, or mm
+        bool curve = false; // --dish-curve: the CSV is the curve
+    };
+    std::optional<Dish> dish;
+    std::optional<std::string> pattern;    // --pattern: the feed's pattern file, no simulation
+    std::optional<std::string> patternOut; // --pattern-out: the simulated pattern's file
+    // The can's outside diameter, whose shadow falls on a prime-focus dish; 0 where unknown.
+    double feedOutside() const { return diameter > 0.0 ? diameter + 2.0 * wall : 0.0; }
 
     // The options as typed, for the JSON output to echo, and the whole command line.
     Options given;

@@ -81,7 +81,8 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
 
 int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate simulate)
 {
-    if (request.task == Task::Simulate || request.task == Task::Tune)
+    if (request.task == Task::Simulate || request.task == Task::Tune
+        || request.task == Task::Pattern)
         return simulate(request, out, err);
     Sink sink(out);
     const auto writer = makeWriter(request, sink);
@@ -99,6 +100,7 @@ int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate sim
         return 0;
     case Task::Simulate:
     case Task::Tune:
+    case Task::Pattern:
         break;
     }
     sink.flush();

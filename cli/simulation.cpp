@@ -6,8 +6,11 @@
 #include "notices.h"
 #include "output.h"
 #include "output_file.h"
+#include "pattern_file.h"
 #include "row.h"
+#include "simulated_pattern.h"
 
+#include "analysis.h"
 #include "number_text.h"
 #include "sim.h"
 #include "tune.h"
@@ -351,6 +354,10 @@ public:
         std::optional<OutputFile> plot;
         if (given.plot)
             plot.emplace("--plot", *given.plot);
+        std::optional<OutputFile> patternOut;
+        if (m_request.patternOut)
+            patternOut.emplace("--pattern-out", *m_request.patternOut);
+        std::optional<std::string> patternOutText;
         std::optional<KeptFolder> kept;
         if (given.keep) {
             kept.emplace(*given.keep);
@@ -387,9 +394,12 @@ public:
                     m_progress.clear();
                     signals.check();
                     converged = result.converged;
-                    makeSimulationWriter(m_request, sink)->simulation(subject, result);
+                    const Subject withFeed = onDish(subject, result);
+                    makeSimulationWriter(m_request, sink)->simulation(withFeed, result);
                     if (plot)
-                        plotText = plotOf(m_request, subject, result);
+                        plotText = plotOf(m_request, withFeed, result);
+                    if (patternOut && withFeed.feed)
+                        patternOutText = patternText(withFeed.feed->pattern);
                     runWarnings(result);
                 } else {
                     sim::TuneSetup tuning{setup,
@@ -428,7 +438,26 @@ public:
                               "the simulation failed: " + std::string(failed.what())};
             }
         }
+        if (patternOut && patternOutText)
+            if (const auto failed = patternOut->write(*patternOutText))
+                keepFailure = keepFailure ? *keepFailure + "; " + *failed : *failed;
         return finish(sink, plot, plotText, keepFailure, warnings, converged);
+    }
+
+    // A pattern's file on the dish, without a simulation.
+    int pattern()
+    {
+        const PatternRead read = readPatternFile(*m_request.pattern, m_request.frequency);
+        if (const auto *error = std::get_if<PatternFileError>(&read))
+            throw Failure{error->kind == PatternFileError::Kind::Unreadable ? kNoInput : kDataError,
+                          describe(*error, *m_request.pattern)};
+        Subject subject;
+        subject.frequency = m_request.frequency;
+        subject.feed = feedOnDish(m_request, std::get<PatternFile>(read).pattern, std::nullopt);
+        Sink sink(m_out);
+        makeSimulationWriter(m_request, sink)->pattern(subject);
+        sink.flush();
+        return 0;
     }
 
 private:
@@ -474,6 +503,22 @@ private:
             return kNotConverged;
         }
         return 0;
+    }
+
+    // The subject with its feed's pattern, on the dish if there is one, where the run has its far
+    // field; the mismatch from S11 at the pattern's frequency where the range holds it.
+    Subject onDish(const Subject &subject, const sim::Result &result) const
+    {
+        Subject withFeed = subject;
+        const dish::FeedPattern pattern = simulatedPattern(result);
+        if (pattern.theta.empty())
+            return withFeed;
+        std::optional<std::complex<double>> s11;
+        if (!result.s11.empty() && result.s11.front().frequency <= result.patternFrequency
+            && result.patternFrequency <= result.s11.back().frequency)
+            s11 = sim::s11At(result.s11, result.patternFrequency).s11;
+        withFeed.feed = feedOnDish(m_request, pattern, s11);
+        return withFeed;
     }
 
     // The can as the calculation gives it, with what the command line changes.
@@ -650,7 +695,8 @@ private:
 
 int simulateFeed(const Request &request, std::FILE *out, std::FILE *err)
 {
-    return Simulator(request, out, err).run();
+    Simulator simulator(request, out, err);
+    return request.task == Task::Pattern ? simulator.pattern() : simulator.run();
 }
 
 } // namespace cli

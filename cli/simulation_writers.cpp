@@ -1,5 +1,6 @@
 #include "simulation_writers.h"
 
+#include "dish_writers.h"
 #include "plot.h"
 #include "row.h"
 
@@ -134,6 +135,8 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     json["quality"] = sim::qualityName(quality);
     json["threads"] = result.threads;
     json["warnings"] = allWarnings(subject, result);
+    if (subject.feed)
+        addDishJson(json, *subject.feed);
     return json;
 }
 
@@ -181,10 +184,7 @@ public:
 
     void line(std::string_view label, std::string_view value)
     {
-        constexpr std::size_t kLabelWidth = 20;
-        m_text.append(label);
-        m_text.append(kLabelWidth > label.size() ? kLabelWidth - label.size() : 1, ' ');
-        m_text.append(value).push_back('\n');
+        appendTableLine(m_text, label, value);
     }
 
     void geometry(const sim::Geometry &geometry)
@@ -290,6 +290,16 @@ public:
         summary.run(result, m_request.simulation.quality);
         m_sink.text().push_back('\n');
         summary.match(subject, result);
+        if (subject.feed)
+            appendDishTable(m_sink.text(), *subject.feed, m_request.separator);
+    }
+
+    void pattern(const Subject &subject) override
+    {
+        Summary summary(m_sink.text(), m_request.separator);
+        summary.line("frequency", summary.megahertz(subject.frequency));
+        summary.line("pattern", *m_request.pattern);
+        appendDishTable(m_sink.text(), *subject.feed, m_request.separator);
     }
 
     void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
@@ -329,13 +339,18 @@ private:
 class CsvWriter : public SimulationWriter
 {
 public:
-    explicit CsvWriter(Sink &sink)
-        : m_sink(sink)
+    CsvWriter(const Request &request, Sink &sink)
+        : m_curve(request.dish && request.dish->curve)
+        , m_sink(sink)
     { }
 
-    void simulation(const Subject &, const sim::Result &result) override
+    void simulation(const Subject &subject, const sim::Result &result) override
     {
         std::string &text = m_sink.text();
+        if (m_curve && subject.feed && subject.feed->report) {
+            appendDishCurveCsv(text, *subject.feed->report);
+            return;
+        }
         text.append(kCsvHeader);
         for (const sim::S11Point &point : result.s11)
             appendCsvRow(text, {}, point);
@@ -351,7 +366,15 @@ public:
             appendCsvRow(text, "tuned", point);
     }
 
+    void pattern(const Subject &subject) override
+    {
+        // The request asks for a dish with this format.
+        if (subject.feed->report)
+            appendDishCurveCsv(m_sink.text(), *subject.feed->report);
+    }
+
 private:
+    bool m_curve;
     Sink &m_sink;
 };
 
@@ -359,7 +382,8 @@ class JsonWriter : public SimulationWriter
 {
 public:
     JsonWriter(const Request &request, Sink &sink)
-        : m_quality(request.simulation.quality)
+        : m_pattern(request.pattern)
+        , m_quality(request.simulation.quality)
         , m_sink(sink)
     { }
 
@@ -381,7 +405,17 @@ public:
         m_sink.text() = dump(json);
     }
 
+    void pattern(const Subject &subject) override
+    {
+        Json json;
+        json["frequency_mhz"] = subject.frequency;
+        json["pattern"] = *m_pattern;
+        addDishJson(json, *subject.feed);
+        m_sink.text() = dump(json);
+    }
+
 private:
+    const std::optional<std::string> &m_pattern;
     sim::Quality m_quality;
     Sink &m_sink;
 };
@@ -406,9 +440,9 @@ std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const Request &reque
     return std::make_unique<TableWriter>(request, sink);
 }
 
-std::unique_ptr<SimulationWriter> makeSimulationCsvWriter(const Request &, Sink &sink)
+std::unique_ptr<SimulationWriter> makeSimulationCsvWriter(const Request &request, Sink &sink)
 {
-    return std::make_unique<CsvWriter>(sink);
+    return std::make_unique<CsvWriter>(request, sink);
 }
 
 std::unique_ptr<SimulationWriter> makeSimulationJsonWriter(const Request &request, Sink &sink)

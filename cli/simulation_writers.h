@@ -2,6 +2,7 @@
 // calculation's writers (output.h), one class per format.
 #pragma once
 
+#include "dish_report.h"
 #include "output.h"
 #include "request.h"
 
@@ -24,6 +25,8 @@ struct Subject
     std::vector<std::pair<std::string, double>> points; // "frequency", "lower edge", ...
     sim::Geometry geometry;
     std::vector<std::string> notices;
+    // The feed's pattern on the dish, for a simulation with its far field or a pattern's file.
+    std::optional<FeedOnDish> feed;
 };
 
 class SimulationWriter
@@ -35,6 +38,8 @@ public:
     // The textbook's feed is the subject's; the tuned one differs in its geometry.
     virtual void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result)
             = 0;
+    // A pattern from a file, without a simulation: the subject's feed.
+    virtual void pattern(const Subject &subject) = 0;
 };
 
 // The writer of the request's format.
