@@ -26,7 +26,7 @@ _orlenza_cli() {
         words="frequency= diameter="
         compopt -o nospace 2>/dev/null
         ;;
-    --plot)
+    --plot | --pattern | --pattern-out)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
@@ -35,7 +35,8 @@ _orlenza_cli() {
         return
         ;;
     -f | --frequency | --channel | -d | --diameter | --can | --wall | --length | --probe-length | \
-        --probe-distance | --wire | --range | --max-cells)
+        --probe-distance | --wire | --range | --max-cells | --dish | --offset-dish | --f-over-d | \
+        --focal | --depth)
         COMPREPLY=()
         return
         ;;

@@ -41,7 +41,8 @@ run_feed() {
         exit 1
     }
 }
-run_feed feed.json 0 -- "${misleading[@]}" --format json --plot "$work/feed.svg"
+run_feed feed.json 0 -- "${misleading[@]}" --format json --plot "$work/feed.svg" \
+    --dish 600 --f-over-d 0.4 --pattern-out "$work/feed_pattern.csv"
 # A plot that cannot be written once the run is done loses none of its results.
 run_feed feed.csv 74 -- "${misleading[@]}" --format csv --plot /dev/full
 run_feed feed.table 0 LOCPATH="$work/locale" LC_ALL=it_IT.UTF-8 -- "${misleading[@]}" \
@@ -57,6 +58,29 @@ assert run["quality"] == "draft" and run["converged"] is True, run["quality"]
 assert run["cells"] > 0 and run["timesteps"] > 0 and run["threads"] >= 1
 assert run["energy_db"] <= -10, run["energy_db"]  # the excitation is over
 ' "$work/feed.json"
+check "on a dish: the factors multiply to the total, the mismatch is S11's at the frequency" \
+    python3 -c '
+import json, math, sys
+run = json.load(open(sys.argv[1]))
+d = run["dish"]
+e = d["efficiency"]
+product = math.prod(value for key, value in e.items() if key != "aperture")
+assert abs(product - e["aperture"]) < 1e-9 and set(e) >= {"mismatch", "blockage"}, e
+s11 = 10 ** (run["s11_at"][0]["s11_db"] / 20)
+assert abs(e["mismatch"] - (1 - s11 ** 2)) < 0.002, (e["mismatch"], s11)
+assert abs(d["gain_dbi"] - 10 * math.log10(e["aperture"] * (math.pi * 600 / (299792.458 / 2450)) ** 2)) < 0.05
+assert run["phase_centre_mm"]["over"] == "dish"
+' "$work/feed.json"
+"$cli" --pattern "$work/feed_pattern.csv" -f 2450 --dish 600 --f-over-d 0.4 --format json \
+    >"$work/from_file.json"
+check "--pattern-out's file gives --pattern the simulation's figures, but for S11 and the can" \
+    python3 -c '
+import json, sys
+a = json.load(open(sys.argv[1]))["dish"]["efficiency"]
+b = json.load(open(sys.argv[2]))["dish"]["efficiency"]
+for key in ("spillover", "illumination", "phase"):
+    assert abs(a[key] - b[key]) < 0.002, (key, a[key], b[key])
+' "$work/feed.json" "$work/from_file.json"
 check "a plot that cannot be written: the CSV whole on standard output, then the file named, exit 74" \
     bash -c "[ \$(wc -l <'$work/feed.csv') -eq 202 ] &&
         grep -qx 'orlenza-cli: --plot: cannot write /dev/full: No space left on device' '$work/feed.csv.err'"
@@ -95,8 +119,8 @@ for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.3),
                             ("best match", run["best_match"]["s11_db"], 0.5),
                             ("directivity", run["directivity_dbi"], 0.1),
                             ("front to back", run["front_to_back_db"], 0.5),
-                            # This probe's E-plane falls past -10 dB only near 90 degrees, on
-                            # the shoulder of its pattern, by 0.1 dB a degree: runs of it differ
+                            # This probe has an E-plane that falls past -10 dB only near 90 degrees,
+                            # on the shoulder of the pattern, by 0.1 dB a degree: runs of it differ
                             # by up to 0.02 here.
                             ("dish f/D", run["dish_f_over_d"], 0.03)):
     if shown(label) is None or abs(shown(label) - value) > bound:
