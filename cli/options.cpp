@@ -185,13 +185,14 @@ std::string suggestion(const CLI::App &app, std::string_view word)
     if (word.size() > 1 && word.front() == '-')
         usageError(quote(word) + " is no option of orlenza-cli" + suggestion(app, word));
     usageError(quote(word)
-               + " is neither an option nor the value of one; each value follows its option, as "
-                 "in --frequency 2450");
+               + " is neither an option nor the value of one; each value follows its option, as in "
+               + option::kFrequency + " 2450");
 }
 
 std::string wallHelp()
 {
-    std::string text = "Wall of the can in mm, for --can and --find (default ";
+    std::string text = "Wall of the can in mm, for " + option::kCan + " and " + option::kFind
+                       + " (default ";
     calc::text::appendShortest(text, calc::kDefaultWall, ".");
     return text + ")";
 }
@@ -236,73 +237,90 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
         std::vector<std::string> choices;
     };
     const std::vector<TextOption> textOptions = {
-            {&Options::frequency, "-f,--frequency", "Frequency in MHz", "MHZ", {}},
-            {&Options::channel, "--channel", "Wi-Fi channel: " + channelList(), "N", {}},
+            {&Options::frequency, "-f," + option::kFrequency, "Frequency in MHz", "MHZ", {}},
+            {&Options::channel,
+             std::string(option::kChannel),
+             "Wi-Fi channel: " + channelList(),
+             "N",
+             {}},
             {&Options::band,
-             "--band",
-             "A named band (see --bands): dimensions at its centre, the mode check at both edges",
+             std::string(option::kBand),
+             "A named band (see " + option::kBands
+                     + "): dimensions at its centre, the mode check at both edges",
              "NAME",
              {}},
-            {&Options::diameter, "-d,--diameter", "Inside diameter of the can", "D", {}},
-            {&Options::can, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE", {}},
-            {&Options::wall, "--wall", wallHelp(), "MM", {}},
+            {&Options::diameter, "-d," + option::kDiameter, "Inside diameter of the can", "D", {}},
+            {&Options::can,
+             std::string(option::kCan),
+             "US can code, e.g. 401 (4 1/16 in outside)",
+             "CODE",
+             {}},
+            {&Options::wall, std::string(option::kWall), wallHelp(), "MM", {}},
             {&Options::constants,
-             "--constants",
+             std::string(option::kConstants),
              constantSets.front() + " (the window's, default) or "
                      + alternatives({constantSets.begin() + 1, constantSets.end()}),
              CLI::detail::join(constantSets, "|"),
              constantSets},
             {&Options::sweep,
-             "--sweep",
+             std::string(option::kSweep),
              "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S",
              "AXIS=A:B:S",
              {}},
             {&Options::format,
-             "--format",
+             std::string(option::kFormat),
              "table (default), csv or json",
              "table|csv|json",
              {"table", "csv", "json"}},
             {&Options::units,
-             "--units",
+             std::string(option::kUnits),
              "Lengths of the table in mm (default) or in inches",
              "mm|in",
              {"mm", "in"}},
-            {&Options::length, "--length", "The can's length in mm (default: the minimum)", "MM", {}},
+            {&Options::length,
+             std::string(option::kLength),
+             "The can's length in mm (default: the minimum)",
+             "MM",
+             {}},
             {&Options::probeLength,
-             "--probe-length",
+             std::string(option::kProbeLength),
              "The probe's length in mm (default: a quarter wavelength)",
              "MM",
              {}},
             {&Options::probeDistance,
-             "--probe-distance",
+             std::string(option::kProbeDistance),
              "The probe's distance from the closed end in mm (default: a quarter guide "
              "wavelength)",
              "MM",
              {}},
             {&Options::wire,
-             "--wire",
+             std::string(option::kWire),
              "The probe wire's diameter in mm (default " + wireDefault + ")",
              "MM",
              {}},
             {&Options::range,
-             "--range",
+             std::string(option::kRange),
              "The S11 results from A to B MHz (default: the band, and " + rangeMargin
                      + " % either side of the frequency)",
              "A:B",
              {}},
             {&Options::quality,
-             "--quality",
+             std::string(option::kQuality),
              "The simulation's mesh: " + alternatives(qualityHelp),
              CLI::detail::join(qualities, "|"),
              qualities},
-            {&Options::plot, "--plot", "Write S11 and the pattern as SVG", "FILE.svg", {}},
+            {&Options::plot,
+             std::string(option::kPlot),
+             "Write S11 and the pattern as SVG",
+             "FILE.svg",
+             {}},
             {&Options::keep,
-             "--keep",
+             std::string(option::kKeep),
              "Keep the model and the engine's output in the folder, a new or an empty one",
              "DIR",
              {}},
             {&Options::maxCells,
-             "--max-cells",
+             std::string(option::kMaxCells),
              "The most cells a simulation's mesh may have (default: as many as the free memory "
              "holds)",
              "N",
@@ -323,19 +341,21 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     };
 
     Options options;
-    CLI::Option *const any = app.add_flag("--any-diameter",
+    CLI::Option *const any = app.add_flag(std::string(option::kAnyDiameter),
                                           options.anyDiameter,
                                           "Keep a diameter outside " + diameterRange("."));
-    CLI::Option *const find = app.add_flag("--find",
+    CLI::Option *const find = app.add_flag(std::string(option::kFind),
                                            options.find,
                                            "The diameters and standard cans that are single-mode "
                                            "over the band or at the frequency");
-    CLI::Option *const bands = app.add_flag("--bands", options.bands, "List the named bands");
+    CLI::Option *const bands = app.add_flag(std::string(option::kBands),
+                                            options.bands,
+                                            "List the named bands");
     CLI::Option *const simulate
-            = app.add_flag("--simulate",
+            = app.add_flag(std::string(option::kSimulate),
                            options.simulate,
                            "Simulate the feed with openEMS: S11, impedance and pattern");
-    CLI::Option *const tune = app.add_flag("--tune",
+    CLI::Option *const tune = app.add_flag(std::string(option::kTune),
                                            options.tune,
                                            "The probe length and distance of best match, by "
                                            "simulation");

@@ -1,4 +1,5 @@
 #include "simulation.h"
+#include "options.h"
 #include "simulation_writers.h"
 
 #include "calculation.h"
@@ -279,7 +280,7 @@ public:
     std::string need(const sim::Estimate &estimate) const
     {
         if (m_cells)
-            return cellCount(estimate.cells) + " cells, more than --max-cells "
+            return cellCount(estimate.cells) + " cells, more than " + option::kMaxCells + " "
                    + std::to_string(*m_cells);
         return cellCount(estimate.cells) + " cells and " + bytes(estimate.memoryBytes)
                + " of memory, more than the " + bytes(m_memory.value_or(0.0)) + " free";
@@ -350,7 +351,7 @@ public:
         const Request::Simulation &given = m_request.simulation;
         std::optional<OutputFile> plot;
         if (given.plot)
-            plot.emplace("--plot", *given.plot);
+            plot.emplace(option::kPlot, *given.plot);
         std::optional<KeptFolder> kept;
         if (given.keep) {
             kept.emplace(*given.keep);
@@ -376,7 +377,7 @@ public:
                     == estimate.warnings.end())
                     warnings.push_back(warning);
             if (result.keepFailure)
-                keepFailure = "--keep: " + *result.keepFailure;
+                keepFailure = option::kKeep + ": " + *result.keepFailure;
         };
         {
             const StopSignals signals(given.keep);
@@ -470,7 +471,8 @@ private:
         if (!converged) {
             writeMessage(m_err,
                          "the engine stopped on its time-step limit before its energy criterion: "
-                         "these figures are not a result; try another --quality");
+                         "these figures are not a result; try another "
+                                 + option::kQuality);
             return kNotConverged;
         }
         return 0;
@@ -490,8 +492,8 @@ private:
             dataError("the diameter " + point.typedDiameterText + " mm lies outside "
                       + diameterRange(m_request.separator)
                       + ", to which the calculation clamps it, and a simulation takes no other can "
-                        "than the one given: give --any-diameter to simulate "
-                      + point.typedDiameterText + " mm");
+                        "than the one given: give "
+                      + option::kAnyDiameter + " to simulate " + point.typedDiameterText + " mm");
         if (!point.computed) {
             for (const std::string &text : notices.texts(point, row))
                 writeMessage(m_err, text);
@@ -581,10 +583,11 @@ private:
             sim::Setup draft = setup;
             draft.quality = sim::Quality::Draft;
             if (limit.fits(sim::estimate(draft)))
-                message += "; --quality draft " + limit.fitting();
+                message += "; " + option::kQuality + " draft " + limit.fitting();
         }
         if (!limit.byCells())
-            message += " (--max-cells N sets a limit of cells in place of the memory's)";
+            message += " (" + option::kMaxCells
+                       + " N sets a limit of cells in place of the memory's)";
         dataError(message);
     }
 
@@ -599,7 +602,7 @@ private:
         const auto free = kept.freeBytes();
         if (free && *free < needed)
             throw Failure{kCannotCreate,
-                          "--keep: " + kept.path() + " has " + bytes(*free)
+                          option::kKeep + ": " + kept.path() + " has " + bytes(*free)
                                   + " free, and the run keeps about " + bytes(estimate.folderBytes)
                                   + " there"
                                   + (needed > estimate.folderBytes
