@@ -240,6 +240,7 @@ public:
             m_sink.text().append("[\n");
     }
 
+    // One body over about 80 lines: the object's keys in the order the output gives them.
     void point(const Point &point, const PointTexts &row, const Notices &notices) override
     {
         std::string &text = sweeping() ? m_sink.text() : m_single;

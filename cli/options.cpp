@@ -197,17 +197,19 @@ std::string wallHelp()
     return text + ")";
 }
 
-} // namespace
-
-std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out)
+// The options that take a text, in the order of the help; the choices, where the value is
+// one of some names.
+struct TextOption
 {
-    CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
-    app.formatter(std::make_shared<Formatter>());
-    app.footer(footer());
-    app.set_version_flag("--version", "orlenza-cli " ORLENZA_VERSION, "Print the version and exit");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.allow_extras();
+    std::optional<std::string> Options::*member;
+    std::string names;
+    std::string help;
+    std::string value;
+    std::vector<std::string> choices;
+};
 
+std::vector<TextOption> textOptionTable()
+{
     std::vector<std::string> constantSets;
     constantSets.reserve(calc::kConstantSets.size());
     for (const calc::ConstantSet &set : calc::kConstantSets)
@@ -226,17 +228,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     calc::text::appendShortest(defaults, sim::kRangeMargin * 100.0, ".");
     const std::string rangeMargin = defaults;
 
-    // The options that take a text, in the order of the help; the choices, where the value is
-    // one of some names.
-    struct TextOption
-    {
-        std::optional<std::string> Options::*member;
-        std::string names;
-        std::string help;
-        std::string value;
-        std::vector<std::string> choices;
-    };
-    const std::vector<TextOption> textOptions = {
+    return {
             {&Options::frequency, "-f," + option::kFrequency, "Frequency in MHz", "MHZ", {}},
             {&Options::channel,
              std::string(option::kChannel),
@@ -326,6 +318,43 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
              "N",
              {}},
     };
+}
+
+// Whether the command line is to be carried out: not after --help or --version, which write
+// their text to out; what the parser refuses is a usage error.
+bool parsed(CLI::App &app, int argc, const char *const *argv, std::FILE *out)
+{
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        writeAll(out, app.help());
+        return false;
+    } catch (const CLI::CallForVersion &) {
+        writeAll(out, app.version() + "\n");
+        return false;
+    } catch (const CLI::ValidationError &error) {
+        usageError(error.what());
+    } catch (const CLI::ExcludesError &error) {
+        usageError(std::string(error.what()) + ": give one of them");
+    } catch (const CLI::ParseError &error) {
+        usageError("the command line cannot be read: " + std::string(error.what()));
+    }
+    return true;
+}
+
+} // namespace
+
+// One body over about 70 lines: the flags and their exclusions share the parser and the table.
+std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out)
+{
+    CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
+    app.formatter(std::make_shared<Formatter>());
+    app.footer(footer());
+    app.set_version_flag("--version", "orlenza-cli " ORLENZA_VERSION, "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.allow_extras();
+
+    const std::vector<TextOption> textOptions = textOptionTable();
     std::deque<Text> texts; // the parser keeps pointers to their storage
     for (const TextOption &option : textOptions) {
         texts.emplace_back(app, option.names, option.help, option.value);
@@ -383,21 +412,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
             simulation->excludes(other);
     }
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &) {
-        writeAll(out, app.help());
+    if (!parsed(app, argc, argv, out))
         return std::nullopt;
-    } catch (const CLI::CallForVersion &) {
-        writeAll(out, app.version() + "\n");
-        return std::nullopt;
-    } catch (const CLI::ValidationError &error) {
-        usageError(error.what());
-    } catch (const CLI::ExcludesError &error) {
-        usageError(std::string(error.what()) + ": give one of them");
-    } catch (const CLI::ParseError &error) {
-        usageError("the command line cannot be read: " + std::string(error.what()));
-    }
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
         extraArgument(app, extras.front());
     for (std::size_t i = 0; i < textOptions.size(); ++i)

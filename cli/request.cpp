@@ -143,6 +143,8 @@ private:
     void readCan();
     void readSweep();
     void readSimulation();
+    void readRange(Request::Simulation &simulation) const;
+    std::int64_t maxCells(const std::string &text) const;
     double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
     TypedLength typedLength(std::string_view option, std::string_view text) const;
     double length(std::string_view option, std::string_view text) const;
@@ -384,21 +386,8 @@ void RequestBuilder::readSimulation()
         simulation.probeDistance = positiveLength(option::kProbeDistance, m_options.probeDistance);
     if (m_options.wire)
         simulation.wire = positiveLength(option::kWire, m_options.wire);
-    if (m_options.range) {
-        const std::string_view text = *m_options.range;
-        const auto colon = text.find(':');
-        if (colon == std::string_view::npos)
-            usageError(option::kRange + ": " + quote(text) + " is not A:B, from A to B MHz");
-        for (const auto &[part, value] : {std::pair{text.substr(0, colon), &simulation.lower},
-                                          std::pair{text.substr(colon + 1), &simulation.upper}}) {
-            if (!m_numbers.read(part, *value))
-                dataError(notANumber(option::kRange, part, m_numbers));
-            checkFrequency(option::kRange, *value);
-        }
-        if (!(simulation.lower < simulation.upper))
-            dataError(option::kRange + ": " + quote(text)
-                      + " is empty or reversed; it runs from A up to B MHz, B above A");
-    }
+    if (m_options.range)
+        readRange(simulation);
     if (m_options.quality) {
         // The parser took only these names.
         const auto *found = std::find_if(sim::kQualities.begin(),
@@ -410,17 +399,40 @@ void RequestBuilder::readSimulation()
     }
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;
-    if (m_options.maxCells) {
-        // Beyond this no machine holds the mesh; it keeps the count exact in a double.
-        constexpr double kMostCells = 1e15;
-        double cells = 0.0;
-        if (!m_numbers.read(*m_options.maxCells, cells) || cells != std::floor(cells)
-            || !(cells >= 1.0) || cells > kMostCells)
-            dataError(option::kMaxCells + ": " + quote(*m_options.maxCells)
-                      + " is not a whole number of cells from 1 to "
-                      + std::to_string(static_cast<std::int64_t>(kMostCells)));
-        simulation.maxCells = static_cast<std::int64_t>(cells);
+    if (m_options.maxCells)
+        simulation.maxCells = maxCells(*m_options.maxCells);
+}
+
+// A range A:B in MHz, A below B.
+void RequestBuilder::readRange(Request::Simulation &simulation) const
+{
+    const std::string_view text = *m_options.range;
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos)
+        usageError(option::kRange + ": " + quote(text) + " is not A:B, from A to B MHz");
+    for (const auto &[part, value] : {std::pair{text.substr(0, colon), &simulation.lower},
+                                      std::pair{text.substr(colon + 1), &simulation.upper}}) {
+        if (!m_numbers.read(part, *value))
+            dataError(notANumber(option::kRange, part, m_numbers));
+        checkFrequency(option::kRange, *value);
     }
+    if (!(simulation.lower < simulation.upper))
+        dataError(option::kRange + ": " + quote(text)
+                  + " is empty or reversed; it runs from A up to B MHz, B above A");
+}
+
+// The count of --max-cells, a whole number.
+std::int64_t RequestBuilder::maxCells(const std::string &text) const
+{
+    // Beyond this no machine holds the mesh; it keeps the count exact in a double.
+    constexpr double kMostCells = 1e15;
+    double cells = 0.0;
+    if (!m_numbers.read(text, cells) || cells != std::floor(cells) || !(cells >= 1.0)
+        || cells > kMostCells)
+        dataError(option::kMaxCells + ": " + quote(text)
+                  + " is not a whole number of cells from 1 to "
+                  + std::to_string(static_cast<std::int64_t>(kMostCells)));
+    return static_cast<std::int64_t>(cells);
 }
 
 void RequestBuilder::readSweep()

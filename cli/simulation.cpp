@@ -357,13 +357,7 @@ public:
             kept.emplace(*given.keep);
             requireRoom(*kept, estimate);
         }
-        for (const std::string &notice : subject.notices)
-            writeMessage(m_err, "notice: " + notice);
-        for (const std::string &notice : sim::rangeNotices(setup))
-            writeMessage(m_err, "notice: " + notice);
-        for (const std::string &warning : estimate.warnings)
-            writeMessage(m_err, "warning: " + warning);
-        tellDuration(estimate);
+        tellBefore(subject, setup, estimate);
         m_progress.expect(estimate.seconds);
 
         Sink sink(m_out);
@@ -381,7 +375,7 @@ public:
         };
         {
             const StopSignals signals(given.keep);
-            try {
+            translatingEngineFailures(signals, [&] {
                 if (m_request.task == Task::Simulate) {
                     m_progress.simulations(1, 1, 1);
                     const sim::Result result = sim::simulate(setup);
@@ -412,27 +406,47 @@ public:
                     runWarnings(result.textbookResult);
                     runWarnings(result.bestResult);
                 }
-            } catch (const sim::EngineMissing &missing) {
-                throw Failure{kEngineMissing, missing.what()};
-            } catch (const sim::FolderFailed &failed) {
-                throw Failure{kCannotCreate, failed.what()};
-            } catch (const sim::Cancelled &) {
-                m_progress.clear();
-                signals.check();
-                signals.interrupted(SIGINT);
-            } catch (const sim::OutOfSpace &full) {
-                throw Failure{kIoError, full.what()};
-            } catch (const sim::EngineCrashed &crashed) {
-                throw Failure{kSoftwareError, crashed.what()};
-            } catch (const sim::EngineFailed &failed) {
-                throw Failure{kSoftwareError,
-                              "the simulation failed: " + std::string(failed.what())};
-            }
+            });
         }
         return finish(sink, plot, plotText, keepFailure, warnings, converged);
     }
 
 private:
+    // The engine's failures as the command line's exit codes; a cancelled run as the signal's.
+    template<class Work>
+    void translatingEngineFailures(const StopSignals &signals, Work work)
+    {
+        try {
+            work();
+        } catch (const sim::EngineMissing &missing) {
+            throw Failure{kEngineMissing, missing.what()};
+        } catch (const sim::FolderFailed &failed) {
+            throw Failure{kCannotCreate, failed.what()};
+        } catch (const sim::Cancelled &) {
+            m_progress.clear();
+            signals.check();
+            signals.interrupted(SIGINT);
+        } catch (const sim::OutOfSpace &full) {
+            throw Failure{kIoError, full.what()};
+        } catch (const sim::EngineCrashed &crashed) {
+            throw Failure{kSoftwareError, crashed.what()};
+        } catch (const sim::EngineFailed &failed) {
+            throw Failure{kSoftwareError, "the simulation failed: " + std::string(failed.what())};
+        }
+    }
+
+    // What the run's notices and warnings say before it starts, and a long run's duration.
+    void tellBefore(const Subject &subject, const sim::Setup &setup, const sim::Estimate &estimate)
+    {
+        for (const std::string &notice : subject.notices)
+            writeMessage(m_err, "notice: " + notice);
+        for (const std::string &notice : sim::rangeNotices(setup))
+            writeMessage(m_err, "notice: " + notice);
+        for (const std::string &warning : estimate.warnings)
+            writeMessage(m_err, "warning: " + warning);
+        tellDuration(estimate);
+    }
+
     // The results first, then every file: one that cannot be written loses no other.
     int finish(Sink &sink,
                std::optional<OutputFile> &plot,
