@@ -1,5 +1,6 @@
 // JSON: one object for a calculation, an array of them for a sweep. Keys name their unit; the
 // numbers are the values of the table's texts, written with '.'.
+#include "options.h"
 #include "output.h"
 
 #include "bands.h"
@@ -83,21 +84,21 @@ Json bandObject(const calc::Band &band)
 Json inputObject(const Options &given)
 {
     Json input = Json::object();
-    const std::pair<const char *, const std::optional<std::string> &> texts[] = {
-            {"frequency", given.frequency},
-            {"channel", given.channel},
-            {"band", given.band},
-            {"diameter", given.diameter},
-            {"can", given.can},
-            {"wall", given.wall},
-            {"constants", given.constants},
-            {"sweep", given.sweep},
-            {"format", given.format},
-            {"units", given.units},
+    const std::pair<std::string_view, const std::optional<std::string> &> texts[] = {
+            {option::kFrequency.key(), given.frequency},
+            {option::kChannel.key(), given.channel},
+            {option::kBand.key(), given.band},
+            {option::kDiameter.key(), given.diameter},
+            {option::kCan.key(), given.can},
+            {option::kWall.key(), given.wall},
+            {option::kConstants.key(), given.constants},
+            {option::kSweep.key(), given.sweep},
+            {option::kFormat.key(), given.format},
+            {option::kUnits.key(), given.units},
     };
     for (const auto &[key, text] : texts) {
         if (text)
-            input[key] = *text;
+            input[std::string(key)] = *text;
     }
     input["any_diameter"] = given.anyDiameter;
     return input;
@@ -239,6 +240,7 @@ public:
             m_sink.text().append("[\n");
     }
 
+    // One body over about 80 lines: the object's keys in the order the output gives them.
     void point(const Point &point, const PointTexts &row, const Notices &notices) override
     {
         std::string &text = sweeping() ? m_sink.text() : m_single;

@@ -1,4 +1,5 @@
 #include "notices.h"
+#include "options.h"
 
 #include "number_text.h"
 
@@ -59,6 +60,7 @@ bool Notices::any() const
     return std::any_of(m_has.begin(), m_has.end(), [](bool has) { return has; });
 }
 
+// One body of about 65 lines: the notices in the order they are told, one short case each.
 std::vector<std::string> Notices::texts(const Point &point, const PointTexts &row) const
 {
     const std::string_view separator = m_request.separator;
@@ -71,7 +73,8 @@ std::vector<std::string> Notices::texts(const Point &point, const PointTexts &ro
     if (has(Notice::Clamped))
         texts.push_back("the diameter " + point.typedDiameterText
                         + " mm lies outside the window's range and is replaced by "
-                        + point.diameterText + " mm, the nearer bound; --any-diameter keeps it");
+                        + point.diameterText + " mm, the nearer bound; " + option::kAnyDiameter
+                        + " keeps it");
     if (has(Notice::BelowCutOff))
         texts.push_back("at " + point.frequencyText + " MHz a can of " + point.diameterText
                         + " mm is at or below its TE11 cut-off, " + row[Column::CutOffTE11]
@@ -140,8 +143,8 @@ void NoticeCount::report(std::size_t points, std::FILE *stream) const
         return text;
     };
     const std::array<std::string, kNoticeCount> what = {
-            "the diameter lies outside the window's range and is replaced by the nearer bound "
-            "(--any-diameter keeps it)",
+            "the diameter lies outside the window's range and is replaced by the nearer bound ("
+                    + option::kAnyDiameter + " keeps it)",
             "the can is at or below its TE11 cut-off and carries no wave; those points have no "
             "dimensions",
             "the band's lower edge is at or below the can's TE11 cut-off",

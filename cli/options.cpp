@@ -188,28 +188,31 @@ std::string suggestion(const CLI::App &app, std::string_view word)
     if (word.size() > 1 && word.front() == '-')
         usageError(quote(word) + " is no option of orlenza-cli" + suggestion(app, word));
     usageError(quote(word)
-               + " is neither an option nor the value of one; each value follows its option, as "
-                 "in --frequency 2450");
+               + " is neither an option nor the value of one; each value follows its option, as in "
+               + option::kFrequency + " 2450");
 }
 
 std::string wallHelp()
 {
-    std::string text = "Wall of the can in mm, for --can and --find (default ";
+    std::string text = "Wall of the can in mm, for " + option::kCan + " and " + option::kFind
+                       + " (default ";
     calc::text::appendShortest(text, calc::kDefaultWall, ".");
     return text + ")";
 }
 
-} // namespace
-
-std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out)
+// The options that take a text, in the order of the help; the choices, where the value is
+// one of some names.
+struct TextOption
 {
-    CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
-    app.formatter(std::make_shared<Formatter>());
-    app.footer(footer());
-    app.set_version_flag("--version", "orlenza-cli " ORLENZA_VERSION, "Print the version and exit");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.allow_extras();
+    std::optional<std::string> Options::*member;
+    std::string names;
+    std::string help;
+    std::string value;
+    std::vector<std::string> choices;
+};
 
+std::vector<TextOption> textOptionTable()
+{
     std::vector<std::string> constantSets;
     constantSets.reserve(calc::kConstantSets.size());
     for (const calc::ConstantSet &set : calc::kConstantSets)
@@ -228,117 +231,161 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     calc::text::appendShortest(defaults, sim::kRangeMargin * 100.0, ".");
     const std::string rangeMargin = defaults;
 
-    // The options that take a text, in the order of the help; the choices, where the value is
-    // one of some names.
-    struct TextOption
-    {
-        std::optional<std::string> Options::*member;
-        std::string names;
-        std::string help;
-        std::string value;
-        std::vector<std::string> choices;
-    };
-    const std::vector<TextOption> textOptions = {
-            {&Options::frequency, "-f,--frequency", "Frequency in MHz", "MHZ", {}},
-            {&Options::channel, "--channel", "Wi-Fi channel: " + channelList(), "N", {}},
+    return {
+            {&Options::frequency, "-f," + option::kFrequency, "Frequency in MHz", "MHZ", {}},
+            {&Options::channel,
+             std::string(option::kChannel),
+             "Wi-Fi channel: " + channelList(),
+             "N",
+             {}},
             {&Options::band,
-             "--band",
-             "A named band (see --bands): dimensions at its centre, the mode check at both edges",
+             std::string(option::kBand),
+             "A named band (see " + option::kBands
+                     + "): dimensions at its centre, the mode check at both edges",
              "NAME",
              {}},
-            {&Options::diameter, "-d,--diameter", "Inside diameter of the can", "D", {}},
-            {&Options::can, "--can", "US can code, e.g. 401 (4 1/16 in outside)", "CODE", {}},
-            {&Options::wall, "--wall", wallHelp(), "MM", {}},
+            {&Options::diameter, "-d," + option::kDiameter, "Inside diameter of the can", "D", {}},
+            {&Options::can,
+             std::string(option::kCan),
+             "US can code, e.g. 401 (4 1/16 in outside)",
+             "CODE",
+             {}},
+            {&Options::wall, std::string(option::kWall), wallHelp(), "MM", {}},
             {&Options::constants,
-             "--constants",
+             std::string(option::kConstants),
              constantSets.front() + " (the window's, default) or "
                      + alternatives({constantSets.begin() + 1, constantSets.end()}),
              CLI::detail::join(constantSets, "|"),
              constantSets},
             {&Options::sweep,
-             "--sweep",
+             std::string(option::kSweep),
              "frequency=A:B:S or diameter=A:B:S, from A to B in steps of S",
              "AXIS=A:B:S",
              {}},
             {&Options::format,
-             "--format",
+             std::string(option::kFormat),
              "table (default), csv or json",
              "table|csv|json",
              {"table", "csv", "json"}},
             {&Options::units,
-             "--units",
+             std::string(option::kUnits),
              "Lengths of the table in mm (default) or in inches",
              "mm|in",
              {"mm", "in"}},
-            {&Options::length, "--length", "The can's length in mm (default: the minimum)", "MM", {}},
+            {&Options::length,
+             std::string(option::kLength),
+             "The can's length in mm (default: the minimum)",
+             "MM",
+             {}},
             {&Options::probeLength,
-             "--probe-length",
+             std::string(option::kProbeLength),
              "The probe's length in mm (default: a quarter wavelength)",
              "MM",
              {}},
             {&Options::probeDistance,
-             "--probe-distance",
+             std::string(option::kProbeDistance),
              "The probe's distance from the closed end in mm (default: a quarter guide "
              "wavelength)",
              "MM",
              {}},
             {&Options::wire,
-             "--wire",
+             std::string(option::kWire),
              "The probe wire's diameter in mm (default " + wireDefault + ")",
              "MM",
              {}},
             {&Options::range,
-             "--range",
+             std::string(option::kRange),
              "The S11 results from A to B MHz (default: the band, and " + rangeMargin
                      + " % either side of the frequency)",
              "A:B",
              {}},
             {&Options::quality,
-             "--quality",
+             std::string(option::kQuality),
              "The simulation's mesh: " + alternatives(qualityHelp),
              CLI::detail::join(qualities, "|"),
              qualities},
-            {&Options::plot, "--plot", "Write S11 and the pattern as SVG", "FILE.svg", {}},
+            {&Options::plot,
+             std::string(option::kPlot),
+             "Write S11 and the pattern as SVG",
+             "FILE.svg",
+             {}},
             {&Options::keep,
-             "--keep",
+             std::string(option::kKeep),
              "Keep the model and the engine's output in the folder, a new or an empty one",
              "DIR",
              {}},
             {&Options::maxCells,
-             "--max-cells",
+             std::string(option::kMaxCells),
              "The most cells a simulation's mesh may have (default: as many as the free memory "
              "holds)",
              "N",
              {}},
             {&Options::dish,
-             "--dish",
+             std::string(option::kDish),
              "A prime-focus dish: the rim's diameter in mm, with --f-over-d, --focal or --depth",
              "MM",
              {}},
             {&Options::offsetDish,
-             "--offset-dish",
+             std::string(option::kOffsetDish),
              "An offset dish: the rim's width and height in mm, with --depth or --focal",
              "WxH",
              {}},
-            {&Options::fOverD, "--f-over-d", "The prime-focus dish's f/D", "X", {}},
-            {&Options::focal, "--focal", "The dish's focal length in mm", "MM", {}},
+            {&Options::fOverD, std::string(option::kFOverD), "The prime-focus dish's f/D", "X", {}},
+            {&Options::focal, std::string(option::kFocal), "The dish's focal length in mm", "MM", {}},
             {&Options::depth,
-             "--depth",
+             std::string(option::kDepth),
              "The dish's depth in mm: at the centre, or for an offset dish square to a "
              "straightedge laid along its height",
              "MM",
              {}},
             {&Options::pattern,
-             "--pattern",
+             std::string(option::kPattern),
              "Analyse the feed pattern in the CSV file at --frequency, without a simulation",
              "FILE.csv",
              {}},
             {&Options::patternOut,
-             "--pattern-out",
+             std::string(option::kPatternOut),
              "Write the simulated pattern as CSV, for --pattern",
              "FILE.csv",
              {}},
     };
+}
+
+// Whether the command line is to be carried out: not after --help or --version, which write
+// their text to out; what the parser refuses is a usage error.
+bool parsed(CLI::App &app, int argc, const char *const *argv, std::FILE *out)
+{
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        writeAll(out, app.help());
+        return false;
+    } catch (const CLI::CallForVersion &) {
+        writeAll(out, app.version() + "\n");
+        return false;
+    } catch (const CLI::ValidationError &error) {
+        usageError(error.what());
+    } catch (const CLI::ExcludesError &error) {
+        usageError(std::string(error.what()) + ": give one of them");
+    } catch (const CLI::ParseError &error) {
+        usageError("the command line cannot be read: " + std::string(error.what()));
+    }
+    return true;
+}
+
+} // namespace
+
+// One body over about 70 lines: the flags and their exclusions share the parser and the table.
+std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out)
+{
+    CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
+    app.formatter(std::make_shared<Formatter>());
+    app.footer(footer());
+    app.set_version_flag("--version", "orlenza-cli " ORLENZA_VERSION, "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.allow_extras();
+
+    const std::vector<TextOption> textOptions = textOptionTable();
     std::deque<Text> texts; // the parser keeps pointers to their storage
     for (const TextOption &option : textOptions) {
         texts.emplace_back(app, option.names, option.help, option.value);
@@ -354,24 +401,26 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     };
 
     Options options;
-    CLI::Option *const any = app.add_flag("--any-diameter",
+    CLI::Option *const any = app.add_flag(std::string(option::kAnyDiameter),
                                           options.anyDiameter,
                                           "Keep a diameter outside " + diameterRange("."));
-    CLI::Option *const find = app.add_flag("--find",
+    CLI::Option *const find = app.add_flag(std::string(option::kFind),
                                            options.find,
                                            "The diameters and standard cans that are single-mode "
                                            "over the band or at the frequency");
-    CLI::Option *const bands = app.add_flag("--bands", options.bands, "List the named bands");
+    CLI::Option *const bands = app.add_flag(std::string(option::kBands),
+                                            options.bands,
+                                            "List the named bands");
     CLI::Option *const simulate
-            = app.add_flag("--simulate",
+            = app.add_flag(std::string(option::kSimulate),
                            options.simulate,
                            "Simulate the feed with openEMS: S11, impedance and pattern");
-    CLI::Option *const tune = app.add_flag("--tune",
+    CLI::Option *const tune = app.add_flag(std::string(option::kTune),
                                            options.tune,
                                            "The probe length and distance of best match, by "
                                            "simulation");
 
-    app.add_flag("--dish-curve",
+    app.add_flag(std::string(option::kDishCurve),
                  options.dishCurve,
                  "With --format csv: the dish's efficiency against f/D, not S11");
 
@@ -401,21 +450,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
             simulation->excludes(other);
     }
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &) {
-        writeAll(out, app.help());
+    if (!parsed(app, argc, argv, out))
         return std::nullopt;
-    } catch (const CLI::CallForVersion &) {
-        writeAll(out, app.version() + "\n");
-        return std::nullopt;
-    } catch (const CLI::ValidationError &error) {
-        usageError(error.what());
-    } catch (const CLI::ExcludesError &error) {
-        usageError(std::string(error.what()) + ": give one of them");
-    } catch (const CLI::ParseError &error) {
-        usageError("the command line cannot be read: " + std::string(error.what()));
-    }
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
         extraArgument(app, extras.front());
     for (std::size_t i = 0; i < textOptions.size(); ++i)

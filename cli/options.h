@@ -4,8 +4,69 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cli {
+
+// An option's long name: its one home, for the parser's table, the messages and the JSON's echo
+// of what was typed. It joins texts with + as a std::string would.
+class OptionName
+{
+public:
+    constexpr explicit OptionName(std::string_view name)
+        : m_name(name)
+    { }
+    constexpr operator std::string_view() const { return m_name; }
+    // "frequency" for "--frequency".
+    constexpr std::string_view key() const { return m_name.substr(2); }
+
+    friend std::string operator+(std::string text, OptionName name)
+    {
+        return text.append(name.m_name);
+    }
+    friend std::string operator+(OptionName name, std::string_view text)
+    {
+        return std::string(name.m_name).append(text);
+    }
+
+private:
+    std::string_view m_name;
+};
+
+namespace option {
+inline constexpr OptionName kFrequency{"--frequency"};
+inline constexpr OptionName kChannel{"--channel"};
+inline constexpr OptionName kBand{"--band"};
+inline constexpr OptionName kDiameter{"--diameter"};
+inline constexpr OptionName kCan{"--can"};
+inline constexpr OptionName kWall{"--wall"};
+inline constexpr OptionName kSweep{"--sweep"};
+inline constexpr OptionName kConstants{"--constants"};
+inline constexpr OptionName kFormat{"--format"};
+inline constexpr OptionName kUnits{"--units"};
+inline constexpr OptionName kLength{"--length"};
+inline constexpr OptionName kProbeLength{"--probe-length"};
+inline constexpr OptionName kProbeDistance{"--probe-distance"};
+inline constexpr OptionName kWire{"--wire"};
+inline constexpr OptionName kRange{"--range"};
+inline constexpr OptionName kQuality{"--quality"};
+inline constexpr OptionName kPlot{"--plot"};
+inline constexpr OptionName kKeep{"--keep"};
+inline constexpr OptionName kMaxCells{"--max-cells"};
+inline constexpr OptionName kPatternOut{"--pattern-out"};
+inline constexpr OptionName kDish{"--dish"};
+inline constexpr OptionName kOffsetDish{"--offset-dish"};
+inline constexpr OptionName kFOverD{"--f-over-d"};
+inline constexpr OptionName kFocal{"--focal"};
+inline constexpr OptionName kDepth{"--depth"};
+inline constexpr OptionName kPattern{"--pattern"};
+inline constexpr OptionName kDishCurve{"--dish-curve"};
+inline constexpr OptionName kAnyDiameter{"--any-diameter"};
+inline constexpr OptionName kFind{"--find"};
+inline constexpr OptionName kBands{"--bands"};
+inline constexpr OptionName kSimulate{"--simulate"};
+inline constexpr OptionName kTune{"--tune"};
+} // namespace option
 
 struct Options
 {

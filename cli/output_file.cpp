@@ -1,4 +1,5 @@
 #include "output_file.h"
+#include "options.h"
 
 #include "failure.h"
 
@@ -82,7 +83,8 @@ KeptFolder::KeptFolder(std::string path)
     : m_path(std::move(path))
 {
     const auto refuse = [this](const std::string &why) {
-        throw Failure{kCannotCreate, "--keep: cannot keep the run in " + m_path + ": " + why};
+        throw Failure{kCannotCreate,
+                      option::kKeep + ": cannot keep the run in " + m_path + ": " + why};
     };
     std::error_code error;
     const fs::file_status status = fs::status(m_path, error);

@@ -276,6 +276,7 @@ Curve measuredDb(const PlotData &data)
     return curve;
 }
 
+// One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
 void drawS11(const PlotData &data, const Box &box)
 {
     const double fMin = data.frequency.front();
@@ -476,6 +477,7 @@ void drawSmith(const PlotData &data, const Box &box)
     drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 2);
 }
 
+// One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
 void drawPattern(const PlotData &data, const Box &box)
 {
     const double maxDbi = std::max(*std::max_element(data.ePlaneDbi.begin(), data.ePlaneDbi.end()),

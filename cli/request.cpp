@@ -1,4 +1,5 @@
 #include "request.h"
+#include "options.h"
 
 #include "cans.h"
 #include "failure.h"
@@ -97,16 +98,17 @@ const calc::Band &bandNamed(const std::string &name)
 {
     const calc::Band *band = calc::findBand(name);
     if (band == nullptr)
-        usageError("--band: no band is named " + quote(name) + "; the bands are " + bandList()
-                   + " (orlenza-cli --bands lists their edges)");
+        usageError(option::kBand + ": no band is named " + quote(name) + "; the bands are "
+                   + bandList() + " (orlenza-cli " + option::kBands + " lists their edges)");
     return *band;
 }
 
 void checkWall(double wall, double outside)
 {
     if (!(wall >= 0.0) || !(outside - 2.0 * wall > 0.0))
-        dataError("--wall: the wall must be 0 mm or more, and less than half the can's outside "
-                  "diameter");
+        dataError(
+                option::kWall
+                + ": the wall must be 0 mm or more, and less than half the can's outside diameter");
 }
 
 // A length as typed: its value in mm; its text in the output's separator, the number as typed for
@@ -143,6 +145,8 @@ private:
     void readSimulation();
     void readDish();
     void readPattern();
+    void readRange(Request::Simulation &simulation) const;
+    std::int64_t maxCells(const std::string &text) const;
     double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
     TypedLength typedLength(std::string_view option, std::string_view text) const;
     double length(std::string_view option, std::string_view text) const;
@@ -178,8 +182,8 @@ void RequestBuilder::read()
 void RequestBuilder::readFind()
 {
     if (!m_options.frequency && !m_options.channel && !m_options.band)
-        usageError("--find needs what the can is for: --band NAME, --frequency MHZ or "
-                   "--channel N");
+        usageError(option::kFind + " needs what the can is for: " + option::kBand + " NAME, "
+                   + option::kFrequency + " MHZ or " + option::kChannel + " N");
     m_request.task = Task::Find;
     readFrequency();
     m_request.wall = wall();
@@ -203,8 +207,9 @@ void RequestBuilder::readFormat()
         return;
     m_request.units = *m_options.units == "in" ? Units::Inches : Units::Millimetres;
     if (m_request.format != Format::Table && m_request.units != Units::Millimetres)
-        usageError("--units in goes with the table: CSV and JSON give millimetres, with mm in "
-                   "their keys");
+        usageError(
+                option::kUnits
+                + " in goes with the table: CSV and JSON give millimetres, with mm in their keys");
 }
 
 void RequestBuilder::readConstants()
@@ -218,16 +223,16 @@ void RequestBuilder::readFrequency()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Frequency;
     if (swept && (m_options.frequency || m_options.channel || m_options.band))
-        usageError("--sweep frequency=A:B:S gives the frequencies: leave out --frequency, "
-                   "--channel and --band");
+        usageError(option::kSweep + " frequency=A:B:S gives the frequencies: leave out "
+                   + option::kFrequency + ", " + option::kChannel + " and " + option::kBand);
     if (swept)
         return;
     double frequency = 0.0;
     std::string &text = m_request.frequencyText;
     if (m_options.frequency) {
         if (!m_numbers.read(*m_options.frequency, frequency, &text, m_request.separator))
-            dataError(notANumber("--frequency", *m_options.frequency, m_numbers));
-        checkFrequency("--frequency", frequency);
+            dataError(notANumber(option::kFrequency, *m_options.frequency, m_numbers));
+        checkFrequency(option::kFrequency, frequency);
     } else if (m_options.channel) {
         double number = 0.0;
         std::optional<double> centre;
@@ -235,7 +240,7 @@ void RequestBuilder::readFrequency()
             && std::fabs(number) < 1000.0)
             centre = calc::channelFrequency(static_cast<int>(number));
         if (!centre)
-            dataError("--channel: " + quote(*m_options.channel)
+            dataError(option::kChannel + ": " + quote(*m_options.channel)
                       + " is no Wi-Fi channel in use; the channels are " + channelList());
         m_request.channel = static_cast<int>(number);
         frequency = *centre;
@@ -246,8 +251,9 @@ void RequestBuilder::readFrequency()
         frequency = band.centre();
         appendShortest(text, frequency, m_request.separator);
     } else {
-        usageError("a calculation needs a frequency: --frequency MHZ, --channel N, --band NAME "
-                   "or --sweep frequency=A:B:S");
+        usageError("a calculation needs a frequency: " + option::kFrequency + " MHZ, "
+                   + option::kChannel + " N, " + option::kBand + " NAME or " + option::kSweep
+                   + " frequency=A:B:S");
     }
     m_request.frequency = frequency;
     m_request.lower = m_request.band != nullptr ? m_request.band->lower : frequency;
@@ -292,7 +298,7 @@ double RequestBuilder::length(std::string_view option, std::string_view text) co
 // The wall: the tinplate's default, or the one given.
 double RequestBuilder::wall() const
 {
-    return m_options.wall ? length("--wall", *m_options.wall) : calc::kDefaultWall;
+    return m_options.wall ? length(option::kWall, *m_options.wall) : calc::kDefaultWall;
 }
 
 void RequestBuilder::readDiameter()
@@ -300,9 +306,11 @@ void RequestBuilder::readDiameter()
     const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
     const bool simulating = m_options.simulate || m_options.tune;
     if (m_options.wall && !m_options.can && !simulating)
-        usageError("--wall goes with --can: the diameter of --diameter is the inside one");
+        usageError(option::kWall + " goes with " + option::kCan + ": the diameter of "
+                   + option::kDiameter + " is the inside one");
     if (swept && (m_options.diameter || m_options.can))
-        usageError("--sweep diameter=A:B:S gives the diameters: leave out --diameter and --can");
+        usageError(option::kSweep + " diameter=A:B:S gives the diameters: leave out "
+                   + option::kDiameter + " and " + option::kCan);
     if (swept)
         return;
     if (m_options.can) {
@@ -313,25 +321,25 @@ void RequestBuilder::readDiameter()
     if (!m_options.diameter && m_request.task == Task::Pattern)
         return;
     if (!m_options.diameter)
-        usageError("a calculation needs a diameter: --diameter D, --can CODE or "
-                   "--sweep diameter=A:B:S");
-    TypedLength diameter = typedLength("--diameter", *m_options.diameter);
+        usageError("a calculation needs a diameter: " + option::kDiameter + " D, " + option::kCan
+                   + " CODE or " + option::kSweep + " diameter=A:B:S");
+    TypedLength diameter = typedLength(option::kDiameter, *m_options.diameter);
     if (!(diameter.millimetres > 0.0))
-        dataError("--diameter: the inside diameter must be above 0 mm");
+        dataError(option::kDiameter + ": the inside diameter must be above 0 mm");
     m_request.diameterText = std::move(diameter.text);
     m_request.diameter = diameter.textValue;
     m_request.diameterTyped = diameter.decimals >= 0;
     // The model's wall lies outside the inside diameter.
     m_request.wall = wall();
     if (!(m_request.wall >= 0.0))
-        dataError("--wall: the wall must be 0 mm or more");
+        dataError(option::kWall + ": the wall must be 0 mm or more");
 }
 
 void RequestBuilder::readCan()
 {
     const std::optional<double> outside = calc::canCodeDiameter(*m_options.can);
     if (!outside)
-        dataError("--can: " + quote(*m_options.can)
+        dataError(option::kCan + ": " + quote(*m_options.can)
                   + " is not a can code; write three digits, whole inches and sixteenths of an "
                     "inch of the outside diameter (401 is 4 1/16 in), optionally followed by x "
                     "and the height (401x411)");
@@ -357,49 +365,37 @@ double RequestBuilder::positiveLength(std::string_view option,
 void RequestBuilder::readSimulation()
 {
     const std::pair<std::string_view, const std::optional<std::string> &> own[] = {
-            {"--length", m_options.length},
-            {"--probe-length", m_options.probeLength},
-            {"--probe-distance", m_options.probeDistance},
-            {"--wire", m_options.wire},
-            {"--range", m_options.range},
-            {"--quality", m_options.quality},
-            {"--plot", m_options.plot},
-            {"--keep", m_options.keep},
-            {"--max-cells", m_options.maxCells},
-            {"--pattern-out", m_options.patternOut},
+            {option::kLength, m_options.length},
+            {option::kProbeLength, m_options.probeLength},
+            {option::kProbeDistance, m_options.probeDistance},
+            {option::kWire, m_options.wire},
+            {option::kRange, m_options.range},
+            {option::kQuality, m_options.quality},
+            {option::kPlot, m_options.plot},
+            {option::kKeep, m_options.keep},
+            {option::kMaxCells, m_options.maxCells},
+            {option::kPatternOut, m_options.patternOut},
     };
     if (!m_options.simulate && !m_options.tune) {
         for (const auto &[option, text] : own) {
             if (text)
-                usageError(std::string(option) + " goes with --simulate or --tune");
+                usageError(std::string(option) + " goes with " + option::kSimulate + " or "
+                           + option::kTune);
         }
         return;
     }
     m_request.task = m_options.simulate ? Task::Simulate : Task::Tune;
     Request::Simulation &simulation = m_request.simulation;
     if (m_options.length)
-        simulation.length = positiveLength("--length", m_options.length);
+        simulation.length = positiveLength(option::kLength, m_options.length);
     if (m_options.probeLength)
-        simulation.probeLength = positiveLength("--probe-length", m_options.probeLength);
+        simulation.probeLength = positiveLength(option::kProbeLength, m_options.probeLength);
     if (m_options.probeDistance)
-        simulation.probeDistance = positiveLength("--probe-distance", m_options.probeDistance);
+        simulation.probeDistance = positiveLength(option::kProbeDistance, m_options.probeDistance);
     if (m_options.wire)
-        simulation.wire = positiveLength("--wire", m_options.wire);
-    if (m_options.range) {
-        const std::string_view text = *m_options.range;
-        const auto colon = text.find(':');
-        if (colon == std::string_view::npos)
-            usageError("--range: " + quote(text) + " is not A:B, from A to B MHz");
-        for (const auto &[part, value] : {std::pair{text.substr(0, colon), &simulation.lower},
-                                          std::pair{text.substr(colon + 1), &simulation.upper}}) {
-            if (!m_numbers.read(part, *value))
-                dataError(notANumber("--range", part, m_numbers));
-            checkFrequency("--range", *value);
-        }
-        if (!(simulation.lower < simulation.upper))
-            dataError("--range: " + quote(text)
-                      + " is empty or reversed; it runs from A up to B MHz, B above A");
-    }
+        simulation.wire = positiveLength(option::kWire, m_options.wire);
+    if (m_options.range)
+        readRange(simulation);
     if (m_options.quality) {
         // The parser took only these names.
         const auto *found = std::find_if(sim::kQualities.begin(),
@@ -414,17 +410,40 @@ void RequestBuilder::readSimulation()
     m_request.patternOut = m_options.patternOut;
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;
-    if (m_options.maxCells) {
-        // Beyond this no machine holds the mesh; it keeps the count exact in a double.
-        constexpr double kMostCells = 1e15;
-        double cells = 0.0;
-        if (!m_numbers.read(*m_options.maxCells, cells) || cells != std::floor(cells)
-            || !(cells >= 1.0) || cells > kMostCells)
-            dataError("--max-cells: " + quote(*m_options.maxCells)
-                      + " is not a whole number of cells from 1 to "
-                      + std::to_string(static_cast<std::int64_t>(kMostCells)));
-        simulation.maxCells = static_cast<std::int64_t>(cells);
+    if (m_options.maxCells)
+        simulation.maxCells = maxCells(*m_options.maxCells);
+}
+
+// A range A:B in MHz, A below B.
+void RequestBuilder::readRange(Request::Simulation &simulation) const
+{
+    const std::string_view text = *m_options.range;
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos)
+        usageError(option::kRange + ": " + quote(text) + " is not A:B, from A to B MHz");
+    for (const auto &[part, value] : {std::pair{text.substr(0, colon), &simulation.lower},
+                                      std::pair{text.substr(colon + 1), &simulation.upper}}) {
+        if (!m_numbers.read(part, *value))
+            dataError(notANumber(option::kRange, part, m_numbers));
+        checkFrequency(option::kRange, *value);
     }
+    if (!(simulation.lower < simulation.upper))
+        dataError(option::kRange + ": " + quote(text)
+                  + " is empty or reversed; it runs from A up to B MHz, B above A");
+}
+
+// The count of --max-cells, a whole number.
+std::int64_t RequestBuilder::maxCells(const std::string &text) const
+{
+    // Beyond this no machine holds the mesh; it keeps the count exact in a double.
+    constexpr double kMostCells = 1e15;
+    double cells = 0.0;
+    if (!m_numbers.read(text, cells) || cells != std::floor(cells) || !(cells >= 1.0)
+        || cells > kMostCells)
+        dataError(option::kMaxCells + ": " + quote(text)
+                  + " is not a whole number of cells from 1 to "
+                  + std::to_string(static_cast<std::int64_t>(kMostCells)));
+    return static_cast<std::int64_t>(cells);
 }
 
 void RequestBuilder::readPattern()
@@ -444,10 +463,10 @@ void RequestBuilder::readDish()
 {
     const bool dish = m_options.dish || m_options.offsetDish;
     const std::pair<std::string_view, bool> own[] = {
-            {"--f-over-d", m_options.fOverD.has_value()},
-            {"--focal", m_options.focal.has_value()},
-            {"--depth", m_options.depth.has_value()},
-            {"--dish-curve", m_options.dishCurve},
+            {option::kFOverD, m_options.fOverD.has_value()},
+            {option::kFocal, m_options.focal.has_value()},
+            {option::kDepth, m_options.depth.has_value()},
+            {option::kDishCurve, m_options.dishCurve},
     };
     if (!dish && m_request.task == Task::Pattern && m_request.format == Format::Csv)
         usageError("--format csv of a pattern is the dish's efficiency against f/D: give --dish "
@@ -461,7 +480,7 @@ void RequestBuilder::readDish()
     if (m_options.dish && m_options.offsetDish)
         dataError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
                   "(--offset-dish WxH), not both");
-    const std::string_view option = m_options.dish ? "--dish" : "--offset-dish";
+    const std::string_view option = m_options.dish ? option::kDish : option::kOffsetDish;
     if (m_request.task != Task::Simulate && m_request.task != Task::Pattern)
         usageError(std::string(option) + " goes with --simulate or --pattern");
     Request::Dish read;
@@ -472,26 +491,26 @@ void RequestBuilder::readDish()
         if (times == std::string_view::npos)
             usageError("--offset-dish: " + quote(text)
                        + " is not WxH, the rim's width and height in mm (600x660)");
-        read.width = length("--offset-dish", text.substr(0, times));
-        read.height = length("--offset-dish", text.substr(times + 1));
+        read.width = length(option::kOffsetDish, text.substr(0, times));
+        read.height = length(option::kOffsetDish, text.substr(times + 1));
         if (!(read.width > 0.0) || !(read.height > 0.0))
             dataError("--offset-dish: the width and the height must be above 0 mm");
         if (m_options.fOverD)
             usageError("--f-over-d goes with --dish: an offset dish takes --depth MM or "
                        "--focal MM");
     } else {
-        read.width = positiveLength("--dish", m_options.dish);
+        read.width = positiveLength(option::kDish, m_options.dish);
     }
     if (m_options.fOverD) {
         read.measure = dish::Measure::FOverD;
         if (!m_numbers.read(*m_options.fOverD, read.value))
-            dataError(notANumber("--f-over-d", *m_options.fOverD, m_numbers));
+            dataError(notANumber(option::kFOverD, *m_options.fOverD, m_numbers));
     } else if (m_options.focal) {
         read.measure = dish::Measure::Focal;
-        read.value = positiveLength("--focal", m_options.focal);
+        read.value = positiveLength(option::kFocal, m_options.focal);
     } else if (m_options.depth) {
         read.measure = dish::Measure::Depth;
-        read.value = length("--depth", *m_options.depth);
+        read.value = length(option::kDepth, *m_options.depth);
     } else {
         usageError(std::string(option) + " needs the dish's shape: "
                    + (read.offset ? "--depth MM or --focal MM"
@@ -531,23 +550,23 @@ void RequestBuilder::readSweep()
     if (split.axis == SweepAxis::Frequency) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             if (!m_numbers.read(parts[i], read.values[i], &read.numbers[i], m_request.separator))
-                dataError(notANumber("--sweep frequency", parts[i], m_numbers));
+                dataError(notANumber(option::kSweep + " frequency", parts[i], m_numbers));
             read.decimals = std::max(read.decimals, decimalsOf(parts[i], m_numbers));
         }
         // Every point lies from the first to the last.
-        checkFrequency("--sweep frequency", read.values[0]);
+        checkFrequency(option::kSweep + " frequency", read.values[0]);
         if (read.values[1] >= read.values[0])
-            checkFrequency("--sweep frequency", read.values[1]);
+            checkFrequency(option::kSweep + " frequency", read.values[1]);
     } else {
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            TypedLength typed = typedLength("--sweep diameter", parts[i]);
+            TypedLength typed = typedLength(option::kSweep + " diameter", parts[i]);
             read.values[i] = typed.millimetres;
             read.numbers[i] = std::move(typed.text);
             read.decimal = read.decimal && typed.decimals >= 0;
             read.decimals = std::max(read.decimals, typed.decimals);
         }
         if (!(read.values[0] > 0.0))
-            dataError("--sweep diameter: the diameters must be above 0 mm");
+            dataError(option::kSweep + " diameter: the diameters must be above 0 mm");
     }
     m_request.sweep = makeSweep(split.axis, text, read, m_request.separator, kLengthDecimals);
     if (split.axis == SweepAxis::Diameter)

@@ -1,4 +1,5 @@
 #include "simulation.h"
+#include "options.h"
 #include "simulation_writers.h"
 
 #include "calculation.h"
@@ -282,7 +283,7 @@ public:
     std::string need(const sim::Estimate &estimate) const
     {
         if (m_cells)
-            return cellCount(estimate.cells) + " cells, more than --max-cells "
+            return cellCount(estimate.cells) + " cells, more than " + option::kMaxCells + " "
                    + std::to_string(*m_cells);
         return cellCount(estimate.cells) + " cells and " + bytes(estimate.memoryBytes)
                + " of memory, more than the " + bytes(m_memory.value_or(0.0)) + " free";
@@ -353,23 +354,17 @@ public:
         const Request::Simulation &given = m_request.simulation;
         std::optional<OutputFile> plot;
         if (given.plot)
-            plot.emplace("--plot", *given.plot);
+            plot.emplace(option::kPlot, *given.plot);
         std::optional<OutputFile> patternOut;
         if (m_request.patternOut)
-            patternOut.emplace("--pattern-out", *m_request.patternOut);
+            patternOut.emplace(option::kPatternOut, *m_request.patternOut);
         std::optional<std::string> patternOutText;
         std::optional<KeptFolder> kept;
         if (given.keep) {
             kept.emplace(*given.keep);
             requireRoom(*kept, estimate);
         }
-        for (const std::string &notice : subject.notices)
-            writeMessage(m_err, "notice: " + notice);
-        for (const std::string &notice : sim::rangeNotices(setup))
-            writeMessage(m_err, "notice: " + notice);
-        for (const std::string &warning : estimate.warnings)
-            writeMessage(m_err, "warning: " + warning);
-        tellDuration(estimate);
+        tellBefore(subject, setup, estimate);
         m_progress.expect(estimate.seconds);
 
         Sink sink(m_out);
@@ -383,11 +378,11 @@ public:
                     == estimate.warnings.end())
                     warnings.push_back(warning);
             if (result.keepFailure)
-                keepFailure = "--keep: " + *result.keepFailure;
+                keepFailure = option::kKeep + ": " + *result.keepFailure;
         };
         {
             const StopSignals signals(given.keep);
-            try {
+            translatingEngineFailures(signals, [&] {
                 if (m_request.task == Task::Simulate) {
                     m_progress.simulations(1, 1, 1);
                     const sim::Result result = sim::simulate(setup);
@@ -421,22 +416,7 @@ public:
                     runWarnings(result.textbookResult);
                     runWarnings(result.bestResult);
                 }
-            } catch (const sim::EngineMissing &missing) {
-                throw Failure{kEngineMissing, missing.what()};
-            } catch (const sim::FolderFailed &failed) {
-                throw Failure{kCannotCreate, failed.what()};
-            } catch (const sim::Cancelled &) {
-                m_progress.clear();
-                signals.check();
-                signals.interrupted(SIGINT);
-            } catch (const sim::OutOfSpace &full) {
-                throw Failure{kIoError, full.what()};
-            } catch (const sim::EngineCrashed &crashed) {
-                throw Failure{kSoftwareError, crashed.what()};
-            } catch (const sim::EngineFailed &failed) {
-                throw Failure{kSoftwareError,
-                              "the simulation failed: " + std::string(failed.what())};
-            }
+            });
         }
         if (patternOut && patternOutText)
             if (const auto failed = patternOut->write(*patternOutText))
@@ -461,6 +441,41 @@ public:
     }
 
 private:
+    // The engine's failures as the command line's exit codes; a cancelled run as the signal's.
+    template<class Work>
+    void translatingEngineFailures(const StopSignals &signals, Work work)
+    {
+        try {
+            work();
+        } catch (const sim::EngineMissing &missing) {
+            throw Failure{kEngineMissing, missing.what()};
+        } catch (const sim::FolderFailed &failed) {
+            throw Failure{kCannotCreate, failed.what()};
+        } catch (const sim::Cancelled &) {
+            m_progress.clear();
+            signals.check();
+            signals.interrupted(SIGINT);
+        } catch (const sim::OutOfSpace &full) {
+            throw Failure{kIoError, full.what()};
+        } catch (const sim::EngineCrashed &crashed) {
+            throw Failure{kSoftwareError, crashed.what()};
+        } catch (const sim::EngineFailed &failed) {
+            throw Failure{kSoftwareError, "the simulation failed: " + std::string(failed.what())};
+        }
+    }
+
+    // What the run's notices and warnings say before it starts, and a long run's duration.
+    void tellBefore(const Subject &subject, const sim::Setup &setup, const sim::Estimate &estimate)
+    {
+        for (const std::string &notice : subject.notices)
+            writeMessage(m_err, "notice: " + notice);
+        for (const std::string &notice : sim::rangeNotices(setup))
+            writeMessage(m_err, "notice: " + notice);
+        for (const std::string &warning : estimate.warnings)
+            writeMessage(m_err, "warning: " + warning);
+        tellDuration(estimate);
+    }
+
     // The results first, then every file: one that cannot be written loses no other.
     int finish(Sink &sink,
                std::optional<OutputFile> &plot,
@@ -499,7 +514,8 @@ private:
         if (!converged) {
             writeMessage(m_err,
                          "the engine stopped on its time-step limit before its energy criterion: "
-                         "these figures are not a result; try another --quality");
+                         "these figures are not a result; try another "
+                                 + option::kQuality);
             return kNotConverged;
         }
         return 0;
@@ -535,8 +551,8 @@ private:
             dataError("the diameter " + point.typedDiameterText + " mm lies outside "
                       + diameterRange(m_request.separator)
                       + ", to which the calculation clamps it, and a simulation takes no other can "
-                        "than the one given: give --any-diameter to simulate "
-                      + point.typedDiameterText + " mm");
+                        "than the one given: give "
+                      + option::kAnyDiameter + " to simulate " + point.typedDiameterText + " mm");
         if (!point.computed) {
             for (const std::string &text : notices.texts(point, row))
                 writeMessage(m_err, text);
@@ -626,10 +642,11 @@ private:
             sim::Setup draft = setup;
             draft.quality = sim::Quality::Draft;
             if (limit.fits(sim::estimate(draft)))
-                message += "; --quality draft " + limit.fitting();
+                message += "; " + option::kQuality + " draft " + limit.fitting();
         }
         if (!limit.byCells())
-            message += " (--max-cells N sets a limit of cells in place of the memory's)";
+            message += " (" + option::kMaxCells
+                       + " N sets a limit of cells in place of the memory's)";
         dataError(message);
     }
 
@@ -644,7 +661,7 @@ private:
         const auto free = kept.freeBytes();
         if (free && *free < needed)
             throw Failure{kCannotCreate,
-                          "--keep: " + kept.path() + " has " + bytes(*free)
+                          option::kKeep + ": " + kept.path() + " has " + bytes(*free)
                                   + " free, and the run keeps about " + bytes(estimate.folderBytes)
                                   + " there"
                                   + (needed > estimate.folderBytes
