@@ -70,6 +70,12 @@ s11 = 10 ** (run["s11_at"][0]["s11_db"] / 20)
 assert abs(e["mismatch"] - (1 - s11 ** 2)) < 0.002, (e["mismatch"], s11)
 assert abs(d["gain_dbi"] - 10 * math.log10(e["aperture"] * (math.pi * 600 / (299792.458 / 2450)) ** 2)) < 0.05
 assert run["phase_centre_mm"]["over"] == "dish"
+# The 90 mm can as an open-ended circular guide in TE11 (L. J. Chu, J. Appl. Phys. 11, 1940; S.
+# Silver, Microwave Antenna Theory and Design, 1949, ch. 10): its budget peaks at f/D 0.34, and
+# its flat-phased aperture puts the phase centre at the mouth. The can adds its wall currents and
+# its probe: within 0.06 and 10 mm (0.08 wavelengths) of these.
+assert abs(d["best"]["f_over_d"] - 0.34) < 0.06, d["best"]
+assert abs(run["phase_centre_mm"]["both"]) < 10, run["phase_centre_mm"]
 ' "$work/feed.json"
 "$cli" --pattern "$work/feed_pattern.csv" -f 2450 --dish 600 --f-over-d 0.4 --format json \
     >"$work/from_file.json"
