@@ -48,21 +48,47 @@ struct Layout
     Box s11;
     std::optional<Box> smith;
     Box pattern;
+    std::optional<Box> dish;
 };
 
+// The dish's panel takes this much more of the page, on the right.
+constexpr PLINT kDishPanelWidth = 500;
+
 // Legends of two rows, where there are more entries than one row holds, take more of the bottom.
-Layout layoutOf(const PlotData &data)
+Layout panelsOf(const PlotData &data)
 {
     const PLFLT bottom = data.s11.empty() && data.measured.empty() ? 0.22 : 0.28;
     if (data.s11.empty())
         return {kNarrowPageWidth,
                 {0.10, 0.51, bottom, 0.83},
                 std::nullopt,
-                {0.56, 0.99, bottom, 0.83}};
+                {0.56, 0.99, bottom, 0.83},
+                std::nullopt};
     return {kWidePageWidth,
             {0.07, 0.345, bottom, 0.83},
             Box{0.38, 0.66, bottom, 0.83},
-            {0.705, 0.995, bottom, 0.83}};
+            {0.705, 0.995, bottom, 0.83},
+            std::nullopt};
+}
+
+// The other panels as they are, on a page widened for the dish's.
+Layout layoutOf(const PlotData &data)
+{
+    Layout layout = panelsOf(data);
+    if (data.dish.fOverD.empty())
+        return layout;
+    const PLFLT share = static_cast<PLFLT>(layout.pageWidth)
+                        / static_cast<PLFLT>(layout.pageWidth + kDishPanelWidth);
+    for (Box *box : {&layout.s11, &layout.pattern, layout.smith ? &*layout.smith : nullptr}) {
+        if (box != nullptr) {
+            box->left *= share;
+            box->right *= share;
+        }
+    }
+    layout.pageWidth += kDishPanelWidth;
+    const PLFLT margin = 1.0 - share;
+    layout.dish = Box{share + 0.14 * margin, 1.0 - 0.05 * margin, layout.s11.bottom, layout.s11.top};
+    return layout;
 }
 
 // The polar panel: its centre is this far down from the maximum, with rings and spokes between.
@@ -198,8 +224,13 @@ struct LegendEntry
     std::string symbol = {}; // a symbol in place of the line, where given
 };
 
-// position: PL_POSITION_* of the current viewport; rows: how many, filled row by row.
-void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offset, PLINT rows)
+// position: PL_POSITION_* of the current viewport; rows: how many, filled row by row; the offset
+// down from the top, where other than across.
+void drawLegend(std::span<const LegendEntry> entries,
+                PLINT position,
+                PLFLT offset,
+                PLINT rows,
+                std::optional<PLFLT> down = std::nullopt)
 {
     const auto n = static_cast<PLINT>(entries.size());
     std::vector<PLINT> options;
@@ -231,7 +262,7 @@ void drawLegend(std::span<const LegendEntry> entries, PLINT position, PLFLT offs
              PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX | PL_LEGEND_ROW_MAJOR,
              position | PL_POSITION_VIEWPORT,
              offset,
-             offset,
+             down.value_or(offset),
              0.06,
              background,
              grid,
@@ -561,6 +592,56 @@ void drawPattern(const PlotData &data, const Box &box)
     drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 1);
 }
 
+// The efficiency on a dish against f/D, with two of its factors, and the dish given marked.
+void drawDish(const PlotData &data, const Box &box)
+{
+    const PlotData::DishCurve &dish = data.dish;
+    const auto count = static_cast<PLINT>(dish.fOverD.size());
+    plvpor(box.left, box.right, box.bottom, box.top);
+    plwind(dish.fOverD.front(), dish.fOverD.back(), 0.0, 100.0);
+    plcol0(grid);
+    plwidth(0.5);
+    plbox("g", 0.0, 0, "g", 0.0, 0);
+    plwidth(1.0);
+    plcol0(ePlaneLine);
+    pllsty(2);
+    plline(count, dish.fOverD.data(), dish.spillover.data());
+    plcol0(hPlaneLine);
+    pllsty(3);
+    plline(count, dish.fOverD.data(), dish.illumination.data());
+    pllsty(1);
+    plcol0(s11Line);
+    plwidth(2.0);
+    plline(count, dish.fOverD.data(), dish.efficiency.data());
+    plwidth(1.0);
+    plcol0(limitLine);
+    pljoin(dish.chosenFOverD, 0.0, dish.chosenFOverD, 100.0);
+    const std::array<PLFLT, 1> x{dish.chosenFOverD};
+    const std::array<PLFLT, 1> y{dish.chosenEfficiency};
+    plstring(1, x.data(), y.data(), "#(840)");
+    plschr(0.0, 0.8);
+    // At the foot of the line, where no curve runs, on the side with room.
+    const bool right = dish.chosenFOverD < 0.5 * (dish.fOverD.front() + dish.fOverD.back());
+    plptex(dish.chosenFOverD + (right ? 0.01 : -0.01),
+           5.0,
+           1.0,
+           0.0,
+           right ? 0.0 : 1.0,
+           ("your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
+            + number(dish.chosenEfficiency, 1) + " %")
+                   .c_str());
+    plschr(0.0, 1.0);
+    plcol0(ink);
+    plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
+    pllab("f/D", "%", "Aperture efficiency on a dish");
+    const std::array<LegendEntry, 3> legend{{{"efficiency", s11Line},
+                                             {"spillover", ePlaneLine, false, 2, 1.0},
+                                             {"illumination", hPlaneLine, false, 3, 1.0}}};
+    // Inside, high on the right, where the curves have fallen or risen past: the panel is the
+    // page's last, and a row below would run past its edge.
+    drawLegend(legend, PL_POSITION_INSIDE | PL_POSITION_TOP | PL_POSITION_RIGHT, 0.03, 3, 0.12);
+}
+
 // PLplot ends the process once its exit handler returns; an exception is the way back. The
 // library is C with unwind tables, so the exception passes through its frames.
 int throwInsteadOfExit(const char *message)
@@ -724,6 +805,8 @@ std::string render(const PlotData &data)
         if (layout.smith)
             drawSmith(data, *layout.smith);
         drawPattern(data, layout.pattern);
+        if (layout.dish)
+            drawDish(data, *layout.dish);
         session.checkErrors();
     }
     return memory.text();

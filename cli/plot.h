@@ -1,5 +1,5 @@
 // The simulation's plot: one SVG with |S11| against frequency, the Smith chart of the impedance,
-// and the polar E- and H-plane cuts.
+// the polar E- and H-plane cuts, and the efficiency on a dish against f/D.
 #pragma once
 
 #include "sim.h"
@@ -32,6 +32,17 @@ struct PlotData
     std::vector<double> angle;
     std::vector<double> ePlaneDbi;
     std::vector<double> hPlaneDbi;
+    // The feed on a dish: the aperture efficiency and two of its factors, in %, against f/D
+    // (ascending), and the dish given, marked; none, no panel.
+    struct DishCurve
+    {
+        std::vector<double> fOverD;
+        std::vector<double> efficiency;
+        std::vector<double> spillover;
+        std::vector<double> illumination;
+        double chosenFOverD = 0.0;
+        double chosenEfficiency = 0.0; // %, the dish's own, with its mismatch and blockage
+    } dish;
 };
 
 // The SVG; throws std::runtime_error saying why where it cannot be drawn.

@@ -471,6 +471,17 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
     // Both cuts on the E-plane's angles.
     for (const double angle : data.angle)
         data.hPlaneDbi.push_back(sim::directivityAt(result.hPlane, angle));
+    if (subject.feed && subject.feed->report) {
+        const DishReport &report = *subject.feed->report;
+        for (const dish::CurvePoint &point : report.curve) {
+            data.dish.fOverD.push_back(point.fOverD);
+            data.dish.efficiency.push_back(100.0 * point.efficiency.total());
+            data.dish.spillover.push_back(100.0 * point.efficiency.spillover);
+            data.dish.illumination.push_back(100.0 * point.efficiency.taper);
+        }
+        data.dish.chosenFOverD = report.result.figures.fOverD;
+        data.dish.chosenEfficiency = 100.0 * report.result.efficiency.total();
+    }
     try {
         return {plotSvg(data), std::nullopt};
     } catch (const std::runtime_error &error) {

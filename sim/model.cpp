@@ -450,6 +450,7 @@ void writeFarFieldBox(Xml &xml,
     }
     nf2ff.text("theta", numberList(theta));
     std::vector<double> phi;
+    phi.reserve(kFarFieldPhi.size());
     for (const double degrees : kFarFieldPhi)
         phi.push_back(degrees * kPi / 180.0);
     nf2ff.text("phi", numberList(phi));

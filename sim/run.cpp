@@ -176,7 +176,8 @@ void readFarField(const std::string &nf2ff,
             setup.stop);
     if (status != 0)
         failed("nf2ff", status, log);
-    result.engineSeconds += stopwatch.seconds();
+    result.farFieldSeconds = stopwatch.seconds();
+    result.engineSeconds += result.farFieldSeconds;
     readPattern(folder.file(kFarFieldOutput), model.patternAngles, result);
 }
 

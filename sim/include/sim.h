@@ -153,9 +153,10 @@ struct Result
     // The run itself.
     std::int64_t cells = 0;
     std::int64_t timesteps = 0;
-    double energyDb = 0.0;      // where the energy stood when the engine stopped
-    double engineSeconds = 0.0; // openEMS and nf2ff from start to end
-    double engineSpeed = 0.0;   // MC/s: openEMS's own figure for its time stepping
+    double energyDb = 0.0;        // where the energy stood when the engine stopped
+    double engineSeconds = 0.0;   // openEMS and nf2ff from start to end
+    double farFieldSeconds = 0.0; // nf2ff's part of it
+    double engineSpeed = 0.0;     // MC/s: openEMS's own figure for its time stepping
     int threads = 0;
     // What ended the run: its answer settled (S11 no longer moved with where the signals end,
     // and the far field lacked little), the field's energy fell to the criterion, or the

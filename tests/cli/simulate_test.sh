@@ -175,18 +175,20 @@ texts = ["".join(node.itertext())
 sys.exit(0 if "best match at the range\x27s end: it may lie beyond" in texts else "no note in " + repr(texts))
 ' "$work/feed.svg"
 check "the plot is valid SVG" xmllint --noout "$work/feed.svg"
-check "... with the S11 curve and both cuts, every point drawn" python3 -c '
+check "... with the S11 curve, both cuts and the dish's curve, every point drawn" python3 -c '
 import json, sys, xml.etree.ElementTree as tree
 run = json.load(open(sys.argv[1]))
 svg = tree.parse(sys.argv[2]).getroot()
 texts = " ".join("".join(node.itertext()) for node in svg.iter("{http://www.w3.org/2000/svg}text"))
-for label in ("E-plane", "H-plane", "Frequency (MHz)", "dB"):
+for label in ("E-plane", "H-plane", "Frequency (MHz)", "dB", "f/D", "your dish: f/D 0.40"):
     if label not in texts:
         sys.exit("no text " + label)
 lengths = [len(line.get("points").split()) for line in svg.iter("{http://www.w3.org/2000/svg}polyline")]
 count = len(run["s11"])
 if count not in lengths:
     sys.exit(f"no line of the {count} points of the S11 curve")
+if len(run["dish"]["curve"]) not in lengths:
+    sys.exit("no line of the curve on a dish")
 # The solid E-plane is drawn in a few long lines where it leaves the plot; the dashed H-plane in
 # many short ones.
 if sum(length for length in lengths if length >= 50) < count + len(run["e_plane"]) // 2:

@@ -12,10 +12,13 @@
 //                                  never taken as settled; written to sim_references.txt
 #include "analysis.h"
 #include "cans.h"
+#include "dish.h"
+#include "feed_pattern.h"
 #include "figures.h"
 #include "model.h"
 #include "run.h"
 #include "sim.h"
+#include "simulated_pattern.h"
 #include "tune.h"
 #include "waveguide.h"
 
@@ -65,6 +68,11 @@ struct Answer
     double directivity = 0.0;
     double ePlane = 0.0; // -3 dB widths, degrees
     double hPlane = 0.0;
+    // On a dish: the feed's best f/D and its aperture efficiency there, without the mismatch
+    // and the can's shadow, and the phase centre over the -10 dB beam (mm from the mouth).
+    double bestFOverD = 0.0;
+    double bestEfficiency = 0.0;
+    double phaseCentre = 0.0;
 };
 
 struct Run
@@ -117,6 +125,19 @@ Answer answerOf(const sim::Result &result, double frequency)
     answer.directivity = result.directivityDbi;
     answer.ePlane = figures.ePlaneWidths[0].value_or(0.0);
     answer.hPlane = figures.hPlaneWidths[0].value_or(0.0);
+    const dish::FeedPattern pattern = cli::simulatedPattern(result);
+    if (!pattern.theta.empty()) {
+        // Any size: the efficiency depends on f/D alone without the can's shadow.
+        constexpr double kDish = 1000.0;
+        const dish::Dish family = dish::primeFocusDish(kDish, dish::Measure::FOverD, 0.4).dish;
+        const auto curve = dish::efficiencyCurve(pattern, family, {});
+        if (const auto best = dish::bestPoint(pattern, family, {}, curve)) {
+            answer.bestFOverD = best->fOverD;
+            answer.bestEfficiency = best->efficiency.total();
+        }
+        if (const auto centre = dish::phaseCentreAtTenDb(pattern))
+            answer.phaseCentre = centre->both;
+    }
     return answer;
 }
 
@@ -181,6 +202,12 @@ void print(const Run &run)
     figures::line("directivity, -3 dB E and H",
                   fixed(a.directivity, 2) + " dBi, " + fixed(a.ePlane, 1) + " and "
                           + fixed(a.hPlane, 1) + " degrees");
+    figures::line("on a dish: best f/D, its efficiency, phase centre",
+                  fixed(a.bestFOverD, 3) + ", " + fixed(100.0 * a.bestEfficiency, 1) + " %, "
+                          + fixed(a.phaseCentre, 1) + " mm");
+    figures::line("far-field transform: time, share of the engine's",
+                  fixed(r.farFieldSeconds, 2) + " s, "
+                          + fixed(100.0 * r.farFieldSeconds / r.engineSeconds, 1) + " %");
 }
 
 void printDistance(std::string_view label, const Answer &run, const Answer &from)
@@ -192,6 +219,9 @@ void printDistance(std::string_view label, const Answer &run, const Answer &from
     figures::line(std::string(label) + ": -3 dB E and H",
                   fixed(run.ePlane - from.ePlane, 1) + " and " + fixed(run.hPlane - from.hPlane, 1)
                           + " degrees");
+    figures::line(std::string(label) + ": best efficiency on a dish, phase centre",
+                  fixed(100.0 * (run.bestEfficiency - from.bestEfficiency), 1) + " points, "
+                          + fixed(run.phaseCentre - from.phaseCentre, 1) + " mm");
 }
 
 // The reference runs' answers, a line a run: diameter, frequency, quality and the five figures.
