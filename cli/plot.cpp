@@ -197,6 +197,18 @@ void checkData(const PlotData &data)
     if (!data.measured.empty())
         checkCurve(data.measured, "the measurement");
     requireFinite(std::array{data.markedFrequency}, "the marked frequency");
+    const PlotData::DishCurve &dish = data.dish;
+    if (!dish.fOverD.empty()) {
+        if (dish.fOverD.size() < 2 || dish.efficiency.size() != dish.fOverD.size()
+            || dish.spillover.size() != dish.fOverD.size()
+            || dish.illumination.size() != dish.fOverD.size())
+            throw std::runtime_error("cannot plot the dish: it needs two or more f/D, each with "
+                                     "its efficiency, spillover and illumination");
+        for (const auto *values :
+             {&dish.fOverD, &dish.efficiency, &dish.spillover, &dish.illumination})
+            requireFinite(*values, "the dish");
+        requireFinite(std::array{dish.chosenFOverD, dish.chosenEfficiency}, "the dish");
+    }
 }
 
 double radians(double degrees)
