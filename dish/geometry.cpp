@@ -81,6 +81,16 @@ void checkFeed(double width, double feedDiameter, std::vector<std::string> &prob
                            + mm(feedDiameter) + ": a dish for it is wider than " + mm(feedDiameter));
 }
 
+// Whether a focal length as given can be one; where not, why.
+bool focalFits(double value, std::vector<std::string> &problems)
+{
+    if (positive(value))
+        return true;
+    problems.push_back(measureText(Measure::Focal, value)
+                       + " does not fit: a focal length is above 0 mm");
+    return false;
+}
+
 } // namespace
 
 DishBuild primeFocusDish(double diameter, Measure measure, double value, double feedDiameter)
@@ -98,11 +108,8 @@ DishBuild primeFocusDish(double diameter, Measure measure, double value, double 
         focal = value * diameter;
         break;
     case Measure::Focal:
-        if (!positive(value)) {
-            problems.push_back(measureText(measure, value)
-                               + " does not fit: a focal length is above 0 mm");
+        if (!focalFits(value, problems))
             return build;
-        }
         focal = value;
         break;
     case Measure::Depth:
@@ -147,11 +154,8 @@ DishBuild offsetDish(double width, double height, Measure measure, double value,
         problems.push_back("an offset dish is given by its depth or its focal length, not by f/D");
         return build;
     case Measure::Focal:
-        if (!positive(value)) {
-            problems.push_back(measureText(measure, value)
-                               + " does not fit: a focal length is above 0 mm");
+        if (!focalFits(value, problems))
             return build;
-        }
         focal = value;
         break;
     case Measure::Depth:
