@@ -71,4 +71,19 @@ std::unique_ptr<Writer> makeTableWriter(const Request &request, Sink &sink);
 std::unique_ptr<Writer> makeCsvWriter(const Request &request, Sink &sink);
 std::unique_ptr<Writer> makeJsonWriter(const Request &request, Sink &sink);
 
+// The writer of the request's format, of the three that the makers make.
+template<class Make>
+auto makeForFormat(const Request &request, Sink &sink, Make table, Make csv, Make json)
+{
+    switch (request.format) {
+    case Format::Csv:
+        return csv(request, sink);
+    case Format::Json:
+        return json(request, sink);
+    case Format::Table:
+        break;
+    }
+    return table(request, sink);
+}
+
 } // namespace cli

@@ -20,19 +20,6 @@
 namespace cli {
 namespace {
 
-std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
-{
-    switch (request.format) {
-    case Format::Csv:
-        return makeCsvWriter(request, sink);
-    case Format::Json:
-        return makeJsonWriter(request, sink);
-    case Format::Table:
-        break;
-    }
-    return makeTableWriter(request, sink);
-}
-
 // One calculation that gives no dimensions is bad data: nothing is written but the reason.
 void refuse(const Point &point, const PointTexts &row, const Notices &notices, std::FILE *err)
 {
@@ -85,7 +72,7 @@ int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate sim
         || request.task == Task::Pattern)
         return simulate(request, out, err);
     Sink sink(out);
-    const auto writer = makeWriter(request, sink);
+    const auto writer = makeForFormat(request, sink, makeTableWriter, makeCsvWriter, makeJsonWriter);
     switch (request.task) {
     case Task::ListBands:
         writer->bands();

@@ -424,15 +424,11 @@ private:
 
 std::unique_ptr<SimulationWriter> makeSimulationWriter(const Request &request, Sink &sink)
 {
-    switch (request.format) {
-    case Format::Csv:
-        return makeSimulationCsvWriter(request, sink);
-    case Format::Json:
-        return makeSimulationJsonWriter(request, sink);
-    case Format::Table:
-        break;
-    }
-    return makeSimulationTableWriter(request, sink);
+    return makeForFormat(request,
+                         sink,
+                         makeSimulationTableWriter,
+                         makeSimulationCsvWriter,
+                         makeSimulationJsonWriter);
 }
 
 std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const Request &request, Sink &sink)
