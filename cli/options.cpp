@@ -37,7 +37,8 @@ constexpr std::string_view kSynopsis = R"(Usage:
   orlenza-cli --simulate [-f MHZ | --channel N | --band NAME] [-d D | --can CODE [--wall MM]]
               [--any-diameter] [--length MM] [--probe-length MM] [--probe-distance MM] [--wire MM]
               [--range A:B] [--quality draft|normal|fine] [--plot FILE.svg] [--keep DIR]
-              [--max-cells N] [--format table|csv|json]
+              [--max-cells N] [--touchstone FILE.s1p] [--measured FILE [--trim]]
+              [--format table|csv|json|s1p]
   orlenza-cli --tune [same inputs as --simulate]     the probe length and distance of best match
 )";
 
@@ -259,9 +260,9 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
              {}},
             {&Options::format,
              "--format",
-             "table (default), csv or json",
-             "table|csv|json",
-             {"table", "csv", "json"}},
+             "table (default), csv, json, or s1p (a simulation's S11 as Touchstone)",
+             "table|csv|json|s1p",
+             {"table", "csv", "json", "s1p"}},
             {&Options::units,
              "--units",
              "Lengths of the table in mm (default) or in inches",
@@ -307,6 +308,16 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
              "holds)",
              "N",
              {}},
+            {&Options::touchstone,
+             "--touchstone",
+             "Write the simulation's S11 as a Touchstone 1.1 file",
+             "FILE.s1p",
+             {}},
+            {&Options::measured,
+             "--measured",
+             "S11 as measured, beside the simulation's: Touchstone 1.x or an analyser's CSV",
+             "FILE",
+             {}},
     };
     std::deque<Text> texts; // the parser keeps pointers to their storage
     for (const TextOption &option : textOptions) {
@@ -340,6 +351,11 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                                            "The probe length and distance of best match, by "
                                            "simulation");
 
+    CLI::Option *const trim = app.add_flag("--trim",
+                                           options.trim,
+                                           "With --measured: how much to cut the probe to move "
+                                           "the measured best match onto the frequency");
+
     text(&Options::frequency)->excludes(text(&Options::channel), text(&Options::band));
     text(&Options::channel)->excludes(text(&Options::band));
     text(&Options::diameter)->excludes(text(&Options::can));
@@ -358,7 +374,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                                text(&Options::units)})
         bands->excludes(other);
     simulate->excludes(tune);
-    for (CLI::Option *simulation : {simulate, tune}) {
+    trim->excludes(tune);
+    for (CLI::Option *simulation : {simulate, tune, trim}) {
         for (CLI::Option *other : {find, bands, text(&Options::sweep), text(&Options::units)})
             simulation->excludes(other);
     }

@@ -14,6 +14,9 @@ struct Options
     // The simulation's.
     std::optional<std::string> length, probeLength, probeDistance, wire, range, quality, plot, keep;
     std::optional<std::string> maxCells;
+    // The measurement's and the Touchstone file's.
+    std::optional<std::string> touchstone, measured;
+    bool trim = false;
     bool anyDiameter = false;
     bool find = false;
     bool bands = false;

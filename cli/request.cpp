@@ -141,6 +141,7 @@ private:
     void readCan();
     void readSweep();
     void readSimulation();
+    void readMeasurement();
     double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
     TypedLength typedLength(std::string_view option, std::string_view text) const;
     double length(std::string_view option, std::string_view text) const;
@@ -192,7 +193,11 @@ void RequestBuilder::readFormat()
     const std::string format = m_options.format.value_or("table");
     m_request.format = format == "csv"    ? Format::Csv
                        : format == "json" ? Format::Json
+                       : format == "s1p"  ? Format::S1p
                                           : Format::Table;
+    if (m_request.format == Format::S1p && !m_options.simulate && !m_options.tune && !m_options.trim)
+        usageError("--format s1p goes with --simulate, --tune or --trim: a Touchstone file holds "
+                   "a simulation's S11");
     // The machine formats always take '.', whatever the locale.
     m_request.separator = m_request.format == Format::Table ? m_numbers.regionalSeparator() : ".";
     if (!m_options.units)
@@ -294,7 +299,7 @@ double RequestBuilder::wall() const
 void RequestBuilder::readDiameter()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
-    const bool simulating = m_options.simulate || m_options.tune;
+    const bool simulating = m_options.simulate || m_options.tune || m_options.trim;
     if (m_options.wall && !m_options.can && !simulating)
         usageError("--wall goes with --can: the diameter of --diameter is the inside one");
     if (swept && (m_options.diameter || m_options.can))
@@ -359,16 +364,19 @@ void RequestBuilder::readSimulation()
             {"--plot", m_options.plot},
             {"--keep", m_options.keep},
             {"--max-cells", m_options.maxCells},
+            {"--touchstone", m_options.touchstone},
+            {"--measured", m_options.measured},
     };
-    if (!m_options.simulate && !m_options.tune) {
+    if (!m_options.simulate && !m_options.tune && !m_options.trim) {
         for (const auto &[option, text] : own) {
             if (text)
                 usageError(std::string(option) + " goes with --simulate or --tune");
         }
         return;
     }
-    m_request.task = m_options.simulate ? Task::Simulate : Task::Tune;
+    m_request.task = m_options.tune ? Task::Tune : Task::Simulate;
     Request::Simulation &simulation = m_request.simulation;
+    readMeasurement();
     if (m_options.length)
         simulation.length = positiveLength("--length", m_options.length);
     if (m_options.probeLength)
@@ -414,6 +422,18 @@ void RequestBuilder::readSimulation()
                       + std::to_string(static_cast<std::int64_t>(kMostCells)));
         simulation.maxCells = static_cast<std::int64_t>(cells);
     }
+}
+
+// A measurement is read before the run, by the simulator; here only what goes with what.
+void RequestBuilder::readMeasurement()
+{
+    Request::Simulation &simulation = m_request.simulation;
+    simulation.touchstone = m_options.touchstone;
+    simulation.measured = m_options.measured;
+    simulation.trim = m_options.trim;
+    if (simulation.trim && !simulation.measured)
+        usageError("--trim needs --measured FILE: the cut moves the measured best match onto the "
+                   "frequency");
 }
 
 void RequestBuilder::readSweep()

@@ -28,6 +28,7 @@ std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
     case Format::Json:
         return makeJsonWriter(request, sink);
     case Format::Table:
+    case Format::S1p: // only a simulation's; the request refuses it for a calculation
         break;
     }
     return makeTableWriter(request, sink);
