@@ -51,7 +51,7 @@ standard output, notices to standard error. Exit status: 0 success, 64 usage err
 (not a number, no such channel, at or below the TE11 cut-off; for a simulation, a diameter
 outside )" + diameterRange(".")
            + R"( without --any-diameter, a geometry that does not fit, a mesh too large
-for the memory or --max-cells), 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
+for the memory or --max-cells, a bad line of --measured), 66 --measured cannot be read, 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
 output file, the kept folder or the run's folder in TMPDIR cannot be made, 74 a write failed
 (standard output, or after a simulation a file or TMPDIR, with the results written first), 75 a
 simulation stopped on its time-step limit, 129, 130 and 143 ended by SIGHUP, SIGINT or SIGTERM.

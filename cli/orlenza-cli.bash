@@ -26,7 +26,7 @@ _orlenza_cli() {
         words="frequency= diameter="
         compopt -o nospace 2>/dev/null
         ;;
-    --plot)
+    --plot | --touchstone | --measured)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
