@@ -37,7 +37,8 @@ constexpr std::string_view kSynopsis = R"(Usage:
   orlenza-cli --simulate [-f MHZ | --channel N | --band NAME] [-d D | --can CODE [--wall MM]]
               [--any-diameter] [--length MM] [--probe-length MM] [--probe-distance MM] [--wire MM]
               [--range A:B] [--quality draft|normal|fine] [--plot FILE.svg] [--keep DIR]
-              [--max-cells N] [--format table|csv|json] [--pattern-out FILE.csv]
+              [--max-cells N] [--format table|csv|json|s1p] [--pattern-out FILE.csv]
+              [--touchstone FILE.s1p] [--measured FILE [--trim]]
               [--dish D | --offset-dish WxH] [--f-over-d X | --focal MM | --depth MM]
               [--dish-curve]                        the feed, and the feed on a dish
   orlenza-cli --tune [same inputs as --simulate]     the probe length and distance of best match
@@ -53,7 +54,7 @@ standard output, notices to standard error. Exit status: 0 success, 64 usage err
 (not a number, no such channel, at or below the TE11 cut-off; for a simulation, a diameter
 outside )" + diameterRange(".")
            + R"( without --any-diameter, a geometry that does not fit, a mesh too large
-for the memory or --max-cells), 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
+for the memory or --max-cells, a bad line of --measured), 66 --measured cannot be read, 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
 output file, the kept folder or the run's folder in TMPDIR cannot be made, 74 a write failed
 (standard output, or after a simulation a file or TMPDIR, with the results written first), 75 a
 simulation stopped on its time-step limit, 129, 130 and 143 ended by SIGHUP, SIGINT or SIGTERM.
@@ -264,9 +265,9 @@ std::vector<TextOption> textOptionTable()
              {}},
             {&Options::format,
              std::string(option::kFormat),
-             "table (default), csv or json",
-             "table|csv|json",
-             {"table", "csv", "json"}},
+             "table (default), csv, json, or s1p (a simulation's S11 as Touchstone)",
+             "table|csv|json|s1p",
+             {"table", "csv", "json", "s1p"}},
             {&Options::units,
              std::string(option::kUnits),
              "Lengths of the table in mm (default) or in inches",
@@ -348,6 +349,16 @@ std::vector<TextOption> textOptionTable()
              "Write the simulated pattern as CSV, for --pattern",
              "FILE.csv",
              {}},
+            {&Options::touchstone,
+             std::string(option::kTouchstone),
+             "Write the simulation's S11 as a Touchstone 1.1 file",
+             "FILE.s1p",
+             {}},
+            {&Options::measured,
+             std::string(option::kMeasured),
+             "S11 as measured, beside the simulation's: Touchstone 1.x or an analyser's CSV",
+             "FILE",
+             {}},
     };
 }
 
@@ -423,6 +434,10 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     app.add_flag(std::string(option::kDishCurve),
                  options.dishCurve,
                  "With --format csv: the dish's efficiency against f/D, not S11");
+    CLI::Option *const trim = app.add_flag(std::string(option::kTrim),
+                                           options.trim,
+                                           "With --measured: how much to cut the probe to move "
+                                           "the measured best match onto the frequency");
 
     text(&Options::frequency)->excludes(text(&Options::channel), text(&Options::band));
     text(&Options::fOverD)->excludes(text(&Options::focal), text(&Options::depth));
@@ -445,7 +460,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                                text(&Options::units)})
         bands->excludes(other);
     simulate->excludes(tune);
-    for (CLI::Option *simulation : {simulate, tune}) {
+    trim->excludes(tune);
+    for (CLI::Option *simulation : {simulate, tune, trim}) {
         for (CLI::Option *other : {find, bands, text(&Options::sweep), text(&Options::units)})
             simulation->excludes(other);
     }

@@ -54,6 +54,9 @@ inline constexpr OptionName kPlot{"--plot"};
 inline constexpr OptionName kKeep{"--keep"};
 inline constexpr OptionName kMaxCells{"--max-cells"};
 inline constexpr OptionName kPatternOut{"--pattern-out"};
+inline constexpr OptionName kTouchstone{"--touchstone"};
+inline constexpr OptionName kMeasured{"--measured"};
+inline constexpr OptionName kTrim{"--trim"};
 inline constexpr OptionName kDish{"--dish"};
 inline constexpr OptionName kOffsetDish{"--offset-dish"};
 inline constexpr OptionName kFOverD{"--f-over-d"};
@@ -78,6 +81,9 @@ struct Options
     // The dish's, and the pattern's in place of a simulation.
     std::optional<std::string> dish, offsetDish, fOverD, focal, depth, pattern, patternOut;
     bool dishCurve = false;
+    // The measurement's and the Touchstone file's.
+    std::optional<std::string> touchstone, measured;
+    bool trim = false;
     bool anyDiameter = false;
     bool find = false;
     bool bands = false;

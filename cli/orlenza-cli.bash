@@ -8,7 +8,7 @@ _orlenza_cli_options() {
 
 # The choices an option's help shows as its value: "--format table|csv|json" gives the three.
 _orlenza_cli_choices() {
-    "$1" --help 2>/dev/null | sed -n "s/^  $2 \([a-z|]*\) .*/\1/p" | tr '|' ' '
+    "$1" --help 2>/dev/null | sed -n "s/^  $2 \([a-z0-9|]*\) .*/\1/p" | tr '|' ' '
 }
 
 _orlenza_cli() {
@@ -26,7 +26,7 @@ _orlenza_cli() {
         words="frequency= diameter="
         compopt -o nospace 2>/dev/null
         ;;
-    --plot | --pattern | --pattern-out)
+    --plot | --pattern | --pattern-out | --touchstone | --measured)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;

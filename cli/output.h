@@ -81,6 +81,7 @@ auto makeForFormat(const Request &request, Sink &sink, Make table, Make csv, Mak
     case Format::Json:
         return json(request, sink);
     case Format::Table:
+    case Format::S1p: // only a simulation's, which chooses its writer itself
         break;
     }
     return table(request, sink);

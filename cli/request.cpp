@@ -147,6 +147,7 @@ private:
     void readPattern();
     void readRange(Request::Simulation &simulation) const;
     std::int64_t maxCells(const std::string &text) const;
+    void readMeasurement();
     double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
     TypedLength typedLength(std::string_view option, std::string_view text) const;
     double length(std::string_view option, std::string_view text) const;
@@ -200,7 +201,11 @@ void RequestBuilder::readFormat()
     const std::string format = m_options.format.value_or("table");
     m_request.format = format == "csv"    ? Format::Csv
                        : format == "json" ? Format::Json
+                       : format == "s1p"  ? Format::S1p
                                           : Format::Table;
+    if (m_request.format == Format::S1p && !m_options.simulate && !m_options.tune && !m_options.trim)
+        usageError("--format s1p goes with --simulate, --tune or --trim: a Touchstone file holds "
+                   "a simulation's S11");
     // The machine formats always take '.', whatever the locale.
     m_request.separator = m_request.format == Format::Table ? m_numbers.regionalSeparator() : ".";
     if (!m_options.units)
@@ -304,7 +309,7 @@ double RequestBuilder::wall() const
 void RequestBuilder::readDiameter()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
-    const bool simulating = m_options.simulate || m_options.tune;
+    const bool simulating = m_options.simulate || m_options.tune || m_options.trim;
     if (m_options.wall && !m_options.can && !simulating)
         usageError(option::kWall + " goes with " + option::kCan + ": the diameter of "
                    + option::kDiameter + " is the inside one");
@@ -375,8 +380,10 @@ void RequestBuilder::readSimulation()
             {option::kKeep, m_options.keep},
             {option::kMaxCells, m_options.maxCells},
             {option::kPatternOut, m_options.patternOut},
+            {option::kTouchstone, m_options.touchstone},
+            {option::kMeasured, m_options.measured},
     };
-    if (!m_options.simulate && !m_options.tune) {
+    if (!m_options.simulate && !m_options.tune && !m_options.trim) {
         for (const auto &[option, text] : own) {
             if (text)
                 usageError(std::string(option) + " goes with " + option::kSimulate + " or "
@@ -384,8 +391,9 @@ void RequestBuilder::readSimulation()
         }
         return;
     }
-    m_request.task = m_options.simulate ? Task::Simulate : Task::Tune;
+    m_request.task = m_options.tune ? Task::Tune : Task::Simulate;
     Request::Simulation &simulation = m_request.simulation;
+    readMeasurement();
     if (m_options.length)
         simulation.length = positiveLength(option::kLength, m_options.length);
     if (m_options.probeLength)
@@ -536,6 +544,18 @@ void RequestBuilder::readDish()
         dataError(message);
     }
     m_request.dish = read;
+}
+
+// A measurement is read before the run, by the simulator; here only what goes with what.
+void RequestBuilder::readMeasurement()
+{
+    Request::Simulation &simulation = m_request.simulation;
+    simulation.touchstone = m_options.touchstone;
+    simulation.measured = m_options.measured;
+    simulation.trim = m_options.trim;
+    if (simulation.trim && !simulation.measured)
+        usageError("--trim needs --measured FILE: the cut moves the measured best match onto the "
+                   "frequency");
 }
 
 void RequestBuilder::readSweep()

@@ -19,8 +19,8 @@
 namespace cli {
 
 enum class Task { Calculate, Find, ListBands, Simulate, Tune, Pattern };
-enum class Format { Table, Csv, Json };
-enum class Units { Millimetres, Inches }; // of the table's lengths
+enum class Format { Table, Csv, Json, S1p }; // s1p: a simulation's S11 as Touchstone
+enum class Units { Millimetres, Inches };    // of the table's lengths
 struct Request
 {
     Task task = Task::Calculate;
@@ -62,6 +62,10 @@ struct Request
         sim::Quality quality = sim::Quality::Normal;
         std::optional<std::string> plot, keep;
         std::optional<std::int64_t> maxCells; // in place of the free memory's limit
+        // A Touchstone file of the simulation's S11; the measurement's file, and whether to work
+        // out the probe's cut from it.
+        std::optional<std::string> touchstone, measured;
+        bool trim = false;
     } simulation;
 
     // A dish as the command line gives it: --dish D or --offset-dish WxH, with one of

@@ -14,6 +14,8 @@
 #include "analysis.h"
 #include "number_text.h"
 #include "sim.h"
+#include "touchstone.h"
+#include "trim.h"
 #include "tune.h"
 
 #include <algorithm>
@@ -347,7 +349,9 @@ public:
 
     int run()
     {
-        const Subject subject = textbook();
+        Subject subject = textbook();
+        // A measurement that cannot be read costs no run.
+        subject.measured = measured();
         sim::Setup setup = setupFor(subject.geometry);
         const sim::Estimate estimate = sizedUp(setup);
         // Every output is opened, or made, before the engine starts.
@@ -359,6 +363,10 @@ public:
         if (m_request.patternOut)
             patternOut.emplace(option::kPatternOut, *m_request.patternOut);
         std::optional<std::string> patternOutText;
+        std::optional<OutputFile> touchstone;
+        if (given.touchstone)
+            touchstone.emplace(option::kTouchstone, *given.touchstone);
+        std::optional<TouchstoneText> touchstoneText;
         std::optional<KeptFolder> kept;
         if (given.keep) {
             kept.emplace(*given.keep);
@@ -384,15 +392,20 @@ public:
             const StopSignals signals(given.keep);
             translatingEngineFailures(signals, [&] {
                 if (m_request.task == Task::Simulate) {
-                    m_progress.simulations(1, 1, 1);
-                    const sim::Result result = sim::simulate(setup);
+                    const sim::Result result = given.trim ? trimmed(subject,
+                                                                    setup,
+                                                                    runWarnings,
+                                                                    converged)
+                                                          : single(setup);
                     m_progress.clear();
                     signals.check();
-                    converged = result.converged;
+                    converged = converged && result.converged;
                     const Subject withFeed = onDish(subject, result);
                     makeSimulationWriter(m_request, sink)->simulation(withFeed, result);
                     if (plot)
                         plotText = plotOf(m_request, withFeed, result);
+                    if (touchstone)
+                        touchstoneText = touchstoneOf(m_request, withFeed, result);
                     if (patternOut && withFeed.feed)
                         patternOutText = patternText(withFeed.feed->pattern);
                     runWarnings(result);
@@ -413,6 +426,8 @@ public:
                     makeSimulationWriter(m_request, sink)->tuning(subject, tuned, result);
                     if (plot)
                         plotText = plotOf(m_request, tuned, result.bestResult);
+                    if (touchstone)
+                        touchstoneText = touchstoneOf(m_request, tuned, result.bestResult);
                     runWarnings(result.textbookResult);
                     runWarnings(result.bestResult);
                 }
@@ -421,7 +436,14 @@ public:
         if (patternOut && patternOutText)
             if (const auto failed = patternOut->write(*patternOutText))
                 keepFailure = keepFailure ? *keepFailure + "; " + *failed : *failed;
-        return finish(sink, plot, plotText, keepFailure, warnings, converged);
+        return finish(sink,
+                      plot,
+                      plotText,
+                      touchstone,
+                      touchstoneText,
+                      keepFailure,
+                      warnings,
+                      converged);
     }
 
     // A pattern's file on the dish, without a simulation.
@@ -476,10 +498,85 @@ private:
         tellDuration(estimate);
     }
 
+    // The measurement of --measured, read and checked; its notices told.
+    std::optional<Measured> measured() const
+    {
+        const std::optional<std::string> &file = m_request.simulation.measured;
+        if (!file)
+            return std::nullopt;
+        Measured measured{*file, readMeasurement(*file), std::nullopt};
+        for (const std::string &notice : measured.measurement.notices)
+            writeMessage(m_err, "notice: --measured " + *file + ": " + notice);
+        return measured;
+    }
+
+    sim::Result single(const sim::Setup &setup)
+    {
+        m_progress.simulations(1, 1, 1);
+        return sim::simulate(setup);
+    }
+
+    // The given probe and one nearby, side by side, and the cut from their best matches; the
+    // result is the given probe's. A measurement that alone refuses a cut, a dip too shallow or
+    // at the end of its sweep, needs only the given probe's run, for the comparison.
+    template<class Warnings>
+    sim::Result trimmed(Subject &subject,
+                        const sim::Setup &setup,
+                        const Warnings &runWarnings,
+                        bool &converged)
+    {
+        Measured &measured = *subject.measured;
+        TrimAnswer answer;
+        sim::TrimInput &input = answer.input;
+        input.frequency = subject.frequency;
+        input.probeLength = subject.geometry.probeLength;
+        input.measured = sim::dipOf(measured.measurement.s11);
+        const auto lengths = sim::trimProbeLengths(input.frequency,
+                                                   input.probeLength,
+                                                   input.measured.match);
+        const auto at = [&](double probeLength) {
+            sim::Setup other = setup;
+            other.geometry.probeLength = probeLength;
+            other.keepFolder.reset();
+            return other;
+        };
+        sim::Result result;
+        if (input.measured.atEnd || input.measured.match.s11Db > sim::kMatchedDb) {
+            result = single(setup);
+            input.simulated = sim::dipOf(result.s11);
+            input.otherProbeLength = lengths[0];
+            input.other = input.simulated;
+        } else {
+            m_progress.simulations(1, 2, 3);
+            std::vector<sim::Result> runs = sim::simulateSideBySide({setup, at(lengths[0])});
+            result = std::move(runs[0]);
+            input.simulated = sim::dipOf(result.s11);
+            input.otherProbeLength = lengths[0];
+            input.other = sim::dipOf(runs[1].s11);
+            converged = converged && runs[1].converged;
+            runWarnings(runs[1]);
+            // TM01's cut-off may close the range just beyond the nearby probe's best match: the
+            // other side, then.
+            if (input.other.atEnd && sim::geometryProblems(at(lengths[1]).geometry).empty()) {
+                m_progress.simulations(3, 3, 3);
+                const sim::Result other = sim::simulate(at(lengths[1]));
+                input.otherProbeLength = lengths[1];
+                input.other = sim::dipOf(other.s11);
+                converged = converged && other.converged;
+                runWarnings(other);
+            }
+        }
+        answer.trim = sim::trim(input);
+        measured.trim = answer;
+        return result;
+    }
+
     // The results first, then every file: one that cannot be written loses no other.
     int finish(Sink &sink,
                std::optional<OutputFile> &plot,
                const std::optional<PlotText> &plotText,
+               std::optional<OutputFile> &touchstone,
+               const std::optional<TouchstoneText> &touchstoneText,
                const std::optional<std::string> &keepFailure,
                const std::vector<std::string> &warnings,
                bool converged)
@@ -497,6 +594,15 @@ private:
                 failures.push_back(*plotText->failure);
                 code = code != 0 ? code : kDataError;
             } else if (const auto failed = plot->write(plotText->svg)) {
+                failures.push_back(*failed);
+                code = kIoError;
+            }
+        }
+        if (touchstone && touchstoneText) {
+            if (touchstoneText->failure) {
+                failures.push_back("--touchstone: " + *touchstoneText->failure);
+                code = code != 0 ? code : kDataError;
+            } else if (const auto failed = touchstone->write(touchstoneText->text)) {
                 failures.push_back(*failed);
                 code = kIoError;
             }

@@ -1,6 +1,7 @@
 #include "simulation_writers.h"
 
 #include "dish_writers.h"
+#include "failure.h"
 #include "plot.h"
 #include "row.h"
 
@@ -140,6 +141,81 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     return json;
 }
 
+Json measuredObject(const Measured &measured, double frequency, const sim::Result &simulated)
+{
+    const MeasuredFigures figures = measuredFigures(measured.measurement, frequency, simulated);
+    Json at = figures.atFrequency ? s11Point(*figures.atFrequency) : Json(nullptr);
+    if (figures.atFrequency)
+        at["frequency_mhz"] = frequency;
+    return {{"file", measured.file},
+            {"form", measured.measurement.form},
+            {"points", measured.measurement.s11.size()},
+            {"best_match",
+             {{"frequency_mhz", figures.best.frequency},
+              {"s11_db", figures.best.s11Db},
+              {"at_range_end", figures.best.atRangeEnd},
+              {"bandwidth_10db_mhz", bandObject(figures.bestBandwidth)}}},
+            {"bandwidth_10db_mhz", bandObject(figures.bandwidth)},
+            {"s11_at_frequency", at},
+            {"shift_mhz", figures.shift},
+            {"shift_percent", figures.shiftPercent}};
+}
+
+constexpr std::string_view verdictName(sim::TrimVerdict verdict)
+{
+    switch (verdict) {
+    case sim::TrimVerdict::Cut:
+        return "cut";
+    case sim::TrimVerdict::OnFrequency:
+        return "on_frequency";
+    case sim::TrimVerdict::Lengthen:
+        return "lengthen";
+    case sim::TrimVerdict::Shallow:
+        return "shallow";
+    case sim::TrimVerdict::MeasuredAtEnd:
+        return "measured_at_end";
+    case sim::TrimVerdict::SimulatedAtEnd:
+        return "simulated_at_end";
+    case sim::TrimVerdict::NoTrend:
+        break;
+    }
+    return "no_trend";
+}
+
+// Whether the simulations took part: the measurement alone refuses a shallow dip or one at its
+// sweep's end.
+bool simulatedTrim(const sim::Trim &trim)
+{
+    return trim.verdict != sim::TrimVerdict::Shallow
+           && trim.verdict != sim::TrimVerdict::MeasuredAtEnd;
+}
+
+Json trimObject(const TrimAnswer &answer)
+{
+    const sim::Trim &trim = answer.trim;
+    const sim::TrimInput &input = answer.input;
+    const bool proposed = trim.verdict == sim::TrimVerdict::Cut
+                          || trim.verdict == sim::TrimVerdict::Lengthen;
+    const auto ifProposed = [&](double value) { return proposed ? Json(value) : Json(nullptr); };
+    const bool simulated = simulatedTrim(trim);
+    const auto ifSimulated = [&](double value) { return simulated ? Json(value) : Json(nullptr); };
+    return {{"verdict", verdictName(trim.verdict)},
+            {"advice", trimAdvice(answer, ".")},
+            {"probe_length_mm", input.probeLength},
+            {"cut_mm", trim.verdict == sim::TrimVerdict::Cut ? Json(trim.cut) : Json(nullptr)},
+            {"lengthening_mm",
+             trim.verdict == sim::TrimVerdict::Lengthen ? Json(trim.lengthening) : Json(nullptr)},
+            {"new_probe_length_mm", ifProposed(trim.newProbeLength)},
+            {"expected_frequency_mhz", ifProposed(trim.expectedFrequency)},
+            {"limited", trim.limited},
+            {"measure_again", trim.measureAgain},
+            {"rate_mhz_per_mm", ifSimulated(trim.rate)},
+            {"change_mm", ifSimulated(trim.change)},
+            {"simulated_best_match_mhz", ifSimulated(input.simulated.match.frequency)},
+            {"other_probe_length_mm", ifSimulated(input.otherProbeLength)},
+            {"other_best_match_mhz", ifSimulated(input.other.match.frequency)}};
+}
+
 void appendCsvRow(std::string &text, std::string_view design, const sim::S11Point &point)
 {
     if (!design.empty())
@@ -269,6 +345,73 @@ public:
                                 : std::string("-"));
     }
 
+    // The measured figures beside the simulated ones, then the trim where asked for.
+    void measured(const Measured &measured, double frequency, const sim::Result &result)
+    {
+        const MeasuredFigures figures = measuredFigures(measured.measurement, frequency, result);
+        const sim::Figures simulated = sim::figuresOf(result);
+        const auto both = [this](std::string_view label,
+                                 const std::string &a,
+                                 const std::string &b) {
+            constexpr std::size_t kColumn = 26;
+            line(label, a + std::string(a.size() < kColumn ? kColumn - a.size() : 1, ' ') + b);
+        };
+        const auto match = [this](const sim::Match &best) {
+            return number(best.s11Db, 1) + " dB at " + number(best.frequency, 0) + " MHz"
+                   + (best.atRangeEnd ? " (end)" : "");
+        };
+        const auto band = [this](const std::optional<sim::Bandwidth> &band) {
+            if (!band)
+                return std::string("none");
+            return std::string(band->lowerOpen ? "below " : "") + number(band->lower, 0) + " to "
+                   + (band->upperOpen ? "above " : "") + number(band->upper, 0) + " MHz";
+        };
+        const auto at = [this](const std::optional<sim::S11Point> &point) {
+            if (!point)
+                return std::string("-, outside");
+            return number(sim::s11Db(point->s11), 1) + " dB, VSWR "
+                   + number(sim::vswr(point->s11), 2);
+        };
+        m_text.push_back('\n');
+        line("measured", measured.file + ": " + measured.measurement.form);
+        both("", "simulated", "measured");
+        both("best match", match(simulated.best), match(figures.best));
+        both("-10 dB band", band(simulated.bestBandwidth), band(figures.bestBandwidth));
+        std::optional<sim::S11Point> simulatedAt;
+        if (withinRange(result, frequency))
+            simulatedAt = sim::s11At(result.s11, frequency);
+        both("S11 at " + megahertz(frequency), at(simulatedAt), at(figures.atFrequency));
+        line("shift",
+             number(figures.shift, 0) + " MHz (" + number(figures.shiftPercent, 1)
+                     + " %): the measured best match lies "
+                     + (figures.shift < 0.0 ? "below" : "above") + " the simulated one");
+        if (figures.best.atRangeEnd)
+            line("",
+                 "the measured best match lies at the end of the measurement: it may lie "
+                 "beyond it");
+        if (measured.trim)
+            trim(*measured.trim);
+    }
+
+    void trim(const TrimAnswer &answer)
+    {
+        const sim::Trim &trim = answer.trim;
+        const sim::TrimInput &input = answer.input;
+        m_text.push_back('\n');
+        line("trim", trimAdvice(answer, m_separator));
+        if (trim.verdict == sim::TrimVerdict::Cut || trim.verdict == sim::TrimVerdict::Lengthen) {
+            line("new probe length", number(trim.newProbeLength, 1) + " mm");
+            line("expected match", "at " + number(trim.expectedFrequency, 0) + " MHz");
+        }
+        if (simulatedTrim(trim))
+            line("from",
+                 number(trim.rate, 1) + " MHz per mm of probe: simulated best match at "
+                         + number(input.simulated.match.frequency, 0) + " MHz with "
+                         + number(input.probeLength, 1) + " mm, at "
+                         + number(input.other.match.frequency, 0) + " MHz with "
+                         + number(input.otherProbeLength, 1) + " mm");
+    }
+
 private:
     std::string &m_text;
     std::string_view m_separator;
@@ -290,6 +433,8 @@ public:
         summary.run(result, m_request.simulation.quality);
         m_sink.text().push_back('\n');
         summary.match(subject, result);
+        if (subject.measured)
+            summary.measured(*subject.measured, subject.frequency, result);
         if (subject.feed)
             appendDishTable(m_sink.text(), *subject.feed, m_request.separator);
     }
@@ -329,6 +474,8 @@ public:
         summary.geometry(result.best);
         summary.run(result.bestResult, m_request.simulation.quality);
         summary.match(tuned, result.bestResult);
+        if (tuned.measured)
+            summary.measured(*tuned.measured, tuned.frequency, result.bestResult);
     }
 
 private:
@@ -344,6 +491,8 @@ public:
         , m_sink(sink)
     { }
 
+    // The dish's curve where asked for; with a measurement, a first column tells the curves
+    // apart.
     void simulation(const Subject &subject, const sim::Result &result) override
     {
         std::string &text = m_sink.text();
@@ -351,12 +500,16 @@ public:
             appendDishCurveCsv(text, *subject.feed->report);
             return;
         }
+        const bool measured = subject.measured.has_value();
+        if (measured)
+            text.append("curve,");
         text.append(kCsvHeader);
         for (const sim::S11Point &point : result.s11)
-            appendCsvRow(text, {}, point);
+            appendCsvRow(text, measured ? "simulated" : "", point);
+        appendMeasured(subject);
     }
 
-    void tuning(const Subject &, const Subject &, const sim::TuneResult &result) override
+    void tuning(const Subject &, const Subject &tuned, const sim::TuneResult &result) override
     {
         std::string &text = m_sink.text();
         text.append("design,").append(kCsvHeader);
@@ -364,6 +517,7 @@ public:
             appendCsvRow(text, "textbook", point);
         for (const sim::S11Point &point : result.bestResult.s11)
             appendCsvRow(text, "tuned", point);
+        appendMeasured(tuned);
     }
 
     void pattern(const Subject &subject) override
@@ -374,6 +528,14 @@ public:
     }
 
 private:
+    void appendMeasured(const Subject &subject)
+    {
+        if (!subject.measured)
+            return;
+        for (const sim::S11Point &point : subject.measured->measurement.s11)
+            appendCsvRow(m_sink.text(), "measured", point);
+    }
+
     bool m_curve;
     Sink &m_sink;
 };
@@ -389,7 +551,9 @@ public:
 
     void simulation(const Subject &subject, const sim::Result &result) override
     {
-        m_sink.text() = dump(resultObject(subject, result, m_quality));
+        Json json = resultObject(subject, result, m_quality);
+        addMeasured(json, subject, result);
+        m_sink.text() = dump(json);
     }
 
     void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
@@ -402,6 +566,7 @@ public:
         json["tuned"]["worst_s11_db"] = result.bestS11Db;
         json["simulations"] = result.simulations;
         json["quality"] = sim::qualityName(m_quality);
+        addMeasured(json, tuned, result.bestResult);
         m_sink.text() = dump(json);
     }
 
@@ -415,8 +580,52 @@ public:
     }
 
 private:
+    static void addMeasured(Json &json, const Subject &subject, const sim::Result &result)
+    {
+        if (!subject.measured)
+            return;
+        json["measured"] = measuredObject(*subject.measured, subject.frequency, result);
+        if (subject.measured->trim)
+            json["trim"] = trimObject(*subject.measured->trim);
+    }
+
     const std::optional<std::string> &m_pattern;
     sim::Quality m_quality;
+    Sink &m_sink;
+};
+
+// The simulation's S11 alone, as the file RF tools read; of the tuned feed for a tuning.
+class TouchstoneWriter : public SimulationWriter
+{
+public:
+    TouchstoneWriter(const Request &request, Sink &sink)
+        : m_request(request)
+        , m_sink(sink)
+    { }
+
+    void simulation(const Subject &subject, const sim::Result &result) override
+    {
+        write(subject, result);
+    }
+
+    void tuning(const Subject &, const Subject &tuned, const sim::TuneResult &result) override
+    {
+        write(tuned, result.bestResult);
+    }
+
+    // The request refuses s1p but for a simulation: a pattern has no S11.
+    void pattern(const Subject &) override { }
+
+private:
+    void write(const Subject &subject, const sim::Result &result)
+    {
+        TouchstoneText text = touchstoneOf(m_request, subject, result);
+        if (text.failure)
+            throw Failure{kSoftwareError, *text.failure};
+        m_sink.text() = std::move(text.text);
+    }
+
+    const Request &m_request;
     Sink &m_sink;
 };
 
@@ -424,11 +633,17 @@ private:
 
 std::unique_ptr<SimulationWriter> makeSimulationWriter(const Request &request, Sink &sink)
 {
-    return makeForFormat(request,
-                         sink,
-                         makeSimulationTableWriter,
-                         makeSimulationCsvWriter,
-                         makeSimulationJsonWriter);
+    switch (request.format) {
+    case Format::Csv:
+        return makeSimulationCsvWriter(request, sink);
+    case Format::Json:
+        return makeSimulationJsonWriter(request, sink);
+    case Format::S1p:
+        return makeSimulationTouchstoneWriter(request, sink);
+    case Format::Table:
+        break;
+    }
+    return makeSimulationTableWriter(request, sink);
 }
 
 std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const Request &request, Sink &sink)
@@ -446,6 +661,92 @@ std::unique_ptr<SimulationWriter> makeSimulationJsonWriter(const Request &reques
     return std::make_unique<JsonWriter>(request, sink);
 }
 
+std::unique_ptr<SimulationWriter> makeSimulationTouchstoneWriter(const Request &request, Sink &sink)
+{
+    return std::make_unique<TouchstoneWriter>(request, sink);
+}
+
+TouchstoneText touchstoneOf(const Request &request,
+                            const Subject &subject,
+                            const sim::Result &result)
+{
+    const TouchstoneSource source{ORLENZA_VERSION,
+                                  subject.frequency,
+                                  subject.geometry,
+                                  request.simulation.quality};
+    // The frequencies to the hertz, as CSV and JSON give them.
+    std::vector<sim::S11Point> s11 = result.s11;
+    for (sim::S11Point &point : s11)
+        point.frequency = hertzRounded(point.frequency);
+    TouchstoneText text;
+    try {
+        appendTouchstone(text.text, s11, source);
+    } catch (const std::invalid_argument &error) {
+        text.failure = "the Touchstone file cannot be written: " + std::string(error.what());
+    }
+    return text;
+}
+
+MeasuredFigures measuredFigures(const Measurement &measured,
+                                double frequency,
+                                const sim::Result &simulated)
+{
+    MeasuredFigures figures;
+    const std::vector<sim::S11Point> &s11 = measured.s11;
+    figures.best = sim::bestMatch(s11);
+    figures.bandwidth = sim::bandwidth10DbAt(s11, frequency);
+    figures.bestBandwidth = sim::bandwidth10Db(s11);
+    if (!s11.empty() && frequency >= s11.front().frequency && frequency <= s11.back().frequency)
+        figures.atFrequency = sim::s11At(s11, frequency);
+    const double simulatedBest = sim::bestMatch(simulated.s11).frequency;
+    figures.shift = figures.best.frequency - simulatedBest;
+    figures.shiftPercent = 100.0 * figures.shift / simulatedBest;
+    return figures;
+}
+
+std::string trimAdvice(const TrimAnswer &answer, std::string_view separator)
+{
+    const sim::Trim &trim = answer.trim;
+    const sim::TrimInput &input = answer.input;
+    const auto mm = [&](double value) { return decimals(value, 1, separator) + " mm"; };
+    const auto mhz = [&](double value) { return decimals(value, 0, separator) + " MHz"; };
+    switch (trim.verdict) {
+    case sim::TrimVerdict::Cut:
+        return "cut " + mm(trim.cut) + " off the probe, " + mm(input.probeLength) + " to "
+               + mm(trim.newProbeLength)
+               + (trim.limited ? "; the change asks for " + mm(-trim.change)
+                                         + ", but no cut takes more than a quarter of the probe "
+                                           "at once"
+                               : "")
+               + (trim.measureAgain ? "; measure again after this cut, and cut the rest in steps"
+                                    : "");
+    case sim::TrimVerdict::OnFrequency:
+        return "no cut: the measured best match at " + mhz(input.measured.match.frequency)
+               + " lies on the frequency to within 0.1 mm of probe";
+    case sim::TrimVerdict::Lengthen:
+        return "no cut: the measured best match at " + mhz(input.measured.match.frequency)
+               + " lies above the frequency " + mhz(input.frequency)
+               + ", and a wire cannot grow; it would take " + mm(trim.lengthening)
+               + " more, so replace the probe with a longer one";
+    case sim::TrimVerdict::Shallow:
+        return "no cut: the measured best match is only "
+               + decimals(input.measured.match.s11Db, 1, separator)
+               + " dB, shallower than -10 dB; the probe's distance from the closed end or the "
+                 "connector is the problem, not its length";
+    case sim::TrimVerdict::MeasuredAtEnd:
+        return "no cut: the measured best match at " + mhz(input.measured.match.frequency)
+               + " lies at the end of the measurement, and may lie beyond it; measure over a "
+                 "wider range";
+    case sim::TrimVerdict::SimulatedAtEnd:
+        return "no cut: a simulated best match lies at the end of its range, so how it moves "
+               "with the probe is unknown; give a wider --range";
+    case sim::TrimVerdict::NoTrend:
+        break;
+    }
+    return "no cut: the simulations do not show the best match falling as the probe grows, so "
+           "the model gives no rate to cut by";
+}
+
 PlotText plotOf(const Request &request, const Subject &subject, const sim::Result &result)
 {
     PlotData data;
@@ -461,6 +762,10 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
     data.bandLower = request.lower;
     data.bandUpper = request.upper;
     data.bestMatchAtRangeEnd = sim::bestMatch(result.s11).atRangeEnd;
+    data.s11 = result.s11;
+    data.markedFrequency = subject.frequency;
+    if (subject.measured)
+        data.measured = subject.measured->measurement.s11;
     data.patternFrequency = result.patternFrequency;
     data.angle = result.ePlane.angle;
     data.ePlaneDbi = result.ePlane.directivity;

@@ -5,8 +5,11 @@
 #include "dish_report.h"
 #include "output.h"
 #include "request.h"
+#include "touchstone.h"
 
+#include "analysis.h"
 #include "sim.h"
+#include "trim.h"
 #include "tune.h"
 
 #include <memory>
@@ -18,7 +21,22 @@
 
 namespace cli {
 
-// What the answer is about: the frequency, the band's edges, the geometry.
+// The trim worked out: what it took from the simulations and the measurement, and its answer.
+struct TrimAnswer
+{
+    sim::TrimInput input;
+    sim::Trim trim;
+};
+
+// The built feed's S11 as measured, from the file named, and the trim where one was asked for.
+struct Measured
+{
+    std::string file;
+    Measurement measurement;
+    std::optional<TrimAnswer> trim;
+};
+
+// What the answer is about: the frequency, the band's edges, the geometry, the measurement.
 struct Subject
 {
     double frequency = 0.0;
@@ -27,7 +45,27 @@ struct Subject
     std::vector<std::string> notices;
     // The feed's pattern on the dish, for a simulation with its far field or a pattern's file.
     std::optional<FeedOnDish> feed;
+    std::optional<Measured> measured;
 };
+
+// The measured figures beside a simulation's: the best match, the -10 dB bands, S11 at the
+// frequency where the measurement reaches it, and how far the measured best match lies from the
+// simulated one (MHz, and % of the simulated).
+struct MeasuredFigures
+{
+    sim::Match best;
+    std::optional<sim::Bandwidth> bandwidth;     // the one that holds the frequency
+    std::optional<sim::Bandwidth> bestBandwidth; // the measured dip's own
+    std::optional<sim::S11Point> atFrequency;
+    double shift = 0.0; // MHz, positive where the measured best match lies higher
+    double shiftPercent = 0.0;
+};
+MeasuredFigures measuredFigures(const Measurement &measured,
+                                double frequency,
+                                const sim::Result &simulated);
+
+// The trim's answer in words: "cut 2.0 mm: ...", or why there is no cut.
+std::string trimAdvice(const TrimAnswer &answer, std::string_view separator);
 
 class SimulationWriter
 {
@@ -48,6 +86,7 @@ std::unique_ptr<SimulationWriter> makeSimulationWriter(const Request &request, S
 std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const Request &request, Sink &sink);
 std::unique_ptr<SimulationWriter> makeSimulationCsvWriter(const Request &request, Sink &sink);
 std::unique_ptr<SimulationWriter> makeSimulationJsonWriter(const Request &request, Sink &sink);
+std::unique_ptr<SimulationWriter> makeSimulationTouchstoneWriter(const Request &request, Sink &sink);
 
 // The plot's SVG, or why there is none.
 struct PlotText
@@ -57,6 +96,16 @@ struct PlotText
 };
 
 PlotText plotOf(const Request &request, const Subject &subject, const sim::Result &result);
+
+// The result's S11 as a Touchstone file (--format s1p and --touchstone), or why there is none.
+struct TouchstoneText
+{
+    std::string text;
+    std::optional<std::string> failure;
+};
+TouchstoneText touchstoneOf(const Request &request,
+                            const Subject &subject,
+                            const sim::Result &result);
 
 // A number of the table, in its separator; "-" where it is not finite.
 std::string decimals(double value, int count, std::string_view separator);

@@ -80,4 +80,8 @@ struct Trim
 // positive, or both simulations have the same probe length.
 Trim trim(const TrimInput &input);
 
+// The setups' simulations at once, each on its share of the processors, their progress told
+// with the run's number; the first failure of any is thrown once all have ended.
+std::vector<Result> simulateSideBySide(const std::vector<Setup> &setups);
+
 } // namespace sim

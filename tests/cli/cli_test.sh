@@ -259,7 +259,7 @@ check "--find without a band or a frequency" \
     fails_with 64 "--find" "needs what the can is for: --band NAME, --frequency MHZ or --channel N"
 check "--find with a diameter" fails_with 64 "--find --band 13cm -d 100" "excludes"
 check "--bands with constants" fails_with 64 "--bands --constants exact" "excludes"
-check "an unknown format" fails_with 64 "-f 2450 -d 100 --format xml" "'xml' is not table, csv or json"
+check "an unknown format" fails_with 64 "-f 2450 -d 100 --format xml" "'xml' is not table, csv, json or s1p"
 check "unknown constants" fails_with 64 "-f 2450 -d 100 --constants round" "'round' is not classic or exact"
 check "usage errors point to --help" fails_with 64 "-d 100" "orlenza-cli --help"
 run -f 2450 -d 100
@@ -644,7 +644,7 @@ offers() {
         { echo "offered: $(complete_words "$@" | tr '\n' ' ')"; return 1; }
 }
 check "completion of options" offers "--band --bands " --ban
-check "completion of --format" offers "csv json table " --format ''
+check "completion of --format" offers "csv json s1p table " --format ''
 check "completion of --constants" offers "classic exact " -f 2450 --constants ''
 check "completion of --quality" offers "draft fine normal " --simulate --quality ''
 check "completion of band names" offers "wifi-2.4 wifi-5 wifi-5.2 wifi-5.3 wifi-5.6 wifi-5.8 " --band wifi
