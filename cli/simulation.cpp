@@ -411,8 +411,7 @@ public:
                     runWarnings(result);
                 } else {
                     sim::TuneSetup tuning{setup,
-                                          m_request.lower,
-                                          m_request.upper,
+                                          {m_request.lower, m_request.upper},
                                           sim::kTuneSimulations,
                                           [this](int first, int last, int atMost) {
                                               m_progress.simulations(first, last, atMost);
