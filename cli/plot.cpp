@@ -400,7 +400,9 @@ void drawS11(const PlotData &data, const Box &box)
     legend.push_back({number(kMatchLimitDb) + " dB", limitLine, false, 2, 1.0});
     legend.push_back(wideBand ? LegendEntry{"band", bandFill, true}
                               : LegendEntry{number(data.bandLower) + " MHz", bandLine});
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, legend.size() > 3 ? 2 : 1);
+    // Two rows beside the Smith chart: in one, the legend runs under the chart's.
+    const bool twoRows = legend.size() > 3 || !data.s11.empty();
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, twoRows ? 2 : 1, 0.2);
 }
 
 // S11 on the chart, where the frequency lies within the curve; linear between its points.
@@ -517,7 +519,7 @@ void drawSmith(const PlotData &data, const Box &box)
     legend.push_back({"VSWR " + number(kVswrCircle), limitLine, false, 2, 1.0});
     if (data.markedFrequency > 0.0)
         legend.push_back({number(data.markedFrequency) + " MHz", ink, false, 1, 1.0, "●"});
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 2);
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, 2, 0.2);
 }
 
 // One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
@@ -601,7 +603,7 @@ void drawPattern(const PlotData &data, const Box &box)
             {"E-plane", ePlaneLine},
             {"H-plane", hPlaneLine, false, 2},
     }};
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.2, 1);
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, 1, 0.2);
 }
 
 // The efficiency on a dish against f/D, with two of its factors, and the dish given marked.

@@ -515,6 +515,11 @@ private:
         return sim::simulate(setup);
     }
 
+    // The trim's runs: the given probe, one nearby, perhaps one on its other side, and one where
+    // the cut ends, when that lies further than this (mm) from the nearby one.
+    static constexpr int kMostTrimRuns = 4;
+    static constexpr double kRefineBeyond = 0.3;
+
     // The given probe and one nearby, side by side, and the cut from their best matches; the
     // result is the given probe's. A measurement that alone refuses a cut, a dip too shallow or
     // at the end of its sweep, needs only the given probe's run, for the comparison.
@@ -546,7 +551,7 @@ private:
             input.otherProbeLength = lengths[0];
             input.other = input.simulated;
         } else {
-            m_progress.simulations(1, 2, 3);
+            m_progress.simulations(1, 2, kMostTrimRuns);
             std::vector<sim::Result> runs = sim::simulateSideBySide({setup, at(lengths[0])});
             result = std::move(runs[0]);
             input.simulated = sim::dipOf(result.s11);
@@ -557,7 +562,8 @@ private:
             // TM01's cut-off may close the range just beyond the nearby probe's best match: the
             // other side, then.
             if (input.other.atEnd && sim::geometryProblems(at(lengths[1]).geometry).empty()) {
-                m_progress.simulations(3, 3, 3);
+                m_trimRuns = 3;
+                m_progress.simulations(3, 3, kMostTrimRuns);
                 const sim::Result other = sim::simulate(at(lengths[1]));
                 input.otherProbeLength = lengths[1];
                 input.other = sim::dipOf(other.s11);
@@ -566,8 +572,40 @@ private:
             }
         }
         answer.trim = sim::trim(input);
+        refineOverTheCut(setup, answer, runWarnings, converged);
         measured.trim = answer;
         return result;
+    }
+
+    // The best match's frequency bends with the probe's length (in a 90 mm can at 2450 MHz, 70
+    // MHz a millimetre near 28 mm, under 20 past 30 mm): where the cut ends far from the nearby
+    // probe, the rate again over the cut itself, from a run where it ends.
+    template<class Warnings>
+    void refineOverTheCut(const sim::Setup &setup,
+                          TrimAnswer &answer,
+                          const Warnings &runWarnings,
+                          bool &converged)
+    {
+        sim::TrimInput &input = answer.input;
+        const double end = std::round((input.probeLength + answer.trim.change) * 10.0) / 10.0;
+        sim::Setup there = setup;
+        there.geometry.probeLength = end;
+        there.keepFolder.reset();
+        if (answer.trim.verdict != sim::TrimVerdict::Cut
+            || !(std::abs(end - input.otherProbeLength) > kRefineBeyond) || end == input.probeLength
+            || !sim::geometryProblems(there.geometry).empty())
+            return;
+        ++m_trimRuns;
+        m_progress.simulations(m_trimRuns, m_trimRuns, kMostTrimRuns);
+        const sim::Result result = sim::simulate(there);
+        const sim::Dip dip = sim::dipOf(result.s11);
+        converged = converged && result.converged;
+        runWarnings(result);
+        if (dip.atEnd)
+            return;
+        input.otherProbeLength = end;
+        input.other = dip;
+        answer.trim = sim::trim(input);
     }
 
     // The results first, then every file: one that cannot be written loses no other.
@@ -811,6 +849,7 @@ private:
     std::FILE *m_out;
     std::FILE *m_err;
     ProgressBar m_progress;
+    int m_trimRuns = 2; // so far
 };
 
 } // namespace

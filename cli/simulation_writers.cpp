@@ -381,10 +381,13 @@ public:
         if (withinRange(result, frequency))
             simulatedAt = sim::s11At(result.s11, frequency);
         both("S11 at " + megahertz(frequency), at(simulatedAt), at(figures.atFrequency));
+        // Below half a megahertz the shift reads 0: neither side.
+        const std::string side = std::abs(figures.shift) < 0.5 ? "on"
+                                 : figures.shift < 0.0         ? "below"
+                                                               : "above";
         line("shift",
              number(figures.shift, 0) + " MHz (" + number(figures.shiftPercent, 1)
-                     + " %): the measured best match lies "
-                     + (figures.shift < 0.0 ? "below" : "above") + " the simulated one");
+                     + " %): the measured best match lies " + side + " the simulated one");
         if (figures.best.atRangeEnd)
             line("",
                  "the measured best match lies at the end of the measurement: it may lie "
@@ -433,10 +436,10 @@ public:
         summary.run(result, m_request.simulation.quality);
         m_sink.text().push_back('\n');
         summary.match(subject, result);
-        if (subject.measured)
-            summary.measured(*subject.measured, subject.frequency, result);
         if (subject.feed)
             appendDishTable(m_sink.text(), *subject.feed, m_request.separator);
+        if (subject.measured)
+            summary.measured(*subject.measured, subject.frequency, result);
     }
 
     void pattern(const Subject &subject) override

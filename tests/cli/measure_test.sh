@@ -60,7 +60,9 @@ check "--touchstone that cannot be made, exit 73 before the run" bash -c "
 # at 50.8 mm, whose own best match lies at 2424 MHz, not on the frequency; at draft a probe of
 # 28.2 mm matches best at 2454 MHz, on it (within the mesh's 0.4 %). That is the probe "as
 # designed"; the feed "as built" has one 2.0 mm longer, 30.2 mm, whose simulation is the
-# measurement. The trim, told the design, is to propose a cut of 2.0 mm, within 0.5 mm.
+# measurement. The trim, told the feed as built and its measurement, is to propose a cut of
+# 2.0 mm, within 0.5 mm: the best match moves 70 MHz a millimetre near 28 mm and under 20 past
+# 30 mm, so that the trim takes its rate over the cut itself.
 designed=28.2
 built=30.2
 "$cli" --simulate "${feed[@]}" --probe-length $built --format json --touchstone built.s1p \
@@ -91,7 +93,7 @@ EOF
 "$python" "$skrf" write points.txt skrf
 
 # --- The trim's acceptance --------------------------------------------------------------------
-"$cli" --trim "${feed[@]}" --probe-length $designed --measured skrf/db-ghz.s1p --format json \
+"$cli" --trim "${feed[@]}" --probe-length $built --measured skrf/db-ghz.s1p --format json \
     --plot trim.svg >trim.json 2>trim.err || { cat trim.err; exit 1; }
 check "--measured reads scikit-rf's DB/GHz file: the built feed's best match and band, as simulated" \
     python3 -c '
@@ -100,8 +102,9 @@ built, run = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
 measured = run["measured"]
 assert measured["form"] == "Touchstone, one-port, GHz, DB, R 50.0", measured["form"]
 assert measured["points"] == len(built["s11"])
-# scikit-rf writes dB and degrees with repr digits: the best match within a hertz and 1e-9 dB.
-for key, bound in (("frequency_mhz", 1e-6), ("s11_db", 1e-9)):
+# scikit-rf writes dB and degrees with repr digits: the best match within a hertz and 1e-6 dB (the
+# vertex through three points in dB carries the rounding of the last digits, some 1e-8 dB).
+for key, bound in (("frequency_mhz", 1e-6), ("s11_db", 1e-6)):
     assert abs(measured["best_match"][key] - built["best_match"][key]) <= bound, (key, measured)
 # S11 at 2450 MHz: the simulated one from its own points, the measured between those of the file.
 at = measured["s11_at_frequency"]
@@ -121,7 +124,7 @@ assert trim["probe_length_mm"] == float(sys.argv[2])
 assert abs(trim["new_probe_length_mm"] - (float(sys.argv[2]) - trim["cut_mm"])) < 1e-9, trim
 assert round(trim["cut_mm"] * 10) == trim["cut_mm"] * 10, trim  # to 0.1 mm
 assert abs(trim["expected_frequency_mhz"] - 2450) <= 0.1 * abs(trim["rate_mhz_per_mm"]), trim
-' trim.json $designed
+' trim.json $built
 check "the plot is valid SVG" xmllint --noout trim.svg
 check "... with the Smith chart, the measured curve and the frequency marked" python3 -c '
 import sys, xml.etree.ElementTree as tree
