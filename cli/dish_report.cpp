@@ -32,7 +32,8 @@ DishReport reportDish(const dish::FeedPattern &pattern,
 
 FeedOnDish feedOnDish(const Request &request,
                       const dish::FeedPattern &pattern,
-                      std::optional<std::complex<double>> s11)
+                      std::optional<std::complex<double>> s11,
+                      std::string_view where)
 {
     FeedOnDish feed;
     feed.pattern = dish::inDirectivity(pattern);
@@ -45,7 +46,7 @@ FeedOnDish feedOnDish(const Request &request,
                                                                          build.dish,
                                                                          options);
         if (!problems.empty()) {
-            std::string message = "the pattern does not serve this dish: ";
+            std::string message = std::string(where) + "the pattern does not serve this dish: ";
             for (std::size_t i = 0; i < problems.size(); ++i)
                 message += (i > 0 ? "; " : "") + problems[i];
             dataError(message);

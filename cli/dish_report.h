@@ -9,6 +9,7 @@
 #include <complex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -45,9 +46,11 @@ struct FeedOnDish
 };
 
 // The pattern on the request's dish, if any, with the feed's reflection at its frequency (none
-// known: no mismatch counted) and the can's outside as its shadow.
+// known: no mismatch counted) and the can's outside as its shadow. A pattern that does not serve
+// the dish is a data error, its message after where (a file's "pattern.csv:62: ").
 FeedOnDish feedOnDish(const Request &request,
                       const dish::FeedPattern &pattern,
-                      std::optional<std::complex<double>> s11);
+                      std::optional<std::complex<double>> s11,
+                      std::string_view where = {});
 
 } // namespace cli

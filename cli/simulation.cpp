@@ -454,7 +454,10 @@ public:
                           describe(*error, *m_request.pattern)};
         Subject subject;
         subject.frequency = m_request.frequency;
-        subject.feed = feedOnDish(m_request, std::get<PatternFile>(read).pattern, std::nullopt);
+        const PatternFile &file = std::get<PatternFile>(read);
+        // Where the angles end, for a pattern that does not reach the rim.
+        const std::string where = *m_request.pattern + ":" + std::to_string(file.lastLine) + ": ";
+        subject.feed = feedOnDish(m_request, file.pattern, std::nullopt, where);
         Sink sink(m_out);
         makeSimulationWriter(m_request, sink)->pattern(subject);
         sink.flush();

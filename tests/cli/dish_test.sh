@@ -104,6 +104,12 @@ done <<EOF_CASES
 64|goes with --dish|--f-over-d 0.4
 64|efficiency against f/D|--format csv
 EOF_CASES
+head -62 "$work/cos2.csv" >"$work/short.csv" # the angles up to 60 degrees
+status=0
+"$cli" --pattern "$work/short.csv" -f 2450 --dish 600 --f-over-d 0.4 >/dev/null 2>"$work/bad.err" ||
+    status=$?
+check "angles that end before the rim (64 degrees at f/D 0.4): exit 65 at the file's last line" \
+    bash -c "[ $status -eq 65 ] && grep -q 'short.csv:62: .*end at 60 degrees' '$work/bad.err'"
 printf 'angle_deg,e_db,h_db\n0,0,0\n10,-1,x\n' >"$work/bad.csv"
 status=0
 "$cli" --pattern "$work/bad.csv" -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
