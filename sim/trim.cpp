@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace sim {
 namespace {
@@ -124,40 +121,6 @@ Trim trim(const TrimInput &input)
         trim.expectedFrequency = input.measured.match.frequency + trim.rate * change;
     }
     return trim;
-}
-
-std::vector<Result> simulateSideBySide(const std::vector<Setup> &setups)
-{
-    std::vector<Result> results(setups.size());
-    if (setups.empty())
-        return results;
-    const int share = std::max(1, runProcessors(setups.front()) / static_cast<int>(setups.size()));
-    std::vector<std::exception_ptr> failures(setups.size());
-    std::mutex progress;
-    std::vector<std::thread> runs;
-    for (std::size_t i = 0; i < setups.size(); ++i) {
-        runs.emplace_back([&, i] {
-            try {
-                Setup setup = setups[i];
-                setup.maxThreads = share;
-                if (setups[i].progress)
-                    setup.progress = [&, i](Progress report) {
-                        report.run = static_cast<int>(i);
-                        const std::lock_guard<std::mutex> lock(progress);
-                        setups[i].progress(report);
-                    };
-                results[i] = simulate(setup);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        });
-    }
-    for (std::thread &run : runs)
-        run.join();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    return results;
 }
 
 } // namespace sim

@@ -9,11 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace sim {
@@ -300,9 +297,7 @@ private:
         return fresh;
     }
 
-    // The round's candidates at once, each on its share of the processors: the engine's time
-    // steps meet at a barrier, and a few runs side by side get more from the machine than one
-    // run on all of it.
+    // The round's candidates at once, side by side.
     void simulateRound(const std::vector<Geometry> &round)
     {
         const std::vector<Geometry> fresh = freshOf(round);
@@ -311,40 +306,18 @@ private:
         const int first = static_cast<int>(m_candidates.size()) + 1;
         if (m_setup.onRound)
             m_setup.onRound(first, first + static_cast<int>(fresh.size()) - 1, m_budget);
-
-        const int share = std::max(1, runProcessors(m_setup.setup) / static_cast<int>(fresh.size()));
-        std::vector<Candidate> done(fresh.size());
-        std::vector<std::exception_ptr> failures(fresh.size());
-        std::mutex progress;
-        std::vector<std::thread> runs;
+        std::vector<Setup> setups(fresh.size(), m_setup.setup);
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            setups[i].geometry = fresh[i];
+        std::vector<Result> results = simulateSideBySide(setups, m_simulate);
         for (std::size_t i = 0; i < fresh.size(); ++i) {
-            runs.emplace_back([&, i] {
-                try {
-                    Setup setup = m_setup.setup;
-                    setup.geometry = fresh[i];
-                    setup.maxThreads = share;
-                    if (m_setup.setup.progress)
-                        setup.progress = [&, i](Progress report) {
-                            report.run = static_cast<int>(i);
-                            const std::lock_guard<std::mutex> lock(progress);
-                            m_setup.setup.progress(report);
-                        };
-                    done[i].geometry = fresh[i];
-                    done[i].result = m_simulate(setup);
-                    done[i].power = worstPower(done[i].result.s11, m_setup.band);
-                    done[i].matched = bestMatch(done[i].result.s11).frequency;
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-            });
-        }
-        for (std::thread &run : runs)
-            run.join();
-        for (const std::exception_ptr &failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-        for (Candidate &candidate : done)
+            Candidate candidate;
+            candidate.geometry = fresh[i];
+            candidate.result = std::move(results[i]);
+            candidate.power = worstPower(candidate.result.s11, m_setup.band);
+            candidate.matched = bestMatch(candidate.result.s11).frequency;
             m_candidates.push_back(std::move(candidate));
+        }
     }
 
     const Candidate &best() const

@@ -5,11 +5,15 @@
 #include "tune.h"
 
 #include <functional>
+#include <vector>
 
 namespace sim {
 
 using Simulator = std::function<Result(const Setup &)>;
 
 TuneResult tuneWith(const TuneSetup &tuneSetup, const Simulator &simulate);
+
+// simulateSideBySide (trim.h) with the simulation given.
+std::vector<Result> simulateSideBySide(const std::vector<Setup> &setups, const Simulator &simulate);
 
 } // namespace sim
