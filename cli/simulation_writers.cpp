@@ -89,6 +89,34 @@ std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &
     return warnings;
 }
 
+// What ended the run, in the JSON's and the table's words.
+std::string_view endedBy(sim::Result::End end)
+{
+    switch (end) {
+    case sim::Result::End::Settled:
+        return "settled";
+    case sim::Result::End::Energy:
+        return "energy";
+    case sim::Result::End::Limit:
+        break;
+    }
+    return "time-step limit";
+}
+
+// The same in the table's words.
+std::string endPhrase(sim::Result::End end)
+{
+    switch (end) {
+    case sim::Result::End::Settled:
+        return "settled";
+    case sim::Result::End::Energy:
+        return "ended by the energy criterion";
+    case sim::Result::End::Limit:
+        break;
+    }
+    return "stopped at the time-step limit";
+}
+
 Json resultObject(const Subject &subject, const sim::Result &result, sim::Quality quality)
 {
     const sim::Figures figures = sim::figuresOf(result);
@@ -132,6 +160,12 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     json["timesteps"] = result.timesteps;
     json["energy_db"] = result.energyDb;
     json["converged"] = result.converged;
+    json["ended_by"] = endedBy(result.end);
+    // What the settling rule saw at the end, against its bounds.
+    json["settling"] = {{"s11_change", numberOrNull(result.s11Change)},
+                        {"s11_tolerance", result.s11Tolerance},
+                        {"far_field_share_lacking", numberOrNull(result.fieldShare)},
+                        {"far_field_tolerance", result.fieldTolerance}};
     json["engine_seconds"] = result.engineSeconds;
     json["quality"] = sim::qualityName(quality);
     json["threads"] = result.threads;
@@ -277,9 +311,9 @@ public:
     {
         line("simulation",
              std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
-                     + " cells, " + std::to_string(result.timesteps) + " time steps, energy "
-                     + number(result.energyDb, 1) + " dB, " + number(result.engineSeconds, 1)
-                     + " s on " + std::to_string(result.threads)
+                     + " cells, " + std::to_string(result.timesteps) + " time steps, "
+                     + endPhrase(result.end) + ", energy " + number(result.energyDb, 1) + " dB, "
+                     + number(result.engineSeconds, 1) + " s on " + std::to_string(result.threads)
                      + (result.threads == 1 ? " thread" : " threads"));
     }
 

@@ -155,6 +155,8 @@ void readS11(const RunFolder &folder, const Model &model, Watch &watch, Result &
         settled.s11 = continuedResponse(signals.voltage, signals.current, model.settling);
     result.s11Change = settled.s11Change;
     result.fieldShare = settled.fieldShare;
+    result.s11Tolerance = model.settling.s11Tolerance;
+    result.fieldTolerance = model.settling.fieldTolerance;
     result.s11 = std::move(settled.s11);
 }
 

@@ -166,6 +166,8 @@ struct Result
     bool converged = false; // not ended by the time-step limit
     double s11Change = 0.0; // at the end, and the far field's share still lacking
     double fieldShare = 0.0;
+    double s11Tolerance = 0.0; // the settling rule's bounds on them
+    double fieldTolerance = 0.0;
     std::vector<std::string> warnings;
     // Why the folder of Setup::keepFolder did not receive the run, where it did not.
     std::optional<std::string> keepFailure;
