@@ -57,7 +57,7 @@ assert (geometry["diameter_mm"], geometry["probe_length_mm"], geometry["probe_di
 assert run["quality"] == "draft" and run["converged"] is True, run["quality"]
 assert run["cells"] > 0 and run["timesteps"] > 0 and run["threads"] >= 1
 assert run["energy_db"] <= -10, run["energy_db"]  # the excitation is over
-# Ended once its answer settled: S11 and the far field within the rule's bounds.
+# Ended once its answer settled: S11 and the far field within the bounds of the rule.
 settling = run["settling"]
 assert run["ended_by"] == "settled", run["ended_by"]
 assert settling["s11_change"] <= settling["s11_tolerance"] == 0.002, settling
