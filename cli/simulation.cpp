@@ -379,14 +379,15 @@ public:
         bool converged = true;
         std::optional<PlotText> plotText;
         std::vector<std::string> warnings; // the run's own, after its results
-        std::optional<std::string> keepFailure;
+        // What could not be written after the run, besides the plot and Touchstone file.
+        std::vector<std::string> lateFailures;
         const auto runWarnings = [&](const sim::Result &result) {
             for (const std::string &warning : result.warnings)
                 if (std::find(estimate.warnings.begin(), estimate.warnings.end(), warning)
                     == estimate.warnings.end())
                     warnings.push_back(warning);
             if (result.keepFailure)
-                keepFailure = option::kKeep + ": " + *result.keepFailure;
+                lateFailures.push_back(option::kKeep + ": " + *result.keepFailure);
         };
         {
             const StopSignals signals(given.keep);
@@ -434,13 +435,13 @@ public:
         }
         if (patternOut && patternOutText)
             if (const auto failed = patternOut->write(*patternOutText))
-                keepFailure = keepFailure ? *keepFailure + "; " + *failed : *failed;
+                lateFailures.push_back(*failed);
         return finish(sink,
                       plot,
                       plotText,
                       touchstone,
                       touchstoneText,
-                      keepFailure,
+                      lateFailures,
                       warnings,
                       converged);
     }
@@ -617,7 +618,7 @@ private:
                const std::optional<PlotText> &plotText,
                std::optional<OutputFile> &touchstone,
                const std::optional<TouchstoneText> &touchstoneText,
-               const std::optional<std::string> &keepFailure,
+               const std::vector<std::string> &lateFailures,
                const std::vector<std::string> &warnings,
                bool converged)
     {
@@ -647,8 +648,8 @@ private:
                 code = kIoError;
             }
         }
-        if (keepFailure) {
-            failures.push_back(*keepFailure);
+        for (const std::string &failure : lateFailures) {
+            failures.push_back(failure);
             code = kIoError;
         }
         for (const std::string &warning : warnings)

@@ -104,6 +104,11 @@ done <<EOF_CASES
 64|goes with --dish|--f-over-d 0.4
 64|efficiency against f/D|--format csv
 EOF_CASES
+status=0
+"$cli" --simulate -f 2450 -d 90 --quality draft --pattern-out "$work/none/pattern.csv" \
+    >"$work/bad.out" 2>"$work/bad.err" || status=$?
+check "--pattern-out that cannot be made: exit 73 before any run" bash -c "[ $status -eq 73 ] &&
+    [ ! -s '$work/bad.out' ] && grep -q -- '--pattern-out: cannot write' '$work/bad.err'"
 head -62 "$work/cos2.csv" >"$work/short.csv" # the angles up to 60 degrees
 status=0
 "$cli" --pattern "$work/short.csv" -f 2450 --dish 600 --f-over-d 0.4 >/dev/null 2>"$work/bad.err" ||
