@@ -219,6 +219,9 @@ void printDistance(std::string_view label, const Answer &run, const Answer &from
     figures::line(std::string(label) + ": -3 dB E and H",
                   fixed(run.ePlane - from.ePlane, 1) + " and " + fixed(run.hPlane - from.hPlane, 1)
                           + " degrees");
+    // The reference runs' file keeps the five figures above, not the dish's.
+    if (from.bestEfficiency == 0.0)
+        return;
     figures::line(std::string(label) + ": best efficiency on a dish, phase centre",
                   fixed(100.0 * (run.bestEfficiency - from.bestEfficiency), 1) + " points, "
                           + fixed(run.phaseCentre - from.phaseCentre, 1) + " mm");
