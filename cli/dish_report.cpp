@@ -8,27 +8,24 @@
 
 namespace cli {
 
-dish::DishBuild buildDish(const Request::Dish &input, double feedDiameter)
-{
-    if (input.offset)
-        return dish::offsetDish(input.width, input.height, input.measure, input.value, feedDiameter);
-    return dish::primeFocusDish(input.width, input.measure, input.value, feedDiameter);
-}
+namespace {
 
+// The feed's pattern on the dish: its figures, and the curve of its family.
 DishReport reportDish(const dish::FeedPattern &pattern,
                       const Request::Dish &input,
-                      const dish::Dish &dish,
                       const dish::Options &options)
 {
     DishReport report;
-    report.dish = dish;
+    report.dish = input.built;
     report.offset = input.offset;
     report.options = options;
-    report.result = dish::analyseDish(pattern, dish, options);
-    report.curve = dish::efficiencyCurve(pattern, dish, options);
-    report.best = dish::bestPoint(pattern, dish, options, report.curve);
+    report.result = dish::analyseDish(pattern, input.built, options);
+    report.curve = dish::efficiencyCurve(pattern, input.built, options);
+    report.best = dish::bestPoint(pattern, input.built, options, report.curve);
     return report;
 }
+
+} // namespace
 
 FeedOnDish feedOnDish(const Request &request,
                       const dish::FeedPattern &pattern,
@@ -38,12 +35,11 @@ FeedOnDish feedOnDish(const Request &request,
     FeedOnDish feed;
     feed.pattern = dish::inDirectivity(pattern);
     if (request.dish) {
-        const dish::DishBuild build = buildDish(*request.dish, request.feedOutside());
         dish::Options options;
         options.s11 = s11.value_or(0.0);
         options.feedDiameter = request.feedOutside();
         const std::vector<std::string> problems = dish::analysisProblems(feed.pattern,
-                                                                         build.dish,
+                                                                         request.dish->built,
                                                                          options);
         if (!problems.empty()) {
             std::string message = std::string(where) + "the pattern does not serve this dish: ";
@@ -51,7 +47,7 @@ FeedOnDish feedOnDish(const Request &request,
                 message += (i > 0 ? "; " : "") + problems[i];
             dataError(message);
         }
-        feed.report = reportDish(feed.pattern, *request.dish, build.dish, options);
+        feed.report = reportDish(feed.pattern, *request.dish, options);
         feed.report->mismatchKnown = s11.has_value();
         feed.phaseCentre = feed.report->result.phaseCentre;
         feed.phaseCentreOverDish = true;

@@ -1,5 +1,5 @@
-// The feed on a builder's dish: the dish from what was measured, and everything the outputs say
-// of it, from one pattern.
+// The feed on a builder's dish (the request's, from what was measured): everything the outputs
+// say of it, from one pattern.
 #pragma once
 
 #include "dish.h"
@@ -14,9 +14,6 @@
 
 namespace cli {
 
-// The dish, or its problems; the feed's outside diameter must be smaller.
-dish::DishBuild buildDish(const Request::Dish &input, double feedDiameter);
-
 struct DishReport
 {
     dish::Dish dish;
@@ -27,13 +24,6 @@ struct DishReport
     bool mismatchKnown = true; // false for a pattern from a file: no S11 counted
     dish::Options options;
 };
-
-// The feed's pattern on the dish: its figures, and the curve of its family. Throws
-// std::invalid_argument where dish::analysisProblems are not empty.
-DishReport reportDish(const dish::FeedPattern &pattern,
-                      const Request::Dish &input,
-                      const dish::Dish &dish,
-                      const dish::Options &options);
 
 // What the outputs say of a feed's pattern: its phase centre over the angles that the dish
 // subtends, or over the -10 dB beam without a dish, and the dish's figures where one is given.

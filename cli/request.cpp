@@ -543,6 +543,7 @@ void RequestBuilder::readDish()
             message += (i > 0 ? "; " : "") + build.problems[i];
         dataError(message);
     }
+    read.built = build.dish;
     m_request.dish = read;
 }
 

@@ -78,6 +78,7 @@ struct Request
         dish::Measure measure = dish::Measure::FOverD;
         double value = 0.0; // the f/D, or mm
         bool curve = false; // --dish-curve: the CSV is the curve
+        dish::Dish built;   // from these, fitting the can
     };
     std::optional<Dish> dish;
     std::optional<std::string> pattern;    // --pattern: the feed's pattern file, no simulation

@@ -677,8 +677,7 @@ private:
         if (pattern.theta.empty())
             return withFeed;
         std::optional<std::complex<double>> s11;
-        if (!result.s11.empty() && result.s11.front().frequency <= result.patternFrequency
-            && result.patternFrequency <= result.s11.back().frequency)
+        if (withinRange(result, result.patternFrequency))
             s11 = sim::s11At(result.s11, result.patternFrequency).s11;
         withFeed.feed = feedOnDish(m_request, pattern, s11);
         return withFeed;

@@ -57,13 +57,6 @@ Json s11Point(const sim::S11Point &point)
             {"impedance_imag_ohm", point.impedance.imag()}};
 }
 
-// Whether the frequency lies within the results: beyond them S11 is not known.
-bool withinRange(const sim::Result &result, double frequency)
-{
-    return !result.s11.empty() && frequency >= result.s11.front().frequency
-           && frequency <= result.s11.back().frequency;
-}
-
 Json bandObject(const std::optional<sim::Bandwidth> &band)
 {
     if (!band)
@@ -89,32 +82,13 @@ std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &
     return warnings;
 }
 
-// What ended the run, in the JSON's and the table's words.
-std::string_view endedBy(sim::Result::End end)
-{
-    switch (end) {
-    case sim::Result::End::Settled:
-        return "settled";
-    case sim::Result::End::Energy:
-        return "energy";
-    case sim::Result::End::Limit:
-        break;
-    }
-    return "time-step limit";
-}
-
-// The same in the table's words.
+// What ended the run, in the table's words.
 std::string endPhrase(sim::Result::End end)
 {
-    switch (end) {
-    case sim::Result::End::Settled:
+    if (end == sim::Result::End::Settled)
         return "settled";
-    case sim::Result::End::Energy:
-        return "ended by the energy criterion";
-    case sim::Result::End::Limit:
-        break;
-    }
-    return "stopped at the time-step limit";
+    return end == sim::Result::End::Energy ? "ended by the energy criterion"
+                                           : "stopped at the time-step limit";
 }
 
 Json resultObject(const Subject &subject, const sim::Result &result, sim::Quality quality)
@@ -160,7 +134,7 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     json["timesteps"] = result.timesteps;
     json["energy_db"] = result.energyDb;
     json["converged"] = result.converged;
-    json["ended_by"] = endedBy(result.end);
+    json["ended_by"] = sim::endName(result.end);
     // What the settling rule saw at the end, against its bounds.
     json["settling"] = {{"s11_change", numberOrNull(result.s11Change)},
                         {"s11_tolerance", result.s11Tolerance},
@@ -825,6 +799,12 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
     } catch (const std::runtime_error &error) {
         return {{}, "--plot: " + std::string(error.what())};
     }
+}
+
+bool withinRange(const sim::Result &result, double frequency)
+{
+    return !result.s11.empty() && frequency >= result.s11.front().frequency
+           && frequency <= result.s11.back().frequency;
 }
 
 std::string decimals(double value, int count, std::string_view separator)

@@ -107,6 +107,9 @@ TouchstoneText touchstoneOf(const Request &request,
                             const Subject &subject,
                             const sim::Result &result);
 
+// Whether the frequency lies within the results: beyond them S11 is not known.
+bool withinRange(const sim::Result &result, double frequency);
+
 // A number of the table, in its separator; "-" where it is not finite.
 std::string decimals(double value, int count, std::string_view separator);
 

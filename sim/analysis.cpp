@@ -219,6 +219,19 @@ double dishFOverD(double rimHalfAngle)
     return 1.0 / (4.0 * std::tan(degreesToRadians(rimHalfAngle) / 2.0));
 }
 
+std::string_view endName(Result::End end)
+{
+    switch (end) {
+    case Result::End::Settled:
+        return "settled";
+    case Result::End::Energy:
+        return "energy";
+    case Result::End::Limit:
+        break;
+    }
+    return "time-step limit";
+}
+
 Figures figuresOf(const Result &result)
 {
     Figures figures;

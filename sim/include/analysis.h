@@ -7,6 +7,7 @@
 #include <array>
 #include <complex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -82,5 +83,8 @@ struct Figures
     std::optional<double> dishFOverD;
 };
 Figures figuresOf(const Result &result);
+
+// What ended the run, in a word or two: "settled", "energy" or "time-step limit".
+std::string_view endName(Result::End end);
 
 } // namespace sim

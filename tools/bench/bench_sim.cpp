@@ -162,19 +162,6 @@ Run simulate(const Can &can,
     return run;
 }
 
-std::string endName(sim::Result::End end)
-{
-    switch (end) {
-    case sim::Result::End::Settled:
-        return "settled";
-    case sim::Result::End::Energy:
-        return "energy";
-    case sim::Result::End::Limit:
-        return "LIMIT";
-    }
-    return {};
-}
-
 std::string canName(const Can &can)
 {
     return fixed(can.diameter, 1) + " mm at " + fixed(can.frequency, 0) + " MHz";
@@ -191,7 +178,8 @@ void print(const Run &run)
     figures::line("cells, time steps, threads",
                   fixed(static_cast<double>(r.cells), 0) + ", "
                           + fixed(static_cast<double>(r.timesteps), 0) + ", " + fixed(r.threads, 0));
-    figures::line("ended by", endName(r.end) + ", energy " + fixed(r.energyDb, 1) + " dB");
+    figures::line("ended by",
+                  std::string(sim::endName(r.end)) + ", energy " + fixed(r.energyDb, 1) + " dB");
     figures::line("time, engine speed",
                   fixed(run.seconds, 1) + " s, " + fixed(r.engineSpeed, 1) + " MC/s");
     figures::line("estimated before the run: time steps, time",
