@@ -55,6 +55,12 @@ const ConstantSet *findConstantSet(std::string_view name)
     return detail::findByName(kConstantSets, name);
 }
 
+const ConstantSet &physics()
+{
+    static const ConstantSet &exact = *findConstantSet("exact");
+    return exact;
+}
+
 double cutOffWavelength(Mode mode, double diameter, const ConstantSet &constants)
 {
     // The diameter times the factor first, as the window does; TE11's ratio is exactly 1.

@@ -1,5 +1,6 @@
-// orlenza-cli's simulation: it becomes orlenza-simulate, the same command line with the field
-// solver and the plot linked in, so that a calculation never loads their libraries.
+// What orlenza-cli does not answer itself: it becomes orlenza-simulate, the same command line with
+// the field solver, the dish and the plot linked in, so that a calculation never loads their
+// libraries.
 #include "failure.h"
 #include "simulation.h"
 

@@ -1,12 +1,11 @@
 // JSON: one object for a calculation, an array of them for a sweep. Keys name their unit; the
 // numbers are the values of the table's texts, written with '.'.
+#include "json.h"
 #include "options.h"
 #include "output.h"
 
 #include "bands.h"
 #include "number_text.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -16,8 +15,6 @@
 
 namespace cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kSeparator = ".";
 constexpr int kIndent = 2;
@@ -58,11 +55,6 @@ Json exactLength(double value)
     std::string text;
     appendExactLength(text, value, kSeparator);
     return number(text);
-}
-
-std::string dump(const Json &json, int indent)
-{
-    return json.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
 Json constantsObject(const calc::ConstantSet &constants)
@@ -146,7 +138,7 @@ public:
             if (text.size() - (text.front() == '-' ? 1 : 0) <= kShortInteger)
                 m_text.append(text);
             else
-                m_text.append(dump(cli::number(text), -1));
+                m_text.append(jsonText(cli::number(text), -1));
         } else {
             // "1.280" as 1.28 and "2400.00" as 2400.0, the shortest text of the same value.
             std::size_t end = text.size();
@@ -225,11 +217,11 @@ public:
     JsonWriter(const Request &request, Sink &sink)
         : m_request(request)
         , m_sink(sink)
-        , m_constants(dump(constantsObject(*request.constants), -1))
-        , m_input(dump(inputObject(request.given), -1))
+        , m_constants(jsonText(constantsObject(*request.constants), -1))
+        , m_input(jsonText(inputObject(request.given), -1))
     {
         if (request.band != nullptr) {
-            m_band = dump(bandObject(*request.band), -1);
+            m_band = jsonText(bandObject(*request.band), -1);
             m_band.pop_back(); // the edges follow
         }
     }
@@ -240,7 +232,7 @@ public:
             m_sink.text().append("[\n");
     }
 
-    // One body over about 80 lines: the object's keys in the order the output gives them.
+    // One body: the object's keys in the order the output gives them, each written once.
     void point(const Point &point, const PointTexts &row, const Notices &notices) override
     {
         std::string &text = sweeping() ? m_sink.text() : m_single;
@@ -325,7 +317,7 @@ public:
 
         if (!sweeping()) {
             // One object is shown indented; the library lays it out.
-            m_sink.text().append(dump(Json::parse(m_single), kIndent)).push_back('\n');
+            m_sink.text().append(jsonText(Json::parse(m_single), kIndent)).push_back('\n');
             m_single.clear();
         }
         m_sink.flushWhenFull();
@@ -377,7 +369,7 @@ public:
         json["warnings"] = Json::array();
         if (!result.window)
             json["warnings"].push_back(kNoSingleModeDiameter);
-        m_sink.text().append(dump(json, kIndent)).push_back('\n');
+        m_sink.text().append(jsonText(json, kIndent)).push_back('\n');
     }
 
     void bands() override
@@ -385,7 +377,7 @@ public:
         Json json = Json::array();
         for (const calc::Band &band : calc::kBands)
             json.push_back(bandObject(band));
-        m_sink.text().append(dump(json, kIndent)).push_back('\n');
+        m_sink.text().append(jsonText(json, kIndent)).push_back('\n');
     }
 
 private:

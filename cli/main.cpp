@@ -1,5 +1,5 @@
 // orlenza-cli: the window's calculation on the command line, with the mode check, bands, the can
-// finder and sweeps. It reads no file: everything comes from its arguments.
+// finder and sweeps, all from its arguments; what takes more, it hands over to orlenza-simulate.
 #include "run.h"
 #include "simulation.h"
 

@@ -1,5 +1,6 @@
 #include "notices.h"
 #include "options.h"
+#include "writing.h"
 
 #include "number_text.h"
 
@@ -8,21 +9,6 @@
 #include <cstdio>
 
 namespace cli {
-namespace {
-
-// "TM01" or "TM01 and TE21" or "TM01, TE21 and TE01".
-std::string listed(const std::vector<std::string> &items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == items.size() ? " and " : ", ";
-        text += items[i];
-    }
-    return text;
-}
-
-} // namespace
 
 void writeMessage(std::FILE *stream, std::string_view message)
 {
@@ -92,9 +78,9 @@ std::vector<std::string> Notices::texts(const Point &point, const PointTexts &ro
         }
         const bool one = names.size() == 1;
         texts.push_back(
-                listed(names)
+                listed(names, " and ")
                 + (one ? " propagates above its cut-off, " : " propagate above their cut-offs, ")
-                + listed(cutOffs) + " MHz: at " + at(point.upper)
+                + listed(cutOffs, " and ") + " MHz: at " + at(point.upper)
                 + " the can is multimode, and its pattern is no longer TE11's alone");
     }
     if (has(Notice::NearCutOff)) {

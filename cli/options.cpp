@@ -3,12 +3,13 @@
 #include "failure.h"
 #include "output.h"
 #include "request.h"
+#include "writing.h"
 
 #include "bands.h"
 #include "cans.h"
 #include "modes.h"
 #include "number_text.h"
-#include "sim.h"
+#include "simulation_settings.h"
 #include "waveguide.h"
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,8 @@
 #include <cctype>
 #include <cstdio>
 #include <deque>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,7 +57,8 @@ standard output, notices to standard error. Exit status: 0 success, 64 usage err
 (not a number, no such channel, at or below the TE11 cut-off; for a simulation, a diameter
 outside )" + diameterRange(".")
            + R"( without --any-diameter, a geometry that does not fit, a mesh too large
-for the memory or --max-cells, a bad line of --measured), 66 --measured cannot be read, 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
+for the memory or --max-cells; a bad line of --measured or --pattern), 66 --measured or
+--pattern cannot be read, 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
 output file, the kept folder or the run's folder in TMPDIR cannot be made, 74 a write failed
 (standard output, or after a simulation a file or TMPDIR, with the results written first), 75 a
 simulation stopped on its time-step limit, 129, 130 and 143 ended by SIGHUP, SIGINT or SIGTERM.
@@ -112,18 +116,6 @@ private:
     CLI::Option *m_option;
 };
 
-// "a, b or c".
-std::string alternatives(const std::vector<std::string> &names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? " or " : ", ";
-        text += names[i];
-    }
-    return text;
-}
-
 // A check that the value is one of the names; the parser puts the option's name in front.
 CLI::Validator oneOf(const std::vector<std::string> &names)
 {
@@ -132,7 +124,7 @@ CLI::Validator oneOf(const std::vector<std::string> &names)
                 // A missing value is told by the option itself.
                 if (value.empty() || std::find(names.begin(), names.end(), value) != names.end())
                     return std::string();
-                return quote(value) + " is not " + alternatives(names);
+                return rf::quoted(value) + " is not " + listed(names, " or ");
             },
             "");
 }
@@ -187,8 +179,8 @@ std::string suggestion(const CLI::App &app, std::string_view word)
 [[noreturn]] void extraArgument(const CLI::App &app, const std::string &word)
 {
     if (word.size() > 1 && word.front() == '-')
-        usageError(quote(word) + " is no option of orlenza-cli" + suggestion(app, word));
-    usageError(quote(word)
+        usageError(rf::quoted(word) + " is no option of orlenza-cli" + suggestion(app, word));
+    usageError(rf::quoted(word)
                + " is neither an option nor the value of one; each value follows its option, as in "
                + option::kFrequency + " 2450");
 }
@@ -223,7 +215,7 @@ std::vector<TextOption> textOptionTable()
     for (const sim::QualityName &quality : sim::kQualities) {
         qualities.emplace_back(quality.name);
         qualityHelp.push_back(qualities.back()
-                              + (quality.quality == sim::Setup{}.quality ? " (default)" : ""));
+                              + (quality.quality == sim::kDefaultQuality ? " (default)" : ""));
     }
     std::string defaults;
     calc::text::appendShortest(defaults, sim::kDefaultWire, ".");
@@ -255,7 +247,7 @@ std::vector<TextOption> textOptionTable()
             {&Options::constants,
              std::string(option::kConstants),
              constantSets.front() + " (the window's, default) or "
-                     + alternatives({constantSets.begin() + 1, constantSets.end()}),
+                     + listed(std::span(constantSets).subspan(1), " or "),
              CLI::detail::join(constantSets, "|"),
              constantSets},
             {&Options::sweep,
@@ -302,7 +294,7 @@ std::vector<TextOption> textOptionTable()
              {}},
             {&Options::quality,
              std::string(option::kQuality),
-             "The simulation's mesh: " + alternatives(qualityHelp),
+             "The simulation's mesh: " + listed(qualityHelp, " or "),
              CLI::detail::join(qualities, "|"),
              qualities},
             {&Options::plot,
@@ -362,6 +354,40 @@ std::vector<TextOption> textOptionTable()
     };
 }
 
+// Every option the parser knows has its tasks, and every option of the table is the parser's.
+void requireTasksOfEveryOption(CLI::App &app)
+{
+    for (const OptionTasks &row : kOptionTasks)
+        app.get_option(std::string(row.name));
+    for (const CLI::Option *option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name == "--help" || name == "--version")
+            continue;
+        if (std::none_of(kOptionTasks.begin(), kOptionTasks.end(), [&](const OptionTasks &row) {
+                return std::string_view(row.name) == name;
+            }))
+            throw std::logic_error(name + " has no tasks");
+    }
+}
+
+// Two options that name tasks exclude each other where no task of the two takes both: the
+// parser says so, "--simulate excludes --tune: give one of them".
+void excludeTasksNamedTogether(CLI::App &app)
+{
+    for (std::size_t i = 0; i < kOptionTasks.size(); ++i) {
+        const OptionTasks &a = kOptionTasks[i];
+        for (std::size_t j = i + 1; j < kOptionTasks.size() && a.names; ++j) {
+            const OptionTasks &b = kOptionTasks[j];
+            if (!b.names)
+                continue;
+            const bool together = (a.tasks.has(*a.names) && b.tasks.has(*a.names))
+                                  || (a.tasks.has(*b.names) && b.tasks.has(*b.names));
+            if (!together)
+                app.get_option(std::string(a.name))->excludes(app.get_option(std::string(b.name)));
+        }
+    }
+}
+
 // Whether the command line is to be carried out: not after --help or --version, which write
 // their text to out; what the parser refuses is a usage error.
 bool parsed(CLI::App &app, int argc, const char *const *argv, std::FILE *out)
@@ -386,7 +412,88 @@ bool parsed(CLI::App &app, int argc, const char *const *argv, std::FILE *out)
 
 } // namespace
 
-// One body over about 70 lines: the flags and their exclusions share the parser and the table.
+bool OptionTasks::given(const Options &options) const
+{
+    if (const auto *text = std::get_if<std::optional<std::string> Options::*>(&member))
+        return (options.**text).has_value();
+    return options.*std::get<bool Options::*>(member);
+}
+
+namespace {
+
+constexpr Tasks kFeedTasks
+        = {Task::Calculate, Task::Find, Task::Simulate, Task::Tune, Task::Trim, Task::Pattern};
+constexpr Tasks kCanTasks = {Task::Calculate, Task::Simulate, Task::Tune, Task::Trim, Task::Pattern};
+constexpr Tasks kDishTasks = {Task::Simulate, Task::Trim, Task::Pattern};
+
+} // namespace
+
+const std::array<OptionTasks, 35> kOptionTasks = {{
+        {option::kFrequency, &Options::frequency, kFeedTasks},
+        {option::kChannel, &Options::channel, kFeedTasks},
+        {option::kBand, &Options::band, kFeedTasks},
+        {option::kDiameter, &Options::diameter, kCanTasks},
+        {option::kCan, &Options::can, kCanTasks},
+        {option::kWall, &Options::wall, kFeedTasks},
+        {option::kConstants,
+         &Options::constants,
+         {Task::Calculate, Task::Find, Task::Simulate, Task::Tune, Task::Trim}},
+        {option::kSweep, &Options::sweep, {Task::Calculate}},
+        {option::kFormat, &Options::format, Tasks::every()},
+        {option::kUnits, &Options::units, {Task::Calculate, Task::Find}},
+        {option::kLength, &Options::length, kSimulations},
+        {option::kProbeLength, &Options::probeLength, kSimulations},
+        {option::kProbeDistance, &Options::probeDistance, kSimulations},
+        {option::kWire, &Options::wire, kSimulations},
+        {option::kRange, &Options::range, kSimulations},
+        {option::kQuality, &Options::quality, kSimulations},
+        {option::kPlot, &Options::plot, kSimulations},
+        {option::kKeep, &Options::keep, kSimulations},
+        {option::kMaxCells, &Options::maxCells, kSimulations},
+        {option::kDish, &Options::dish, kDishTasks},
+        {option::kOffsetDish, &Options::offsetDish, kDishTasks},
+        {option::kFOverD, &Options::fOverD, kDishTasks},
+        {option::kFocal, &Options::focal, kDishTasks},
+        {option::kDepth, &Options::depth, kDishTasks},
+        {option::kPattern, &Options::pattern, {Task::Pattern}, Task::Pattern},
+        // The simulated pattern, of the probe as given.
+        {option::kPatternOut, &Options::patternOut, {Task::Simulate, Task::Trim}},
+        {option::kTouchstone, &Options::touchstone, kSimulations},
+        {option::kMeasured, &Options::measured, kSimulations},
+        {option::kAnyDiameter,
+         &Options::anyDiameter,
+         {Task::Calculate, Task::Simulate, Task::Tune, Task::Trim}},
+        {option::kFind, &Options::find, {Task::Find}, Task::Find},
+        {option::kBands, &Options::bands, {Task::ListBands}, Task::ListBands},
+        {option::kSimulate, &Options::simulate, {Task::Simulate, Task::Trim}, Task::Simulate},
+        {option::kTune, &Options::tune, {Task::Tune}, Task::Tune},
+        {option::kDishCurve, &Options::dishCurve, kDishTasks},
+        {option::kTrim, &Options::trim, {Task::Trim}, Task::Trim},
+}};
+
+Task taskOf(const Options &options)
+{
+    for (const OptionTasks &candidate : kOptionTasks) {
+        if (!candidate.names || !candidate.given(options))
+            continue;
+        if (std::all_of(kOptionTasks.begin(), kOptionTasks.end(), [&](const OptionTasks &row) {
+                return !row.names || !row.given(options) || row.tasks.has(*candidate.names);
+            }))
+            return *candidate.names;
+    }
+    return Task::Calculate;
+}
+
+std::string taskName(Task task)
+{
+    for (const OptionTasks &row : kOptionTasks)
+        if (row.names == task)
+            return std::string(row.name);
+    return "a calculation";
+}
+
+// One body: the parser keeps pointers to the options' storage, and the help lists them in the
+// order they are added.
 std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE *out)
 {
     CLI::App app("orlenza-cli: a can antenna feed, its modes, bands and cans", "orlenza-cli");
@@ -412,59 +519,36 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
     };
 
     Options options;
-    CLI::Option *const any = app.add_flag(std::string(option::kAnyDiameter),
-                                          options.anyDiameter,
-                                          "Keep a diameter outside " + diameterRange("."));
-    CLI::Option *const find = app.add_flag(std::string(option::kFind),
-                                           options.find,
-                                           "The diameters and standard cans that are single-mode "
-                                           "over the band or at the frequency");
-    CLI::Option *const bands = app.add_flag(std::string(option::kBands),
-                                            options.bands,
-                                            "List the named bands");
-    CLI::Option *const simulate
-            = app.add_flag(std::string(option::kSimulate),
-                           options.simulate,
-                           "Simulate the feed with openEMS: S11, impedance and pattern");
-    CLI::Option *const tune = app.add_flag(std::string(option::kTune),
-                                           options.tune,
-                                           "The probe length and distance of best match, by "
-                                           "simulation");
-
+    app.add_flag(std::string(option::kAnyDiameter),
+                 options.anyDiameter,
+                 "Keep a diameter outside " + diameterRange("."));
+    app.add_flag(std::string(option::kFind),
+                 options.find,
+                 "The diameters and standard cans that are single-mode over the band or at the "
+                 "frequency");
+    app.add_flag(std::string(option::kBands), options.bands, "List the named bands");
+    app.add_flag(std::string(option::kSimulate),
+                 options.simulate,
+                 "Simulate the feed with openEMS: S11, impedance and pattern");
+    app.add_flag(std::string(option::kTune),
+                 options.tune,
+                 "The probe length and distance of best match, by simulation");
     app.add_flag(std::string(option::kDishCurve),
                  options.dishCurve,
                  "With --format csv: the dish's efficiency against f/D, not S11");
-    CLI::Option *const trim = app.add_flag(std::string(option::kTrim),
-                                           options.trim,
-                                           "With --measured: how much to cut the probe to move "
-                                           "the measured best match onto the frequency");
+    app.add_flag(std::string(option::kTrim),
+                 options.trim,
+                 "With --measured: how much to cut the probe to move the measured best match onto "
+                 "the frequency");
 
+    // Each of these gives the same figure as the others.
     text(&Options::frequency)->excludes(text(&Options::channel), text(&Options::band));
-    text(&Options::fOverD)->excludes(text(&Options::focal), text(&Options::depth));
-    text(&Options::focal)->excludes(text(&Options::depth));
-    text(&Options::pattern)->excludes(simulate, tune, text(&Options::patternOut));
     text(&Options::channel)->excludes(text(&Options::band));
     text(&Options::diameter)->excludes(text(&Options::can));
-    for (CLI::Option *other :
-         {text(&Options::diameter), text(&Options::can), any, text(&Options::sweep), bands})
-        find->excludes(other);
-    for (CLI::Option *other : {text(&Options::frequency),
-                               text(&Options::channel),
-                               text(&Options::band),
-                               text(&Options::diameter),
-                               text(&Options::can),
-                               text(&Options::wall),
-                               text(&Options::constants),
-                               any,
-                               text(&Options::sweep),
-                               text(&Options::units)})
-        bands->excludes(other);
-    simulate->excludes(tune);
-    trim->excludes(tune);
-    for (CLI::Option *simulation : {simulate, tune, trim}) {
-        for (CLI::Option *other : {find, bands, text(&Options::sweep), text(&Options::units)})
-            simulation->excludes(other);
-    }
+    text(&Options::fOverD)->excludes(text(&Options::focal), text(&Options::depth));
+    text(&Options::focal)->excludes(text(&Options::depth));
+    requireTasksOfEveryOption(app);
+    excludeTasksNamedTogether(app);
 
     if (!parsed(app, argc, argv, out))
         return std::nullopt;

@@ -1,10 +1,13 @@
 // The command line as typed: which options were given and their texts, before any is read.
 #pragma once
 
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace cli {
 
@@ -90,6 +93,62 @@ struct Options
     bool simulate = false;
     bool tune = false;
 };
+
+// What the command line asks for; the options that name a task choose it.
+enum class Task { Calculate, Find, ListBands, Simulate, Tune, Trim, Pattern };
+inline constexpr std::array<Task, 7> kTasks = {Task::Calculate,
+                                               Task::Find,
+                                               Task::ListBands,
+                                               Task::Simulate,
+                                               Task::Tune,
+                                               Task::Trim,
+                                               Task::Pattern};
+
+// A set of tasks.
+class Tasks
+{
+public:
+    constexpr Tasks(std::initializer_list<Task> tasks)
+    {
+        for (const Task task : tasks)
+            m_bits |= bit(task);
+    }
+    static constexpr Tasks every()
+    {
+        Tasks all{};
+        for (const Task task : kTasks)
+            all.m_bits |= bit(task);
+        return all;
+    }
+    constexpr bool has(Task task) const { return (m_bits & bit(task)) != 0; }
+
+private:
+    static constexpr unsigned bit(Task task) { return 1U << static_cast<unsigned>(task); }
+    unsigned m_bits = 0;
+};
+
+inline constexpr Tasks kSimulations = {Task::Simulate, Task::Tune, Task::Trim};
+
+// Which tasks each option goes with: the one home of that rule, checked for every option and every
+// task, in the order of the help. An option that names a task has it as its `names`; --simulate
+// goes with --trim too, whose run it names again.
+struct OptionTasks
+{
+    OptionName name;
+    std::variant<std::optional<std::string> Options::*, bool Options::*> member;
+    Tasks tasks;
+    std::optional<Task> names = std::nullopt;
+
+    bool given(const Options &options) const;
+};
+extern const std::array<OptionTasks, 35> kOptionTasks;
+
+// The task the options name, Calculate where they name none; the parser refused options that
+// name two tasks no one task takes.
+Task taskOf(const Options &options);
+
+// A task in a message: "a calculation", "--find", "--simulate".
+std::string taskName(Task task);
 
 // Reads the command line into options; what no form allows fails with a usage error. For
 // --help and --version it writes the text to out and gives none.

@@ -1,4 +1,5 @@
-// The three output formats of orlenza-cli: a readable table, CSV and JSON.
+// The calculation's writers, in its three formats: a readable table, CSV and JSON; standard
+// output and the one dispatch over the formats.
 #pragma once
 
 #include "calculation.h"
@@ -9,6 +10,8 @@
 #include "cans.h"
 #include "modes.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -71,20 +74,13 @@ std::unique_ptr<Writer> makeTableWriter(const Request &request, Sink &sink);
 std::unique_ptr<Writer> makeCsvWriter(const Request &request, Sink &sink);
 std::unique_ptr<Writer> makeJsonWriter(const Request &request, Sink &sink);
 
-// The writer of the request's format, of the three that the makers make.
-template<class Make>
-auto makeForFormat(const Request &request, Sink &sink, Make table, Make csv, Make json)
+// The one dispatch over the formats: a family's maker of the writer for the format, from its
+// makers in the order of Format.
+template<class Maker>
+Maker forFormat(Format format, const std::array<Maker, kFormats> &makers)
 {
-    switch (request.format) {
-    case Format::Csv:
-        return csv(request, sink);
-    case Format::Json:
-        return json(request, sink);
-    case Format::Table:
-    case Format::S1p: // only a simulation's, which chooses its writer itself
-        break;
-    }
-    return table(request, sink);
+    return makers[static_cast<std::size_t>(format)];
 }
+static_assert(static_cast<std::size_t>(Format::S1p) + 1 == kFormats);
 
 } // namespace cli

@@ -2,13 +2,13 @@
 // a path that cannot be written costs no run, and what the run found is never lost to one.
 #pragma once
 
+#include "exit_codes.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace cli {
-
-inline constexpr int kCannotCreate = 73; // EX_CANTCREAT: an output cannot be made
 
 // A file opened for writing, made where missing, with what it holds left alone until write().
 class OutputFile

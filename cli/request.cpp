@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "number_text.h"
 #include "regional.h"
+#include "writing.h"
 
 #include <algorithm>
 #include <array>
@@ -28,19 +29,19 @@ std::string separatorsAccepted(const NumberReader &reader)
 {
     std::string text = "'.'";
     if (reader.regionalSeparator() != ".")
-        text += " or " + quote(reader.regionalSeparator());
+        text += " or " + rf::quoted(reader.regionalSeparator());
     return text;
 }
 
 std::string notANumber(std::string_view option, std::string_view text, const NumberReader &reader)
 {
-    return std::string(option) + ": " + quote(text) + " is not a number; write digits with "
+    return std::string(option) + ": " + rf::quoted(text) + " is not a number; write digits with "
            + separatorsAccepted(reader) + " as the decimal separator, such as 2450 or 2412.5";
 }
 
 std::string notALength(std::string_view option, std::string_view text, const NumberReader &reader)
 {
-    return std::string(option) + ": " + quote(text)
+    return std::string(option) + ": " + rf::quoted(text)
            + " is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, 3 3/8in, "
              "15/16in), with "
            + separatorsAccepted(reader) + " as the decimal separator";
@@ -98,7 +99,7 @@ const calc::Band &bandNamed(const std::string &name)
 {
     const calc::Band *band = calc::findBand(name);
     if (band == nullptr)
-        usageError(option::kBand + ": no band is named " + quote(name) + "; the bands are "
+        usageError(option::kBand + ": no band is named " + rf::quoted(name) + "; the bands are "
                    + bandList() + " (orlenza-cli " + option::kBands + " lists their edges)");
     return *band;
 }
@@ -134,6 +135,7 @@ public:
     void read();
 
 private:
+    void checkTasks() const;
     void readFormat();
     void readConstants();
     void readFind();
@@ -147,7 +149,6 @@ private:
     void readPattern();
     void readRange(Request::Simulation &simulation) const;
     std::int64_t maxCells(const std::string &text) const;
-    void readMeasurement();
     double positiveLength(std::string_view option, const std::optional<std::string> &text) const;
     TypedLength typedLength(std::string_view option, std::string_view text) const;
     double length(std::string_view option, std::string_view text) const;
@@ -158,16 +159,18 @@ private:
     Request &m_request;
 };
 
+// The task is decided once, from the options that name it; every other option is then checked
+// against it before anything is read.
 void RequestBuilder::read()
 {
     m_request.given = m_options;
+    m_request.task = taskOf(m_options);
+    checkTasks();
     readFormat();
     readConstants();
-    if (m_options.bands) {
-        m_request.task = Task::ListBands;
+    if (m_request.task == Task::ListBands)
         return;
-    }
-    if (m_options.find) {
+    if (m_request.task == Task::Find) {
         readFind();
         return;
     }
@@ -180,12 +183,24 @@ void RequestBuilder::read()
     readDish();
 }
 
+void RequestBuilder::checkTasks() const
+{
+    for (const OptionTasks &row : kOptionTasks) {
+        if (!row.given(m_options) || row.tasks.has(m_request.task))
+            continue;
+        std::vector<std::string> tasks;
+        for (const Task task : kTasks)
+            if (row.tasks.has(task))
+                tasks.push_back(taskName(task));
+        usageError(std::string(row.name) + " goes with " + listed(tasks, " or "));
+    }
+}
+
 void RequestBuilder::readFind()
 {
     if (!m_options.frequency && !m_options.channel && !m_options.band)
         usageError(option::kFind + " needs what the can is for: " + option::kBand + " NAME, "
                    + option::kFrequency + " MHZ or " + option::kChannel + " N");
-    m_request.task = Task::Find;
     readFrequency();
     m_request.wall = wall();
     // Every standard can keeps an inside diameter.
@@ -203,7 +218,7 @@ void RequestBuilder::readFormat()
                        : format == "json" ? Format::Json
                        : format == "s1p"  ? Format::S1p
                                           : Format::Table;
-    if (m_request.format == Format::S1p && !m_options.simulate && !m_options.tune && !m_options.trim)
+    if (m_request.format == Format::S1p && !kSimulations.has(m_request.task))
         usageError("--format s1p goes with --simulate, --tune or --trim: a Touchstone file holds "
                    "a simulation's S11");
     // The machine formats always take '.', whatever the locale.
@@ -245,7 +260,7 @@ void RequestBuilder::readFrequency()
             && std::fabs(number) < 1000.0)
             centre = calc::channelFrequency(static_cast<int>(number));
         if (!centre)
-            dataError(option::kChannel + ": " + quote(*m_options.channel)
+            dataError(option::kChannel + ": " + rf::quoted(*m_options.channel)
                       + " is no Wi-Fi channel in use; the channels are " + channelList());
         m_request.channel = static_cast<int>(number);
         frequency = *centre;
@@ -309,8 +324,7 @@ double RequestBuilder::wall() const
 void RequestBuilder::readDiameter()
 {
     const bool swept = m_request.sweep.axis == SweepAxis::Diameter;
-    const bool simulating = m_options.simulate || m_options.tune || m_options.trim;
-    if (m_options.wall && !m_options.can && !simulating)
+    if (m_options.wall && !m_options.can && !kSimulations.has(m_request.task))
         usageError(option::kWall + " goes with " + option::kCan + ": the diameter of "
                    + option::kDiameter + " is the inside one");
     if (swept && (m_options.diameter || m_options.can))
@@ -344,7 +358,7 @@ void RequestBuilder::readCan()
 {
     const std::optional<double> outside = calc::canCodeDiameter(*m_options.can);
     if (!outside)
-        dataError(option::kCan + ": " + quote(*m_options.can)
+        dataError(option::kCan + ": " + rf::quoted(*m_options.can)
                   + " is not a can code; write three digits, whole inches and sixteenths of an "
                     "inch of the outside diameter (401 is 4 1/16 in), optionally followed by x "
                     "and the height (401x411)");
@@ -369,31 +383,15 @@ double RequestBuilder::positiveLength(std::string_view option,
 
 void RequestBuilder::readSimulation()
 {
-    const std::pair<std::string_view, const std::optional<std::string> &> own[] = {
-            {option::kLength, m_options.length},
-            {option::kProbeLength, m_options.probeLength},
-            {option::kProbeDistance, m_options.probeDistance},
-            {option::kWire, m_options.wire},
-            {option::kRange, m_options.range},
-            {option::kQuality, m_options.quality},
-            {option::kPlot, m_options.plot},
-            {option::kKeep, m_options.keep},
-            {option::kMaxCells, m_options.maxCells},
-            {option::kPatternOut, m_options.patternOut},
-            {option::kTouchstone, m_options.touchstone},
-            {option::kMeasured, m_options.measured},
-    };
-    if (!m_options.simulate && !m_options.tune && !m_options.trim) {
-        for (const auto &[option, text] : own) {
-            if (text)
-                usageError(std::string(option) + " goes with " + option::kSimulate + " or "
-                           + option::kTune);
-        }
+    if (!kSimulations.has(m_request.task))
         return;
-    }
-    m_request.task = m_options.tune ? Task::Tune : Task::Simulate;
     Request::Simulation &simulation = m_request.simulation;
-    readMeasurement();
+    // A measurement is read before the run, by the simulation; here only what a trim needs.
+    simulation.touchstone = m_options.touchstone;
+    simulation.measured = m_options.measured;
+    if (m_request.task == Task::Trim && !simulation.measured)
+        usageError("--trim needs --measured FILE: the cut moves the measured best match onto the "
+                   "frequency");
     if (m_options.length)
         simulation.length = positiveLength(option::kLength, m_options.length);
     if (m_options.probeLength)
@@ -413,8 +411,6 @@ void RequestBuilder::readSimulation()
                                          });
         simulation.quality = found->quality;
     }
-    if (m_options.patternOut && !m_options.simulate)
-        usageError("--pattern-out goes with --simulate");
     m_request.patternOut = m_options.patternOut;
     simulation.plot = m_options.plot;
     simulation.keep = m_options.keep;
@@ -428,7 +424,7 @@ void RequestBuilder::readRange(Request::Simulation &simulation) const
     const std::string_view text = *m_options.range;
     const auto colon = text.find(':');
     if (colon == std::string_view::npos)
-        usageError(option::kRange + ": " + quote(text) + " is not A:B, from A to B MHz");
+        usageError(option::kRange + ": " + rf::quoted(text) + " is not A:B, from A to B MHz");
     for (const auto &[part, value] : {std::pair{text.substr(0, colon), &simulation.lower},
                                       std::pair{text.substr(colon + 1), &simulation.upper}}) {
         if (!m_numbers.read(part, *value))
@@ -436,7 +432,7 @@ void RequestBuilder::readRange(Request::Simulation &simulation) const
         checkFrequency(option::kRange, *value);
     }
     if (!(simulation.lower < simulation.upper))
-        dataError(option::kRange + ": " + quote(text)
+        dataError(option::kRange + ": " + rf::quoted(text)
                   + " is empty or reversed; it runs from A up to B MHz, B above A");
 }
 
@@ -448,7 +444,7 @@ std::int64_t RequestBuilder::maxCells(const std::string &text) const
     double cells = 0.0;
     if (!m_numbers.read(text, cells) || cells != std::floor(cells) || !(cells >= 1.0)
         || cells > kMostCells)
-        dataError(option::kMaxCells + ": " + quote(text)
+        dataError(option::kMaxCells + ": " + rf::quoted(text)
                   + " is not a whole number of cells from 1 to "
                   + std::to_string(static_cast<std::int64_t>(kMostCells)));
     return static_cast<std::int64_t>(cells);
@@ -456,13 +452,10 @@ std::int64_t RequestBuilder::maxCells(const std::string &text) const
 
 void RequestBuilder::readPattern()
 {
-    if (!m_options.pattern)
+    if (m_request.task != Task::Pattern)
         return;
-    if (m_options.sweep || m_options.find || m_options.bands)
-        usageError("--pattern analyses one pattern: leave out --sweep");
     if (!m_options.frequency)
         usageError("--pattern needs the pattern's frequency: --frequency MHZ");
-    m_request.task = Task::Pattern;
     m_request.pattern = m_options.pattern;
 }
 
@@ -489,15 +482,13 @@ void RequestBuilder::readDish()
         dataError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
                   "(--offset-dish WxH), not both");
     const std::string_view option = m_options.dish ? option::kDish : option::kOffsetDish;
-    if (m_request.task != Task::Simulate && m_request.task != Task::Pattern)
-        usageError(std::string(option) + " goes with --simulate or --pattern");
     Request::Dish read;
     read.offset = m_options.offsetDish.has_value();
     if (read.offset) {
         const std::string_view text = *m_options.offsetDish;
         const auto times = text.find_first_of("xX");
         if (times == std::string_view::npos)
-            usageError("--offset-dish: " + quote(text)
+            usageError("--offset-dish: " + rf::quoted(text)
                        + " is not WxH, the rim's width and height in mm (600x660)");
         read.width = length(option::kOffsetDish, text.substr(0, times));
         read.height = length(option::kOffsetDish, text.substr(times + 1));
@@ -537,26 +528,10 @@ void RequestBuilder::readDish()
                                                                      read.measure,
                                                                      read.value,
                                                                      m_request.feedOutside());
-    if (!build.problems.empty()) {
-        std::string message = std::string(option) + ": ";
-        for (std::size_t i = 0; i < build.problems.size(); ++i)
-            message += (i > 0 ? "; " : "") + build.problems[i];
-        dataError(message);
-    }
+    if (!build.problems.empty())
+        dataError(std::string(option) + ": " + problemsJoined(build.problems));
     read.built = build.dish;
     m_request.dish = read;
-}
-
-// A measurement is read before the run, by the simulator; here only what goes with what.
-void RequestBuilder::readMeasurement()
-{
-    Request::Simulation &simulation = m_request.simulation;
-    simulation.touchstone = m_options.touchstone;
-    simulation.measured = m_options.measured;
-    simulation.trim = m_options.trim;
-    if (simulation.trim && !simulation.measured)
-        usageError("--trim needs --measured FILE: the cut moves the measured best match onto the "
-                   "frequency");
 }
 
 void RequestBuilder::readSweep()

@@ -1,5 +1,6 @@
 // What the command line asks for, its texts read and checked: a calculation (at one point or
-// over a sweep), the can finder or the list of bands.
+// over a sweep), the can finder, the list of bands, a simulation, a tuning, a trim, or a
+// pattern's file on a dish.
 #pragma once
 
 #include "options.h"
@@ -8,8 +9,9 @@
 #include "bands.h"
 #include "dish.h"
 #include "modes.h"
-#include "sim.h"
+#include "simulation_settings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,9 +20,9 @@
 
 namespace cli {
 
-enum class Task { Calculate, Find, ListBands, Simulate, Tune, Pattern };
 enum class Format { Table, Csv, Json, S1p }; // s1p: a simulation's S11 as Touchstone
-enum class Units { Millimetres, Inches };    // of the table's lengths
+inline constexpr std::size_t kFormats = 4;
+enum class Units { Millimetres, Inches }; // of the table's lengths
 struct Request
 {
     Task task = Task::Calculate;
@@ -59,13 +61,11 @@ struct Request
         std::optional<double> length, probeLength, probeDistance, wire;
         double lower = 0.0;
         double upper = 0.0;
-        sim::Quality quality = sim::Quality::Normal;
+        sim::Quality quality = sim::kDefaultQuality;
         std::optional<std::string> plot, keep;
         std::optional<std::int64_t> maxCells; // in place of the free memory's limit
-        // A Touchstone file of the simulation's S11; the measurement's file, and whether to work
-        // out the probe's cut from it.
+        // A Touchstone file of the simulation's S11; the measurement's file, which a trim needs.
         std::optional<std::string> touchstone, measured;
-        bool trim = false;
     } simulation;
 
     // A dish as the command line gives it: --dish D or --offset-dish WxH, with one of

@@ -129,13 +129,6 @@ void appendExactLength(std::string &text, double value, std::string_view separat
         calc::text::appendTrimmed(text, value, calc::text::kLengthDecimals, separator);
 }
 
-std::string megahertz(double value, std::string_view separator)
-{
-    std::string text;
-    calc::text::appendShortest(text, value, separator);
-    return text + " MHz";
-}
-
 PointTexts::PointTexts(const Request &request)
     : m_request(request)
 {

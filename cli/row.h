@@ -118,9 +118,6 @@ void appendMargin(std::string &text, double value, std::string_view separator);
 // A length of a can, exact to the decimals that inches and can codes need.
 void appendExactLength(std::string &text, double value, std::string_view separator);
 
-// "2412.5 MHz": a frequency as exact as it was given.
-std::string megahertz(double value, std::string_view separator);
-
 class PointTexts
 {
 public:

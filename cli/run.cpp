@@ -64,15 +64,25 @@ void calculate(const Request &request, Writer &writer, Sink &sink, std::FILE *er
     count.report(calculator.count(), err);
 }
 
+// The calculation's writer for the request's format; a Touchstone file is a simulation's alone.
+std::unique_ptr<Writer> makeWriter(const Request &request, Sink &sink)
+{
+    using Make = std::unique_ptr<Writer> (*)(const Request &, Sink &);
+    return forFormat<Make>(request.format,
+                           {makeTableWriter,
+                            makeCsvWriter,
+                            makeJsonWriter,
+                            makeTableWriter})(request, sink);
+}
+
 } // namespace
 
-int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate simulate)
+int execute(const Request &request, std::FILE *out, std::FILE *err, FullAnswer fullAnswer)
 {
-    if (request.task == Task::Simulate || request.task == Task::Tune
-        || request.task == Task::Pattern)
-        return simulate(request, out, err);
+    if (kSimulations.has(request.task) || request.task == Task::Pattern)
+        return fullAnswer(request, out, err);
     Sink sink(out);
-    const auto writer = makeForFormat(request, sink, makeTableWriter, makeCsvWriter, makeJsonWriter);
+    const auto writer = makeWriter(request, sink);
     switch (request.task) {
     case Task::ListBands:
         writer->bands();
@@ -87,6 +97,7 @@ int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate sim
         return 0;
     case Task::Simulate:
     case Task::Tune:
+    case Task::Trim:
     case Task::Pattern:
         break;
     }
@@ -113,7 +124,7 @@ int reportFailure(const Failure &failure, std::FILE *err)
     return failure.exitCode;
 }
 
-int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, Simulate simulate)
+int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, FullAnswer fullAnswer)
 {
     try {
         const auto options = parseOptions(argc, argv, out);
@@ -121,7 +132,7 @@ int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, Simul
             return 0;
         Request request = makeRequest(*options, localeDecimalSeparator());
         request.arguments.assign(argv, argv + argc);
-        return execute(request, out, err, simulate);
+        return execute(request, out, err, fullAnswer);
     } catch (const Failure &failure) {
         return reportFailure(failure, err);
     } catch (const std::exception &error) { // out of memory, a broken stream

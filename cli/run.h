@@ -8,16 +8,17 @@
 
 namespace cli {
 
-// How a program answers a simulation or a tuning: orlenza-cli hands it over, orlenza-simulate runs
-// it (simulation.h).
-using Simulate = int (*)(const Request &request, std::FILE *out, std::FILE *err);
+// How a program answers what takes more than the calculation: a simulation, a tuning, a trim, or
+// a pattern's file on a dish. orlenza-cli hands it over, and orlenza-simulate answers it with the
+// field solver, the dish and the plot linked in (simulation.h).
+using FullAnswer = int (*)(const Request &request, std::FILE *out, std::FILE *err);
 
 // The command line read, checked and carried out; the exit code.
-int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, Simulate simulate);
+int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, FullAnswer fullAnswer);
 
 // The parts of run: the answer to a request that was read, with its exit code, and the report of
 // a failure.
-int execute(const Request &request, std::FILE *out, std::FILE *err, Simulate simulate);
+int execute(const Request &request, std::FILE *out, std::FILE *err, FullAnswer fullAnswer);
 int reportFailure(const Failure &failure, std::FILE *err);
 
 // A standard stream that was closed keeps its number, held by a descriptor that refuses to be

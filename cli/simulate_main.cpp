@@ -1,5 +1,5 @@
-// orlenza-simulate: orlenza-cli's command line with the field solver and the plot linked in, which
-// orlenza-cli becomes for --simulate and --tune.
+// orlenza-simulate: orlenza-cli's command line with the field solver, the dish and the plot linked
+// in, which orlenza-cli becomes for --simulate, --tune, --trim and --pattern.
 #include "run.h"
 #include "simulation.h"
 
@@ -8,5 +8,5 @@
 int main(int argc, char **argv)
 {
     cli::holdClosedStandardStreams();
-    return cli::run(argc, argv, stdout, stderr, cli::simulateFeed);
+    return cli::run(argc, argv, stdout, stderr, cli::answerInFull);
 }

@@ -1,18 +1,20 @@
 #include "simulation.h"
 #include "options.h"
+#include "simulation_files.h"
 #include "simulation_writers.h"
 
+#include "answer.h"
 #include "calculation.h"
 #include "failure.h"
 #include "notices.h"
 #include "output.h"
 #include "output_file.h"
-#include "pattern_file.h"
 #include "row.h"
-#include "simulated_pattern.h"
+#include "writing.h"
 
-#include "analysis.h"
 #include "number_text.h"
+#include "pattern_file.h"
+#include "s11.h"
 #include "sim.h"
 #include "touchstone.h"
 #include "trim.h"
@@ -34,8 +36,6 @@
 
 namespace cli {
 namespace {
-
-constexpr int kSignalExitBase = 128;
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -337,10 +337,11 @@ bool fitsWith(const sim::Setup &setup, const SizeLimit &limit, double value, Set
     return sim::geometryProblems(trial.geometry).empty() && limit.fits(sim::estimate(trial));
 }
 
-class Simulator
+// A simulation, a tuning or a trim, from the request to its answer and its files.
+class SimulationRun
 {
 public:
-    Simulator(const Request &request, std::FILE *out, std::FILE *err)
+    SimulationRun(const Request &request, std::FILE *out, std::FILE *err)
         : m_request(request)
         , m_out(out)
         , m_err(err)
@@ -376,93 +377,75 @@ public:
         m_progress.expect(estimate.seconds);
 
         Sink sink(m_out);
-        bool converged = true;
-        std::optional<PlotText> plotText;
-        std::vector<std::string> warnings; // the run's own, after its results
-        // What could not be written after the run, besides the plot and Touchstone file.
-        std::vector<std::string> lateFailures;
+        AfterTheRun after;
         const auto runWarnings = [&](const sim::Result &result) {
             for (const std::string &warning : result.warnings)
                 if (std::find(estimate.warnings.begin(), estimate.warnings.end(), warning)
                     == estimate.warnings.end())
-                    warnings.push_back(warning);
+                    after.warnings.push_back(warning);
             if (result.keepFailure)
-                lateFailures.push_back(option::kKeep + ": " + *result.keepFailure);
+                after.lateFailures.push_back(option::kKeep + ": " + *result.keepFailure);
         };
+        const auto onRound = [this](int first, int last, int atMost) {
+            m_progress.simulations(first, last, atMost);
+        };
+        const auto writer = makeSimulationWriter(m_request.format, writerSettings(m_request), sink);
         {
             const StopSignals signals(given.keep);
             translatingEngineFailures(signals, [&] {
-                if (m_request.task == Task::Simulate) {
-                    const sim::Result result = given.trim ? trimmed(subject,
-                                                                    setup,
-                                                                    runWarnings,
-                                                                    converged)
-                                                          : single(setup);
+                if (m_request.task == Task::Tune) {
+                    const sim::TuneResult result = sim::tune({setup,
+                                                              {m_request.lower, m_request.upper},
+                                                              sim::kTuneSimulations,
+                                                              onRound});
                     m_progress.clear();
                     signals.check();
-                    converged = converged && result.converged;
-                    const Subject withFeed = onDish(subject, result);
-                    makeSimulationWriter(m_request, sink)->simulation(withFeed, result);
-                    if (plot)
-                        plotText = plotOf(m_request, withFeed, result);
-                    if (touchstone)
-                        touchstoneText = touchstoneOf(m_request, withFeed, result);
-                    if (patternOut && withFeed.feed)
-                        patternOutText = patternText(withFeed.feed->pattern);
-                    runWarnings(result);
-                } else {
-                    sim::TuneSetup tuning{setup,
-                                          {m_request.lower, m_request.upper},
-                                          sim::kTuneSimulations,
-                                          [this](int first, int last, int atMost) {
-                                              m_progress.simulations(first, last, atMost);
-                                          }};
-                    const sim::TuneResult result = sim::tune(tuning);
-                    m_progress.clear();
-                    signals.check();
-                    converged = result.textbookResult.converged && result.bestResult.converged;
+                    after.converged = result.textbookResult.converged
+                                      && result.bestResult.converged;
                     Subject tuned = subject;
                     tuned.geometry = result.best;
-                    makeSimulationWriter(m_request, sink)->tuning(subject, tuned, result);
+                    writer->tuning(subject, tuned, result);
                     if (plot)
-                        plotText = plotOf(m_request, tuned, result.bestResult);
+                        after.plotText = plotOf(m_request, tuned, result.bestResult);
                     if (touchstone)
-                        touchstoneText = touchstoneOf(m_request, tuned, result.bestResult);
+                        after.touchstoneText = touchstoneOf(given.quality, tuned, result.bestResult);
                     runWarnings(result.textbookResult);
                     runWarnings(result.bestResult);
+                    return;
                 }
+                sim::Result result;
+                if (m_request.task == Task::Trim) {
+                    sim::TrimAnswer answer = sim::trimBuiltFeed(
+                            {setup, subject.frequency, subject.measured->measurement.s11, onRound});
+                    for (const sim::Result &other : answer.others) {
+                        after.converged = after.converged && other.converged;
+                        runWarnings(other);
+                    }
+                    result = answer.result;
+                    subject.measured->trim = std::move(answer);
+                } else {
+                    onRound(1, 1, 1);
+                    result = sim::simulate(setup);
+                }
+                m_progress.clear();
+                signals.check();
+                after.converged = after.converged && result.converged;
+                const Subject withFeed = onDish(subject, result);
+                writer->simulation(withFeed, result);
+                if (plot)
+                    after.plotText = plotOf(m_request, withFeed, result);
+                if (touchstone)
+                    after.touchstoneText = touchstoneOf(given.quality, withFeed, result);
+                if (patternOut && withFeed.feed)
+                    after.patternOutText = patternText(withFeed.feed->pattern);
+                runWarnings(result);
             });
         }
-        if (patternOut && patternOutText)
-            if (const auto failed = patternOut->write(*patternOutText))
-                lateFailures.push_back(*failed);
-        return finish(sink,
-                      plot,
-                      plotText,
-                      touchstone,
-                      touchstoneText,
-                      lateFailures,
-                      warnings,
-                      converged);
-    }
-
-    // A pattern's file on the dish, without a simulation.
-    int pattern()
-    {
-        const PatternRead read = readPatternFile(*m_request.pattern, m_request.frequency);
-        if (const auto *error = std::get_if<PatternFileError>(&read))
-            throw Failure{error->kind == PatternFileError::Kind::Unreadable ? kNoInput : kDataError,
-                          describe(*error, *m_request.pattern)};
-        Subject subject;
-        subject.frequency = m_request.frequency;
-        const PatternFile &file = std::get<PatternFile>(read);
-        // Where the angles end, for a pattern that does not reach the rim.
-        const std::string where = *m_request.pattern + ":" + std::to_string(file.lastLine) + ": ";
-        subject.feed = feedOnDish(m_request, file.pattern, std::nullopt, where);
-        Sink sink(m_out);
-        makeSimulationWriter(m_request, sink)->pattern(subject);
-        sink.flush();
-        return 0;
+        after.answerFailure = writer->failure();
+        if (patternOut && after.patternOutText)
+            if (const auto failed = patternOut->write(*after.patternOutText))
+                after.lateFailures.push_back(*failed);
+        return finish(sink, plot, touchstone, after);
     }
 
 private:
@@ -507,158 +490,76 @@ private:
         const std::optional<std::string> &file = m_request.simulation.measured;
         if (!file)
             return std::nullopt;
-        Measured measured{*file, readMeasurement(*file), std::nullopt};
+        rf::MeasurementRead read = rf::readMeasurement(*file);
+        if (const auto *error = std::get_if<rf::TextError>(&read))
+            throw fileFailure(*error, *file);
+        Measured measured{*file, std::get<rf::Measurement>(std::move(read)), std::nullopt};
         for (const std::string &notice : measured.measurement.notices)
             writeMessage(m_err, "notice: --measured " + *file + ": " + notice);
         return measured;
     }
 
-    sim::Result single(const sim::Setup &setup)
+    // What the run leaves to write after its results, and what it found.
+    struct AfterTheRun
     {
-        m_progress.simulations(1, 1, 1);
-        return sim::simulate(setup);
-    }
+        std::optional<PlotText> plotText;
+        std::optional<TouchstoneText> touchstoneText;
+        std::optional<std::string> patternOutText;
+        std::optional<std::string> answerFailure; // the answer itself, in its format
+        // What could not be written after the run, besides the plot and the Touchstone file.
+        std::vector<std::string> lateFailures;
+        std::vector<std::string> warnings; // the run's own, after its results
+        bool converged = true;
+    };
 
-    // The trim's runs: the given probe, one nearby, perhaps one on its other side, and one where
-    // the cut ends, when that lies further than this (mm) from the nearby one.
-    static constexpr int kMostTrimRuns = 4;
-    static constexpr double kRefineBeyond = 0.3;
-
-    // The given probe and one nearby, side by side, and the cut from their best matches; the
-    // result is the given probe's. A measurement that alone refuses a cut, a dip too shallow or
-    // at the end of its sweep, needs only the given probe's run, for the comparison.
-    template<class Warnings>
-    sim::Result trimmed(Subject &subject,
-                        const sim::Setup &setup,
-                        const Warnings &runWarnings,
-                        bool &converged)
-    {
-        Measured &measured = *subject.measured;
-        TrimAnswer answer;
-        sim::TrimInput &input = answer.input;
-        input.frequency = subject.frequency;
-        input.probeLength = subject.geometry.probeLength;
-        input.measured = sim::dipOf(measured.measurement.s11);
-        const auto lengths = sim::trimProbeLengths(input.frequency,
-                                                   input.probeLength,
-                                                   input.measured.match);
-        const auto at = [&](double probeLength) {
-            sim::Setup other = setup;
-            other.geometry.probeLength = probeLength;
-            other.keepFolder.reset();
-            return other;
-        };
-        sim::Result result;
-        if (input.measured.atEnd || input.measured.match.s11Db > sim::kMatchedDb) {
-            result = single(setup);
-            input.simulated = sim::dipOf(result.s11);
-            input.otherProbeLength = lengths[0];
-            input.other = input.simulated;
-        } else {
-            m_progress.simulations(1, 2, kMostTrimRuns);
-            std::vector<sim::Result> runs = sim::simulateSideBySide({setup, at(lengths[0])});
-            result = std::move(runs[0]);
-            input.simulated = sim::dipOf(result.s11);
-            input.otherProbeLength = lengths[0];
-            input.other = sim::dipOf(runs[1].s11);
-            converged = converged && runs[1].converged;
-            runWarnings(runs[1]);
-            // TM01's cut-off may close the range just beyond the nearby probe's best match: the
-            // other side, then.
-            if (input.other.atEnd && sim::geometryProblems(at(lengths[1]).geometry).empty()) {
-                m_trimRuns = 3;
-                m_progress.simulations(3, 3, kMostTrimRuns);
-                const sim::Result other = sim::simulate(at(lengths[1]));
-                input.otherProbeLength = lengths[1];
-                input.other = sim::dipOf(other.s11);
-                converged = converged && other.converged;
-                runWarnings(other);
-            }
-        }
-        answer.trim = sim::trim(input);
-        refineOverTheCut(setup, answer, runWarnings, converged);
-        measured.trim = answer;
-        return result;
-    }
-
-    // The best match's frequency bends with the probe's length (in a 90 mm can at 2450 MHz, 70
-    // MHz a millimetre near 28 mm, under 20 past 30 mm): where the cut ends far from the nearby
-    // probe, the rate again over the cut itself, from a run where it ends.
-    template<class Warnings>
-    void refineOverTheCut(const sim::Setup &setup,
-                          TrimAnswer &answer,
-                          const Warnings &runWarnings,
-                          bool &converged)
-    {
-        sim::TrimInput &input = answer.input;
-        const double end = std::round((input.probeLength + answer.trim.change) * 10.0) / 10.0;
-        sim::Setup there = setup;
-        there.geometry.probeLength = end;
-        there.keepFolder.reset();
-        if (answer.trim.verdict != sim::TrimVerdict::Cut
-            || !(std::abs(end - input.otherProbeLength) > kRefineBeyond) || end == input.probeLength
-            || !sim::geometryProblems(there.geometry).empty())
-            return;
-        ++m_trimRuns;
-        m_progress.simulations(m_trimRuns, m_trimRuns, kMostTrimRuns);
-        const sim::Result result = sim::simulate(there);
-        const sim::Dip dip = sim::dipOf(result.s11);
-        converged = converged && result.converged;
-        runWarnings(result);
-        if (dip.atEnd)
-            return;
-        input.otherProbeLength = end;
-        input.other = dip;
-        answer.trim = sim::trim(input);
-    }
-
-    // The results first, then every file: one that cannot be written loses no other.
+    // The results first, then every file: one that cannot be written loses no other. What cannot
+    // be written after the run is 74, whichever output it is.
     int finish(Sink &sink,
                std::optional<OutputFile> &plot,
-               const std::optional<PlotText> &plotText,
                std::optional<OutputFile> &touchstone,
-               const std::optional<TouchstoneText> &touchstoneText,
-               const std::vector<std::string> &lateFailures,
-               const std::vector<std::string> &warnings,
-               bool converged)
+               const AfterTheRun &after)
     {
         std::vector<std::string> failures;
         int code = 0;
+        if (after.answerFailure) {
+            failures.push_back(*after.answerFailure);
+            code = kIoError;
+        }
         try {
             sink.flush();
         } catch (const Failure &failure) {
             failures.push_back(failure.message);
             code = failure.exitCode;
         }
-        if (plot && plotText) {
-            if (plotText->failure) {
-                failures.push_back(*plotText->failure);
+        if (plot && after.plotText) {
+            if (after.plotText->failure) {
+                failures.push_back(*after.plotText->failure);
                 code = code != 0 ? code : kDataError;
-            } else if (const auto failed = plot->write(plotText->svg)) {
+            } else if (const auto failed = plot->write(after.plotText->svg)) {
                 failures.push_back(*failed);
                 code = kIoError;
             }
         }
-        if (touchstone && touchstoneText) {
-            if (touchstoneText->failure) {
-                failures.push_back("--touchstone: " + *touchstoneText->failure);
-                code = code != 0 ? code : kDataError;
-            } else if (const auto failed = touchstone->write(touchstoneText->text)) {
+        if (touchstone && after.touchstoneText) {
+            if (after.touchstoneText->failure) {
+                failures.push_back("--touchstone: " + *after.touchstoneText->failure);
+                code = kIoError;
+            } else if (const auto failed = touchstone->write(after.touchstoneText->text)) {
                 failures.push_back(*failed);
                 code = kIoError;
             }
         }
-        for (const std::string &failure : lateFailures) {
+        for (const std::string &failure : after.lateFailures) {
             failures.push_back(failure);
             code = kIoError;
         }
-        for (const std::string &warning : warnings)
+        for (const std::string &warning : after.warnings)
             writeMessage(m_err, "warning: " + warning);
         for (const std::string &failure : failures)
             writeMessage(m_err, failure);
         if (code != 0)
             return code;
-        if (!converged) {
+        if (!after.converged) {
             writeMessage(m_err,
                          "the engine stopped on its time-step limit before its energy criterion: "
                          "these figures are not a result; try another "
@@ -677,9 +578,9 @@ private:
         if (pattern.theta.empty())
             return withFeed;
         std::optional<std::complex<double>> s11;
-        if (withinRange(result, result.patternFrequency))
-            s11 = sim::s11At(result.s11, result.patternFrequency).s11;
-        withFeed.feed = feedOnDish(m_request, pattern, s11);
+        if (rf::withinRange(result.s11, result.patternFrequency))
+            s11 = rf::s11At(result.s11, result.patternFrequency).s11;
+        withFeed.feed = feedOnDish(m_request.dish, m_request.feedOutside(), pattern, s11);
         return withFeed;
     }
 
@@ -726,10 +627,7 @@ private:
             // The calculation's notices may tell why.
             for (const std::string &text : subject.notices)
                 writeMessage(m_err, "notice: " + text);
-            std::string message = "the geometry does not fit: ";
-            for (std::size_t i = 0; i < problems.size(); ++i)
-                message += (i > 0 ? "; " : "") + problems[i];
-            dataError(message);
+            dataError("the geometry does not fit: " + problemsJoined(problems));
         }
         return subject;
     }
@@ -772,9 +670,9 @@ private:
                                                 setup.s11Range.lower,
                                                 setup.s11Range.upper,
                                                 setUpper);
-            message = "the range reaches " + cli::megahertz(setup.s11Range.upper, ".") + ": "
-                      + message + "; a range up to about " + cli::megahertz(roundedDown(upper), ".")
-                      + " " + limit.fitting();
+            message = "the range reaches " + megahertz(setup.s11Range.upper, ".") + ": " + message
+                      + "; a range up to about " + megahertz(roundedDown(upper), ".") + " "
+                      + limit.fitting();
         } else if (given.length && fitsWith(setup, limit, lowestLength, setLength)) {
             const double length = largestFitting(setup,
                                                  limit,
@@ -852,15 +750,19 @@ private:
     std::FILE *m_out;
     std::FILE *m_err;
     ProgressBar m_progress;
-    int m_trimRuns = 2; // so far
 };
 
 } // namespace
 
 int simulateFeed(const Request &request, std::FILE *out, std::FILE *err)
 {
-    Simulator simulator(request, out, err);
-    return request.task == Task::Pattern ? simulator.pattern() : simulator.run();
+    return SimulationRun(request, out, err).run();
+}
+
+int answerInFull(const Request &request, std::FILE *out, std::FILE *err)
+{
+    return request.task == Task::Pattern ? analysePattern(request, out, err)
+                                         : simulateFeed(request, out, err);
 }
 
 } // namespace cli

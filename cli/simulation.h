@@ -1,4 +1,6 @@
-// The feed simulated, or tuned, on openEMS, and its answer in the three formats and the plot.
+// What orlenza-cli hands over to orlenza-simulate, and how orlenza-simulate answers it: the feed
+// simulated, tuned or trimmed on openEMS, or a pattern's file on a dish, in each format, with the
+// plot and the files beside.
 #pragma once
 
 #include "request.h"
@@ -7,15 +9,16 @@
 
 namespace cli {
 
-inline constexpr int kEngineMissing = 69; // EX_UNAVAILABLE: openEMS is not installed
-inline constexpr int kNotConverged = 75;  // EX_TEMPFAIL: the engine stopped on its step limit
+// orlenza-simulate's answer: writes it to out and its notices and progress to err; the exit code.
+int answerInFull(const Request &request, std::FILE *out, std::FILE *err);
 
-// Runs the request's simulation or tuning, writes its answer to out and its notices and progress
-// to err; the exit code. orlenza-simulate's answer to a simulation.
+// Its parts: a simulation, a tuning or a trim; and a pattern's file on a dish, where nothing is
+// simulated.
 int simulateFeed(const Request &request, std::FILE *out, std::FILE *err);
+int analysePattern(const Request &request, std::FILE *out, std::FILE *err);
 
 // Becomes orlenza-simulate with the same command line; returns only by a Failure, where it cannot.
-// orlenza-cli's answer to a simulation, so that a calculation never loads the solver's libraries.
+// orlenza-cli's answer, so that a calculation never loads the solver's libraries.
 int handOverToSimulator(const Request &request, std::FILE *out, std::FILE *err);
 
 } // namespace cli

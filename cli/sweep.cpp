@@ -18,7 +18,7 @@ constexpr double kStepTolerance = 1e-9;
 
 SweepParts splitSweep(std::string_view text)
 {
-    const std::string form = option::kSweep + ": " + quote(text)
+    const std::string form = option::kSweep + ": " + rf::quoted(text)
                              + " is not frequency=A:B:S or diameter=A:B:S";
     const auto equals = text.find('=');
     if (equals == std::string_view::npos)
@@ -60,7 +60,7 @@ Sweep makeSweep(SweepAxis axis,
         sweep.decimals = trimmedDecimals;
 
     if (!(values[2] > 0.0) || !(values[1] >= values[0]))
-        dataError(option::kSweep + ": " + quote(text)
+        dataError(option::kSweep + ": " + rf::quoted(text)
                   + " has no points; it runs from A up to B (B not below A) in steps of S "
                     "above 0");
     // Whole steps: exact for counts, up to a rounding of the last one for doubles.
@@ -68,7 +68,7 @@ Sweep makeSweep(SweepAxis axis,
     const double steps = decimal ? static_cast<double>(countSteps)
                                  : std::floor((values[1] - values[0]) / values[2] + kStepTolerance);
     if (!(steps < kMaxSweepPoints))
-        dataError(option::kSweep + ": " + quote(text) + " has more than "
+        dataError(option::kSweep + ": " + rf::quoted(text) + " has more than "
                   + std::to_string(static_cast<long long>(kMaxSweepPoints)) + " points");
     sweep.count = static_cast<std::size_t>(steps) + 1;
     sweep.scaled = decimal;

@@ -2,6 +2,7 @@
 // finder and the bands. Numbers take the locale's decimal separator; lengths are in mm or, with
 // --units in, in inches with the nearest sixteenth.
 #include "output.h"
+#include "writing.h"
 
 #include "bands.h"
 #include "length_text.h"
@@ -20,31 +21,10 @@ namespace {
 
 using calc::text::appendShortest;
 
-constexpr std::size_t kLabelWidth = 20;
 constexpr std::size_t kEdgeWidth = 16;
 constexpr std::size_t kMinimumColumn = 9;
 constexpr int kInchDecimals = 2;
 constexpr double kSixteenths = 16.0;
-
-// Characters, not bytes: a separator such as U+066B takes one column.
-std::size_t width(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
-}
-
-void padRight(std::string &text, std::string_view cell, std::size_t columns)
-{
-    text.append(cell);
-    text.append(columns > width(cell) ? columns - width(cell) : 1, ' ');
-}
-
-void padLeft(std::string &text, std::string_view cell, std::size_t columns)
-{
-    text.append(columns > width(cell) ? columns - width(cell) : 0, ' ');
-    text.append(cell);
-}
 
 enum class Align { Left, Right };
 
@@ -133,13 +113,11 @@ constexpr std::array<SweepColumn, 7> kSweepColumns = {{
 std::string verdictText(const calc::ModeCheck &check)
 {
     std::string text(calc::verdictName(check.verdict));
-    const std::span<const calc::Mode> modes = check.allUnwanted();
-    for (std::size_t i = 0; i < modes.size(); ++i) {
-        text += i == 0 ? ", " : i + 1 == modes.size() ? " and " : ", ";
-        text += calc::modeRow(modes[i]).name;
-    }
-    if (!modes.empty())
-        text += modes.size() == 1 ? " propagates" : " propagate";
+    std::vector<std::string> names;
+    for (const calc::Mode mode : check.allUnwanted())
+        names.emplace_back(calc::modeRow(mode).name);
+    if (!names.empty())
+        text += ", " + listed(names, " and ") + (names.size() == 1 ? " propagates" : " propagate");
     return text;
 }
 
@@ -255,18 +233,13 @@ private:
 
     void line(std::string_view label, std::string_view value)
     {
-        std::string &text = m_sink.text();
-        padRight(text, label, kLabelWidth);
-        text.append(value).push_back('\n');
+        appendTableLine(m_sink.text(), label, value);
     }
 
     // Label, then the lower and the upper edge's values.
     void edgeLine(std::string_view label, std::string_view lower, std::string_view upper)
     {
-        std::string &text = m_sink.text();
-        padRight(text, label, kLabelWidth);
-        padRight(text, lower, kEdgeWidth);
-        text.append(upper).push_back('\n');
+        line(label, twoColumns(lower, upper, kEdgeWidth));
     }
 
     std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }

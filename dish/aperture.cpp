@@ -100,12 +100,10 @@ FeedFrame::FeedFrame(double focal, double aim, EPlane ePlane)
         m_e = along;
         m_cross = {-1.0, 0.0, 0.0};
         m_apertureCo = {0.0, -1.0, 0.0};
-        m_apertureCross = {1.0, 0.0, 0.0};
     } else {
         m_e = across;
         m_cross = along;
         m_apertureCo = {1.0, 0.0, 0.0};
-        m_apertureCross = {0.0, 1.0, 0.0};
     }
 }
 

@@ -37,9 +37,8 @@ public:
     const Vector &eDirection() const { return m_e; }
     const Vector &crossDirection() const { return m_cross; }
     const Vector &axis() const { return m_axis; }
-    // The aperture's co-polar and cross-polar directions: the image of the feed's E direction.
+    // The aperture's co-polar direction: the image of the feed's E direction.
     const Vector &apertureCo() const { return m_apertureCo; }
-    const Vector &apertureCross() const { return m_apertureCross; }
 
 private:
     double m_focal;
@@ -47,7 +46,6 @@ private:
     Vector m_cross;
     Vector m_axis;
     Vector m_apertureCo;
-    Vector m_apertureCross;
 };
 
 // The model's co-polar field in a direction of the feed's frame.

@@ -206,17 +206,6 @@ FeedPattern inDirectivity(const FeedPattern &pattern)
     return scaled;
 }
 
-FeedPattern withReferenceMoved(const FeedPattern &pattern, double distance)
-{
-    requireNoProblems(pattern);
-    const double k = detail::wavenumber(pattern.frequency);
-    FeedPattern moved = pattern;
-    scale(moved, [k, distance](double theta) {
-        return std::polar(1.0, -k * distance * std::cos(theta * kDegree));
-    });
-    return moved;
-}
-
 std::optional<PhaseCentre> phaseCentre(const FeedPattern &pattern, double upTo)
 {
     requireNoProblems(pattern);

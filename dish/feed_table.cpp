@@ -10,13 +10,6 @@ namespace dish::detail {
 
 namespace {
 
-const calc::ConstantSet &physics()
-{
-    // SI's speed of light: the dish's figures are physics, not the window's classic constants.
-    static const calc::ConstantSet &exact = *calc::findConstantSet("exact");
-    return exact;
-}
-
 // One series as amplitude and continuous phase over the pattern's angles, read at any angle.
 class Series
 {
@@ -56,7 +49,7 @@ private:
 
 double wavelength(double frequency)
 {
-    return physics().speedOfLight / frequency;
+    return calc::physics().speedOfLight / frequency;
 }
 
 double wavenumber(double frequency)

@@ -122,8 +122,10 @@ void readPattern(const std::string &path, const std::vector<double> &angles, Res
         FieldCut field;
         field.phi = kFarFieldPhi[plane];
         field.theta = angles;
-        // phi = 0 is the x-z plane, across the probe; phi = 90 degrees holds it.
-        Cut *cut = field.phi == 0.0 ? &result.hPlane : field.phi == 90.0 ? &result.ePlane : nullptr;
+        // The principal planes' directivity too.
+        Cut *cut = field.phi == kHPlanePhi   ? &result.hPlane
+                   : field.phi == kEPlanePhi ? &result.ePlane
+                                             : nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = plane * count + i;
             field.eTheta.emplace_back(parts[0].values[at], parts[1].values[at]);

@@ -49,25 +49,21 @@ constexpr double kCellsPerSecond = 60e6;
 constexpr double kFittedPeriods = 12.0;
 constexpr double kRingingPeriods = 20.0;
 
-const calc::ConstantSet &physics()
-{
-    static const calc::ConstantSet &exact = *calc::findConstantSet("exact");
-    return exact;
-}
-
 // TE11's group velocity in mm/s at the frequency, held clear of zero at its cut-off.
 double groupVelocity(double frequency, double diameter)
 {
-    const double cutOff = calc::cutOffFrequency(calc::Mode::TE11, diameter, physics());
+    const double cutOff = calc::cutOffFrequency(calc::Mode::TE11, diameter, calc::physics());
     const double ratio = std::min(cutOff / frequency, 0.99);
-    return physics().speedOfLight * 1e6 * std::sqrt(1.0 - ratio * ratio);
+    return calc::physics().speedOfLight * 1e6 * std::sqrt(1.0 - ratio * ratio);
 }
 
 // Whether a mode above TE11 has its cut-off in the range.
 bool cutOffInRange(const Setup &setup)
 {
     for (const calc::ModeRow &row : calc::kModes) {
-        const double cutOff = calc::cutOffFrequency(row.mode, setup.geometry.diameter, physics());
+        const double cutOff = calc::cutOffFrequency(row.mode,
+                                                    setup.geometry.diameter,
+                                                    calc::physics());
         if (cutOff >= setup.s11Range.lower && cutOff <= setup.s11Range.upper)
             return true;
     }

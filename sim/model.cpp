@@ -78,11 +78,7 @@ constexpr double kOverlapFraction = 1e-3;
 constexpr double kCellsPerSquaredThread = 150000.0;
 
 // The field's own constants: SI's speed of light (mm * MHz) and the Bessel zeros themselves.
-const calc::ConstantSet &physics()
-{
-    static const calc::ConstantSet &exact = *calc::findConstantSet("exact");
-    return exact;
-}
+using calc::physics;
 
 // The excitation: its -20 dB band over the range and the pattern's frequency, reaching further
 // down for a shorter pulse.

@@ -49,9 +49,8 @@ inline constexpr std::string_view kVoltageProbe = "port_ut1";
 inline constexpr std::string_view kCurrentProbe = "port_it1";
 inline constexpr std::string_view kAxisDump = "axis_E"; // openEMS adds ".h5"
 
-// The far field's cuts, by phi in degrees from the x-z plane: across the probe, half-way, and
-// the plane that holds it. A dish's cross-polar loss is largest half-way.
-inline constexpr std::array<double, 3> kFarFieldPhi = {0.0, 45.0, 90.0};
+// The far field's cuts, by their roles (sim.h). A dish's cross-polar loss is largest half-way.
+inline constexpr std::array<double, 3> kFarFieldPhi = {kHPlanePhi, kDiagonalPhi, kEPlanePhi};
 // The field probes by the near-to-far-field box, numbered from 1, and the file that ends a run.
 inline constexpr std::string_view kFieldProbe = "field_probe_";
 inline constexpr std::string_view kAbortFile = "ABORT";
@@ -87,7 +86,7 @@ struct Model
 Model buildModel(const Setup &setup, const ModelParameters &parameters, int threads);
 
 // The port's resistance and the reference of S11, ohm.
-inline constexpr double kReference = 50.0;
+using rf::kReference;
 
 // The threads openEMS runs fastest with for a model of so many cells, at most those usable.
 int engineThreads(std::int64_t cells, int usable);

@@ -15,12 +15,6 @@ constexpr double kTm01Margin = 0.02;
 // A cut-off this close to the range, as a share of it, is named before the run.
 constexpr double kNear = 0.03;
 
-const calc::ConstantSet &physics()
-{
-    static const calc::ConstantSet &exact = *calc::findConstantSet("exact");
-    return exact;
-}
-
 std::string megahertz(double value)
 {
     return decimalText(value, 1) + " MHz";
@@ -31,7 +25,7 @@ std::string megahertz(double value)
 Range defaultRange(double diameter, double bandLower, double bandUpper)
 {
     Range range{bandLower * (1.0 - kRangeMargin), bandUpper * (1.0 + kRangeMargin)};
-    const double tm01 = calc::cutOffFrequency(calc::Mode::TM01, diameter, physics());
+    const double tm01 = calc::cutOffFrequency(calc::Mode::TM01, diameter, calc::physics());
     const double shortOf = tm01 * (1.0 - kTm01Margin);
     if (bandUpper < shortOf)
         range.upper = std::min(range.upper, shortOf);
@@ -43,7 +37,7 @@ std::vector<std::string> rangeNotices(const Setup &setup)
     std::vector<std::string> notices;
     const double diameter = setup.geometry.diameter;
     for (const calc::ModeRow &row : calc::kModes) {
-        const double cutOff = calc::cutOffFrequency(row.mode, diameter, physics());
+        const double cutOff = calc::cutOffFrequency(row.mode, diameter, calc::physics());
         const std::string name = std::string(row.name) + "'s cut-off, " + megahertz(cutOff);
         if (row.mode == calc::Mode::TE11) {
             if (cutOff > setup.s11Range.lower)

@@ -1,7 +1,6 @@
 #include "tuner.h"
 
 #include "model.h"
-#include "trim.h"
 
 #include <algorithm>
 #include <exception>

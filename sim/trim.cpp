@@ -1,11 +1,13 @@
 #include "trim.h"
 
-#include "model.h"
+#include "tuner.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -40,16 +42,9 @@ double millimetres(long steps)
 
 } // namespace
 
-Dip dipOf(const std::vector<S11Point> &s11)
-{
-    Dip dip{bestMatch(s11), false};
-    dip.atEnd = !s11.empty()
-                && (dip.match.frequency <= s11.front().frequency
-                    || dip.match.frequency >= s11.back().frequency);
-    return dip;
-}
-
-std::array<double, 2> trimProbeLengths(double frequency, double probeLength, const Match &measured)
+std::array<double, 2> trimProbeLengths(double frequency,
+                                       double probeLength,
+                                       const rf::Match &measured)
 {
     const double shorter = millimetres(stepsNearest(probeLength * (1.0 - kOtherStep)));
     const double longer = millimetres(stepsNearest(probeLength * (1.0 + kOtherStep)));
@@ -63,12 +58,12 @@ Trim trim(const TrimInput &input)
     const std::array<double, 9> figures{input.frequency,
                                         input.probeLength,
                                         input.otherProbeLength,
-                                        input.simulated.match.frequency,
-                                        input.simulated.match.s11Db,
-                                        input.other.match.frequency,
-                                        input.other.match.s11Db,
-                                        input.measured.match.frequency,
-                                        input.measured.match.s11Db};
+                                        input.simulated.frequency,
+                                        input.simulated.s11Db,
+                                        input.other.frequency,
+                                        input.other.s11Db,
+                                        input.measured.frequency,
+                                        input.measured.s11Db};
     for (const double figure : figures)
         if (!std::isfinite(figure))
             throw std::invalid_argument("trim: a figure that is not finite");
@@ -78,25 +73,25 @@ Trim trim(const TrimInput &input)
         throw std::invalid_argument("trim: the two simulations need two probe lengths");
 
     Trim trim;
-    if (input.measured.atEnd) {
+    if (input.measured.atRangeEnd) {
         trim.verdict = TrimVerdict::MeasuredAtEnd;
         return trim;
     }
-    if (input.measured.match.s11Db > kMatchedDb) {
+    if (input.measured.s11Db > rf::kMatchedDb) {
         trim.verdict = TrimVerdict::Shallow;
         return trim;
     }
-    if (input.simulated.atEnd || input.other.atEnd) {
+    if (input.simulated.atRangeEnd || input.other.atRangeEnd) {
         trim.verdict = TrimVerdict::SimulatedAtEnd;
         return trim;
     }
-    trim.rate = (input.other.match.frequency - input.simulated.match.frequency)
+    trim.rate = (input.other.frequency - input.simulated.frequency)
                 / (input.otherProbeLength - input.probeLength);
     if (!(trim.rate < 0.0)) {
         trim.verdict = TrimVerdict::NoTrend;
         return trim;
     }
-    trim.change = (input.frequency - input.measured.match.frequency) / trim.rate;
+    trim.change = (input.frequency - input.measured.frequency) / trim.rate;
 
     double change = 0.0;
     if (trim.change < 0.0) {
@@ -118,9 +113,83 @@ Trim trim(const TrimInput &input)
     }
     if (trim.verdict != TrimVerdict::OnFrequency) {
         trim.newProbeLength = input.probeLength + change;
-        trim.expectedFrequency = input.measured.match.frequency + trim.rate * change;
+        trim.expectedFrequency = input.measured.frequency + trim.rate * change;
     }
     return trim;
+}
+
+TrimAnswer trimBuiltFeedWith(const TrimSetup &trimSetup, const Simulator &simulate)
+{
+    const Setup &setup = trimSetup.setup;
+    TrimAnswer answer;
+    TrimInput &input = answer.input;
+    input.frequency = trimSetup.frequency;
+    input.probeLength = setup.geometry.probeLength;
+    input.measured = rf::bestMatch(trimSetup.measured);
+    const auto lengths = trimProbeLengths(input.frequency, input.probeLength, input.measured);
+    const auto at = [&](double probeLength) {
+        Setup other = setup;
+        other.geometry.probeLength = probeLength;
+        other.keepFolder.reset();
+        return other;
+    };
+    const auto round = [&](int first, int last, int atMost) {
+        if (trimSetup.onRound)
+            trimSetup.onRound(first, last, atMost);
+    };
+    int runs = 2; // so far, beside each other
+    if (input.measured.atRangeEnd || input.measured.s11Db > rf::kMatchedDb) {
+        round(1, 1, 1);
+        answer.result = simulate(setup);
+        input.simulated = rf::bestMatch(answer.result.s11);
+        input.otherProbeLength = lengths[0];
+        input.other = input.simulated;
+    } else {
+        round(1, 2, kMostTrimRuns);
+        std::vector<Result> pair = simulateSideBySide({setup, at(lengths[0])}, simulate);
+        answer.result = std::move(pair[0]);
+        input.simulated = rf::bestMatch(answer.result.s11);
+        input.otherProbeLength = lengths[0];
+        input.other = rf::bestMatch(pair[1].s11);
+        answer.others.push_back(std::move(pair[1]));
+        // TM01's cut-off may close the range just beyond the nearby probe's best match: the
+        // other side, then.
+        if (input.other.atRangeEnd && geometryProblems(at(lengths[1]).geometry).empty()) {
+            runs = 3;
+            round(runs, runs, kMostTrimRuns);
+            Result other = simulate(at(lengths[1]));
+            input.otherProbeLength = lengths[1];
+            input.other = rf::bestMatch(other.s11);
+            answer.others.push_back(std::move(other));
+        }
+    }
+    answer.trim = trim(input);
+
+    // The best match's frequency bends with the probe's length (in a 90 mm can at 2450 MHz, 70
+    // MHz a millimetre near 28 mm, under 20 past 30 mm): where the cut ends far from the nearby
+    // probe, the rate again over the cut itself, from a run where it ends.
+    const double end = std::round((input.probeLength + answer.trim.change) * 10.0) / 10.0;
+    const Setup there = at(end);
+    if (answer.trim.verdict != TrimVerdict::Cut
+        || !(std::abs(end - input.otherProbeLength) > kRefineBeyond) || end == input.probeLength
+        || !geometryProblems(there.geometry).empty())
+        return answer;
+    ++runs;
+    round(runs, runs, kMostTrimRuns);
+    Result refined = simulate(there);
+    const rf::Match dip = rf::bestMatch(refined.s11);
+    answer.others.push_back(std::move(refined));
+    if (dip.atRangeEnd)
+        return answer;
+    input.otherProbeLength = end;
+    input.other = dip;
+    answer.trim = trim(input);
+    return answer;
+}
+
+TrimAnswer trimBuiltFeed(const TrimSetup &trimSetup)
+{
+    return trimBuiltFeedWith(trimSetup, simulate);
 }
 
 } // namespace sim

@@ -47,6 +47,9 @@ struct ConstantSet
 // (299 792 458 m/s, exact since 1983) and pi / x(TE11). The first is the default.
 extern const std::array<ConstantSet, 2> kConstantSets;
 const ConstantSet *findConstantSet(std::string_view name);
+// The field's own constants, the exact set: SI's speed of light and the Bessel zeros themselves.
+// The simulation's and the dish's figures are physics, not the window's classic constants.
+const ConstantSet &physics();
 
 // The window's four dimensions, step for step as ComputeDimensions computes them, with the speed
 // of light and the TE11 cut-off factor of the set. With the classic set it is ComputeDimensions.

@@ -169,4 +169,17 @@ std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
                                     const Options &options,
                                     const std::vector<CurvePoint> &curve);
 
+// Everything the dish gives with the feed: its figures, and the curve of its family with the
+// best point of it.
+struct Report
+{
+    Dish dish;
+    Options options;
+    DishResult result;
+    std::vector<CurvePoint> curve;
+    std::optional<CurvePoint> best;
+};
+// Throws std::invalid_argument where analysisProblems are not empty.
+Report report(const FeedPattern &pattern, const Dish &dish, const Options &options);
+
 } // namespace dish

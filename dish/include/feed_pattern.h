@@ -67,6 +67,25 @@ FeedPattern patternFromFields(double frequency,
                               CutField hPlane,
                               CutField diagonal);
 
+// A cut through the feed's axis of its far field's spherical components, as a full-wave solver
+// gives it: r * E_theta and r * E_phi at the azimuth phi, theta from -180 to 180 degrees, where a
+// negative angle is the direction at phi + 180.
+struct SphericalCut
+{
+    double phi = 0.0; // degrees
+    std::span<const double> theta;
+    std::span<const std::complex<double>> eTheta;
+    std::span<const std::complex<double>> ePhi;
+};
+
+// The pattern of a simulation's cuts: the E-plane's at ePlanePhi, the H-plane's 90 degrees from
+// it and the one 45 degrees from it, each as Ludwig's third components with the E-plane as the
+// reference, from 0 to 180 degrees, the mean of the cut's two halves (phi and phi + 180
+// degrees). The mean keeps the can's m = 1 part, which the model takes, and leaves out what the
+// probe's asymmetry adds. The cuts share their angles, those of the E-plane's. Where one of the
+// three is missing, or the angles hold no 0, the pattern has none.
+FeedPattern patternFromCuts(double frequency, std::span<const SphericalCut> cuts, double ePlanePhi);
+
 // A file's road: the co-polar E- and H-plane levels in dB (any common reference), their phases
 // in degrees where given (both or neither), and the 45-degree cross-polar level in dB where
 // given, on the same reference. Missing phases are flat; a missing cross-polar cut is the
@@ -84,9 +103,6 @@ FeedPattern patternFromLevels(double frequency,
 // directivity there, by the model's whole sphere (as far as the angles reach): its levels in dB
 // are then dBi.
 FeedPattern inDirectivity(const FeedPattern &pattern);
-
-// The pattern with its phases referred to the point `distance` mm further out along the axis.
-FeedPattern withReferenceMoved(const FeedPattern &pattern, double distance);
 
 // The phase centre: the point on the axis about which the co-polar phase is flattest, by a fit
 // of phase = c + k d cos(theta) weighted by the amplitude over the solid angle (|co| sin theta),

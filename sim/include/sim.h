@@ -3,6 +3,9 @@
 // own figures. No command line and no output formats: the caller writes the results.
 #pragma once
 
+#include "s11.h"
+#include "simulation_settings.h"
+
 #include <array>
 #include <complex>
 #include <csignal>
@@ -32,32 +35,6 @@ struct Geometry
 // What does not fit, in words, with what would ("the probe, 50 mm, must be shorter than the
 // radius, 45 mm"); empty for a geometry the model can take.
 std::vector<std::string> geometryProblems(const Geometry &geometry);
-
-enum class Quality { Draft, Normal, Fine };
-
-// The qualities by the names the command line and the results give them, coarsest first.
-struct QualityName
-{
-    Quality quality;
-    std::string_view name;
-};
-inline constexpr std::array<QualityName, 3> kQualities = {{
-        {Quality::Draft, "draft"},
-        {Quality::Normal, "normal"},
-        {Quality::Fine, "fine"},
-}};
-constexpr std::string_view qualityName(Quality quality)
-{
-    for (const QualityName &row : kQualities)
-        if (row.quality == quality)
-            return row.name;
-    return {};
-}
-
-// A simulation's defaults: the wire that the window's note allows at its thinnest ("2 to 4 mm"),
-// and S11's range beyond the band, where a builder sees how the match falls away.
-inline constexpr double kDefaultWire = 2.0;  // mm
-inline constexpr double kRangeMargin = 0.15; // of the frequency, either side
 
 // S11's range where none is given (MHz): kRangeMargin beyond the band (the frequency for both
 // edges) either side. A can worked below TM01's cut-off is single-mode there, and its range
@@ -91,7 +68,7 @@ struct Setup
     // MHz: the range of the S11 results; it may reach below TE11's cut-off.
     Range s11Range;
     double patternFrequency = 0.0; // MHz: where the far field is computed
-    Quality quality = Quality::Normal;
+    Quality quality = kDefaultQuality;
     bool farField = true; // false skips the near-to-far-field box and transform
     // true records E along the can's axis at patternFrequency (Result::axisField).
     bool axisField = false;
@@ -105,12 +82,8 @@ struct Setup
     int maxThreads = 0;
 };
 
-struct S11Point
-{
-    double frequency = 0.0; // MHz
-    std::complex<double> s11;
-    std::complex<double> impedance; // ohm
-};
+// S11 over the range is rf's curve, simulated.
+using rf::S11Point;
 
 // A cut through the far field at the pattern frequency: theta from the axis out of the open end
 // (0 degrees) round to the back (180) on both sides, as -180 to 180 degrees in one plane.
@@ -120,12 +93,19 @@ struct Cut
     std::vector<double> directivity; // dBi
 };
 
+// The far field's cuts through the axis by their roles, by phi in degrees from the x-z plane: the
+// plane across the probe (the feed's H-plane), the one half-way, and the plane that holds the
+// probe (its E-plane).
+inline constexpr double kHPlanePhi = 0.0;
+inline constexpr double kDiagonalPhi = 45.0;
+inline constexpr double kEPlanePhi = 90.0;
+
 // The far field's spherical components in one cut through the axis, at patternFrequency: r * E
 // for the engine's excitation (V), phases in the e^(j omega t) convention about the can's mouth
 // on its axis.
 struct FieldCut
 {
-    double phi = 0.0;          // degrees from the plane across the probe; 90 holds it
+    double phi = 0.0;          // degrees from the plane across the probe: one of the roles above
     std::vector<double> theta; // degrees from the axis, -180 to 180: negative is phi + 180
     std::vector<std::complex<double>> eTheta;
     std::vector<std::complex<double>> ePhi;
@@ -147,7 +127,7 @@ struct Result
     Cut ePlane;                       // the plane of the probe and the axis
     Cut hPlane;                       // across it
     double directivityDbi = 0.0;      // the pattern's maximum
-    std::vector<FieldCut> fields;     // at phi 0, 45 and 90 degrees
+    std::vector<FieldCut> fields;     // at kHPlanePhi, kDiagonalPhi and kEPlanePhi
     std::vector<AxisPoint> axisField; // with Setup::axisField, from the closed end to the open
 
     // The run itself.
@@ -234,5 +214,9 @@ std::vector<std::string> rangeNotices(const Setup &setup);
 // std::invalid_argument for a geometry with problems or a range that is not positive and
 // ascending, EngineMissing, FolderFailed, EngineFailed (EngineCrashed, OutOfSpace) or Cancelled.
 Result simulate(const Setup &setup);
+
+// The setups' simulations at once, each on its share of the processors, their progress told
+// with the run's number; the first failure of any is thrown once all have ended.
+std::vector<Result> simulateSideBySide(const std::vector<Setup> &setups);
 
 } // namespace sim

@@ -257,8 +257,10 @@ check "a frequency and a channel" fails_with 64 "-f 2450 --channel 6 -d 100" "ex
 check "a diameter and a can" fails_with 64 "-f 2450 -d 100 --can 401" "excludes"
 check "--find without a band or a frequency" \
     fails_with 64 "--find" "needs what the can is for: --band NAME, --frequency MHZ or --channel N"
-check "--find with a diameter" fails_with 64 "--find --band 13cm -d 100" "excludes"
-check "--bands with constants" fails_with 64 "--bands --constants exact" "excludes"
+check "--find with a diameter" fails_with 64 "--find --band 13cm -d 100" \
+    "^orlenza-cli: --diameter goes with a calculation, --simulate, --tune, --trim or --pattern$"
+check "--bands with constants" fails_with 64 "--bands --constants exact" \
+    "^orlenza-cli: --constants goes with a calculation, --find, --simulate, --tune or --trim$"
 check "an unknown format" fails_with 64 "-f 2450 -d 100 --format xml" "'xml' is not table, csv, json or s1p"
 check "unknown constants" fails_with 64 "-f 2450 -d 100 --constants round" "'round' is not classic or exact"
 check "usage errors point to --help" fails_with 64 "-d 100" "orlenza-cli --help"
@@ -519,7 +521,38 @@ refused_with() {
     grep -Eq -- "$pattern" "$work/err" || { echo "no /$pattern/ in:"; cat "$work/err"; return 1; }
 }
 check "a simulation's option without --simulate" \
-    fails_with 64 "-f 2450 -d 90 --length 150" "^orlenza-cli: --length goes with --simulate or --tune$"
+    fails_with 64 "-f 2450 -d 90 --length 150" \
+    "^orlenza-cli: --length goes with --simulate, --tune or --trim$"
+# Every option goes with its tasks only: one that another task would ignore is a usage error that
+# names it and what it goes with, and two options that name tasks no one task takes exclude each
+# other.
+while IFS='|' read -r args message; do
+    check "$args: exit 64, '$message'" refused_with 64 "$args" "^orlenza-cli: $message$"
+done <<'EOF_TASKS'
+--find --band wifi-2.4 --plot x.svg|--plot goes with --simulate, --tune or --trim
+--find --band wifi-2.4 --dish 600 --f-over-d 0.4|--dish goes with --simulate, --trim or --pattern
+--find --band wifi-2.4 --measured x.s1p|--measured goes with --simulate, --tune or --trim
+--find --band wifi-2.4 --touchstone x.s1p|--touchstone goes with --simulate, --tune or --trim
+--find --band wifi-2.4 --pattern-out x.csv|--pattern-out goes with --simulate or --trim
+--find --band wifi-2.4 --probe-length 30|--probe-length goes with --simulate, --tune or --trim
+--find --band wifi-2.4 --quality draft|--quality goes with --simulate, --tune or --trim
+--find --band wifi-2.4 --dish-curve|--dish-curve goes with --simulate, --trim or --pattern
+--bands --plot x.svg|--plot goes with --simulate, --tune or --trim
+--bands --pattern p.csv|--pattern excludes --bands: give one of them
+-f 2450 -d 90 --plot x.svg|--plot goes with --simulate, --tune or --trim
+--pattern p.csv -f 2450 --trim --measured m.s1p|--pattern excludes --trim: give one of them
+--pattern p.csv --find --band wifi-2.4|--pattern excludes --find: give one of them
+--pattern p.csv -f 2450 --units in|--units goes with a calculation or --find
+--pattern p.csv -f 2450 --measured m.s1p|--measured goes with --simulate, --tune or --trim
+--tune -f 2450 -d 90 --dish 600 --f-over-d 0.4|--dish goes with --simulate, --trim or --pattern
+--tune -f 2450 -d 90 --pattern-out x.csv|--pattern-out goes with --simulate or --trim
+--simulate -f 2450 --sweep diameter=90:100:5|--sweep goes with a calculation
+--trim --tune -f 2450 -d 90 --measured m.s1p|--tune excludes --trim: give one of them
+EOF_TASKS
+printf '# MHz S RI R 50\n2400 0.1 0.2\n2410 0.05 0.1\n2420 0.1 0.2\n' >"$work/dip.s1p"
+check "--trim takes --pattern-out as --simulate --trim does: on, to the engine" \
+    refused_with 69 "--trim -f 2450 -d 90 --quality draft --measured $work/dip.s1p --pattern-out $work/p.csv" \
+    "install the package openems"
 check "--simulate and --tune exclude each other" fails_with 64 "--simulate --tune -f 2450 -d 90" "excludes"
 check "an unknown quality" \
     fails_with 64 "--simulate -f 2450 -d 90 --quality best" "--quality: 'best' is not draft, normal or fine"
@@ -573,7 +606,8 @@ for cells in 0 -5 1.5 many; do
         refused_with 65 "--simulate -f 2450 -d 90 --max-cells $cells" "^orlenza-cli: --max-cells: '$cells' is not a whole number"
 done
 check "--max-cells goes with --simulate" \
-    fails_with 64 "-f 2450 -d 90 --max-cells 1000" "^orlenza-cli: --max-cells goes with --simulate or --tune$"
+    fails_with 64 "-f 2450 -d 90 --max-cells 1000" \
+    "^orlenza-cli: --max-cells goes with --simulate, --tune or --trim$"
 # A range to 100 GHz puts cells of a thirty-fifth of 3 mm on a box a wavelength at 2600 MHz
 # wider than the can: billions of cells, hundreds of GB, beyond any machine.
 check "a range to 100 GHz: exit 65 at once, with the cells, the memory and a range that fits" \

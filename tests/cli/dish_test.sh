@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # orlenza-cli on a dish through the real binary, from pattern files whose answers have closed
 # forms: a cos^2 power pattern with a flat phase, and one whose phase is that of a point 20 mm in
-# front of the mouth. The three formats tell the same figures; bad dishes and files end with their
-# exit codes before anything is written.
+# front of the mouth. The table, CSV and JSON tell the same figures; bad dishes and files end
+# with their exit codes before anything is written.
 # usage: dish_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -123,4 +123,8 @@ check "a value that is not a number: exit 65, naming the file, line and column" 
 status=0
 "$cli" --pattern "$work/none.csv" -f 2450 >/dev/null 2>&1 || status=$?
 check "a file that cannot be read: exit 66" test "$status" -eq 66
+status=0
+"$cli" --pattern /dev/zero -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
+check "a file without end: exit 65 at the size limit, not the memory's" bash -c "[ $status -eq 65 ] &&
+    grep -qx 'orlenza-cli: /dev/zero: larger than 64 MiB; expected a feed pattern' '$work/bad.err'"
 finish

@@ -27,12 +27,12 @@ printf '! a comment\n# MHz S RI R 50\n2400 0.1 0.2\n2410 O.5 0.1\n' >letter.s1p
 printf '# MHz S RI R 50\n2400 0.1 0.2\n2390 0.1 0.1\n' >descending.s1p
 printf '! no option line\n2400 0.1 0.2\n' >no-options.s1p
 printf 'frequency,s11 re,s11 im\n2400000000,0.1,0.2\n2.41e9,0.1\n' >short.csv
-check "--measured: a letter O for a zero, exit 65 with the file and line" refused 65 \
-    "letter.s1p:4: 'O.5' is not a number; expected the real part of S11" \
+check "--measured: a letter O for a zero, exit 65 with the file, line and column" refused 65 \
+    "letter.s1p:4:6: 'O.5' is not a number; expected the real part of S11" \
     --simulate "${feed[@]}" --measured letter.s1p
 check "... frequencies that do not ascend" bash -c "
     status=0; '$cli' --simulate ${feed[*]} --measured descending.s1p >out 2>err || status=\$?
-    [ \$status -eq 65 ] && [ ! -s out ] && grep -q '^orlenza-cli: descending.s1p:3: ' err &&
+    [ \$status -eq 65 ] && [ ! -s out ] && grep -q '^orlenza-cli: descending.s1p:3:1: ' err &&
         grep -q 'ascend' err || { echo \"exit \$status\"; cat err; false; }"
 check "... data before the option line" bash -c "
     status=0; '$cli' --trim ${feed[*]} --measured no-options.s1p >out 2>err || status=\$?

@@ -64,6 +64,20 @@ inline Field displaced(const Field &field, double delta)
     };
 }
 
+// The pattern with its phases referred to the point `distance` mm further out along the axis.
+inline dish::FeedPattern withReferenceMoved(dish::FeedPattern pattern, double distance)
+{
+    const double k = wavenumber(pattern.frequency);
+    for (dish::CutField *cut : {&pattern.ePlane, &pattern.hPlane, &pattern.diagonal}) {
+        for (std::vector<std::complex<double>> *series : {&cut->co, &cut->cross}) {
+            for (std::size_t i = 0; i < series->size(); ++i)
+                (*series)[i] *= std::polar(1.0,
+                                           -k * distance * std::cos(pattern.theta[i] * kDegree));
+        }
+    }
+    return pattern;
+}
+
 // The budget of a BOR1 feed with real fields (a flat phase) on a prime-focus paraboloid, with the integral over phi done in
 // closed form (Kildal, IEEE Trans. AP-33, 1985, pp. 903-908, for co = A + B cos 2phi and
 // cross = B sin 2phi, A and B the half sum and difference of the E- and H-plane fields), rim at t:

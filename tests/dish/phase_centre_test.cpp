@@ -62,7 +62,7 @@ TEST(PhaseCentre, ReferenceAndLevels)
 {
     const auto field = displaced(cosine(2), -18.0);
     const dish::FeedPattern pattern = patterns::bor1(field, field);
-    const auto moved = dish::phaseCentre(dish::withReferenceMoved(pattern, 12.0), 60.0);
+    const auto moved = dish::phaseCentre(patterns::withReferenceMoved(pattern, 12.0), 60.0);
     ASSERT_TRUE(moved);
     EXPECT_NEAR(moved->both, -30.0, 0.5);
 

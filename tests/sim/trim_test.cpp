@@ -18,9 +18,9 @@ constexpr double kFrequency = 2450.0;
 constexpr double kProbe = 30.6;
 constexpr double kShorter = 29.1;
 
-sim::Dip dip(double frequency, double s11Db, bool atEnd = false)
+rf::Match dip(double frequency, double s11Db, bool atRangeEnd = false)
 {
-    return {{frequency, s11Db}, atEnd};
+    return {frequency, s11Db, atRangeEnd};
 }
 
 sim::TrimInput measuredAt(double frequency, double s11Db = -20.0)
@@ -118,16 +118,16 @@ TEST(Trim, RefusesWhereTheLengthIsNotTheAnswer)
     sim::TrimInput shallow = measuredAt(2342.0, -9.5);
     sim::TrimInput justDeepEnough = measuredAt(2342.0, -10.0);
     sim::TrimInput measuredAtEnd = measuredAt(2342.0);
-    measuredAtEnd.measured.atEnd = true;
+    measuredAtEnd.measured.atRangeEnd = true;
     sim::TrimInput otherAtEnd = measuredAt(2342.0);
-    otherAtEnd.other.atEnd = true;
+    otherAtEnd.other.atRangeEnd = true;
     sim::TrimInput givenAtEnd = measuredAt(2342.0);
-    givenAtEnd.simulated.atEnd = true;
+    givenAtEnd.simulated.atRangeEnd = true;
     // The shorter probe matching lower, and at the same frequency.
     sim::TrimInput rising = measuredAt(2342.0);
-    rising.other.match.frequency = 2360.0;
+    rising.other.frequency = 2360.0;
     sim::TrimInput flat = measuredAt(2342.0);
-    flat.other.match.frequency = flat.simulated.match.frequency;
+    flat.other.frequency = flat.simulated.frequency;
     const Case cases[] = {
             {"a dip shallower than -10 dB", shallow, sim::TrimVerdict::Shallow},
             {"a dip of -10 dB", justDeepEnough, sim::TrimVerdict::Cut},
@@ -164,29 +164,6 @@ TEST(Trim, TheOtherProbeGoesFirstWhereTheProbeIsToGo)
     using Lengths = std::array<double, 2>;
     EXPECT_EQ(sim::trimProbeLengths(kFrequency, kProbe, {2342.0, -15.0}), (Lengths{29.1, 32.1}));
     EXPECT_EQ(sim::trimProbeLengths(kFrequency, kProbe, {2480.0, -15.0}), (Lengths{32.1, 29.1}));
-}
-
-TEST(Trim, ADipAtAnEndOfItsCurveMayLieBeyond)
-{
-    // |S11| falling towards either end of the curve, then with its lowest point inside.
-    const auto curve = [](double lowest) {
-        std::vector<sim::S11Point> points;
-        for (int step = 0; step <= 20; ++step) {
-            const double f = 2300.0 + 10.0 * step;
-            points.push_back({f, {0.1 + 0.001 * std::abs(f - lowest), 0.0}, {}});
-        }
-        return points;
-    };
-    const sim::Dip above = sim::dipOf(curve(2600.0));
-    EXPECT_TRUE(above.atEnd);
-    EXPECT_DOUBLE_EQ(above.match.frequency, 2500.0);
-    const sim::Dip below = sim::dipOf(curve(2200.0));
-    EXPECT_TRUE(below.atEnd);
-    EXPECT_DOUBLE_EQ(below.match.frequency, 2300.0);
-    const sim::Dip inside = sim::dipOf(curve(2400.0));
-    EXPECT_FALSE(inside.atEnd);
-    EXPECT_NEAR(inside.match.frequency, 2400.0, 1e-9);
-    EXPECT_NEAR(inside.match.s11Db, -20.0, 1e-9);
 }
 
 } // namespace

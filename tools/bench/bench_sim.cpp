@@ -18,7 +18,6 @@
 #include "model.h"
 #include "run.h"
 #include "sim.h"
-#include "simulated_pattern.h"
 #include "tune.h"
 #include "waveguide.h"
 
@@ -120,18 +119,22 @@ Answer answerOf(const sim::Result &result, double frequency)
 {
     const sim::Figures figures = sim::figuresOf(result);
     Answer answer;
-    answer.s11Db = sim::s11Db(sim::s11At(result.s11, frequency).s11);
+    answer.s11Db = rf::s11Db(rf::s11At(result.s11, frequency).s11);
     answer.bestFrequency = figures.best.frequency;
     answer.directivity = result.directivityDbi;
     answer.ePlane = figures.ePlaneWidths[0].value_or(0.0);
     answer.hPlane = figures.hPlaneWidths[0].value_or(0.0);
-    const dish::FeedPattern pattern = cli::simulatedPattern(result);
+    std::vector<dish::SphericalCut> cuts;
+    for (const sim::FieldCut &cut : result.fields)
+        cuts.push_back({cut.phi, cut.theta, cut.eTheta, cut.ePhi});
+    const dish::FeedPattern pattern = dish::patternFromCuts(result.patternFrequency,
+                                                            cuts,
+                                                            sim::kEPlanePhi);
     if (!pattern.theta.empty()) {
         // Any size: the efficiency depends on f/D alone without the can's shadow.
         constexpr double kDish = 1000.0;
         const dish::Dish family = dish::primeFocusDish(kDish, dish::Measure::FOverD, 0.4).dish;
-        const auto curve = dish::efficiencyCurve(pattern, family, {});
-        if (const auto best = dish::bestPoint(pattern, family, {}, curve)) {
+        if (const auto best = dish::report(pattern, family, {}).best) {
             answer.bestFOverD = best->fOverD;
             answer.bestEfficiency = best->efficiency.total();
         }

@@ -16,7 +16,6 @@
 #include "modes.h"
 #include "number_text.h"
 #include "run.h"
-#include "simulation.h"
 #include "waveguide.h"
 
 #include <nlohmann/json.hpp>
@@ -202,6 +201,12 @@ void checkCsv(std::string_view text)
 // Sweeps longer than this only cost time.
 constexpr std::size_t kMaxPoints = 200;
 
+// What orlenza-cli hands over is left out before it is asked for.
+int answeredElsewhere(const cli::Request &, std::FILE *, std::FILE *)
+{
+    std::abort();
+}
+
 void checkCommandLine(std::string_view input)
 {
     std::vector<std::string> words;
@@ -227,16 +232,17 @@ void checkCommandLine(std::string_view input)
                                                out.stream());
         if (options) {
             const cli::Request request = cli::makeRequest(*options, ",");
-            // A simulation runs the field solver for seconds: not a fuzzer's work.
-            const bool simulation = request.task == cli::Task::Simulate
-                                    || request.task == cli::Task::Tune;
-            if (request.sweep.count > kMaxPoints || simulation) {
+            // A simulation runs the field solver for seconds, and a pattern's file may be any
+            // file: not a fuzzer's work.
+            const bool elsewhere = cli::kSimulations.has(request.task)
+                                   || request.task == cli::Task::Pattern;
+            if (request.sweep.count > kMaxPoints || elsewhere) {
                 out.close();
                 err.close();
                 return;
             }
             format = request.format;
-            code = cli::execute(request, out.stream(), err.stream(), cli::handOverToSimulator);
+            code = cli::execute(request, out.stream(), err.stream(), answeredElsewhere);
         }
     } catch (const cli::Failure &failure) {
         code = cli::reportFailure(failure, err.stream());

@@ -1,10 +1,11 @@
-#include "simulated_pattern.h"
+#include "feed_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -30,9 +31,19 @@ cd mZero(double theta)
     return std::sin(theta * kDegree) * cd(0.2, 0.05);
 }
 
-sim::FieldCut cutAt(double phi)
+struct FieldCut
 {
-    sim::FieldCut cut;
+    double phi = 0.0;
+    std::vector<double> theta;
+    std::vector<cd> eTheta;
+    std::vector<cd> ePhi;
+
+    dish::SphericalCut view() const { return {phi, theta, eTheta, ePhi}; }
+};
+
+FieldCut cutAt(double phi)
+{
+    FieldCut cut;
     cut.phi = phi;
     for (int degrees = -180; degrees <= 180; ++degrees) {
         const double theta = std::abs(degrees);
@@ -46,21 +57,21 @@ sim::FieldCut cutAt(double phi)
     return cut;
 }
 
+// The E-plane holds the probe at phi 90 degrees, the H-plane lies across it at 0.
 TEST(SimulatedPattern, TakesTheCanPartOfEachCutAsLudwigsComponents)
 {
-    sim::Result result;
-    result.patternFrequency = 2450.0;
-    for (const double phi : {0.0, 45.0, 90.0})
-        result.fields.push_back(cutAt(phi));
-    const dish::FeedPattern pattern = cli::simulatedPattern(result);
+    const FieldCut e = cutAt(90.0);
+    const FieldCut h = cutAt(0.0);
+    const FieldCut diagonal = cutAt(45.0);
+    const std::vector<dish::SphericalCut> cuts = {h.view(), diagonal.view(), e.view()};
+    const dish::FeedPattern pattern = dish::patternFromCuts(2450.0, cuts, 90.0);
     ASSERT_EQ(pattern.theta.size(), 181U);
     EXPECT_EQ(pattern.frequency, 2450.0);
     for (const std::size_t i : {0U, 30U, 90U, 150U, 180U}) {
         const double theta = static_cast<double>(i);
         SCOPED_TRACE(theta);
         EXPECT_EQ(pattern.theta[i], theta);
-        // The E-plane holds the probe (phi 90), the H-plane lies across it (phi 0); the 45-degree
-        // plane's cross-polar field is (E - H) / 2 for such a feed (Ludwig 1973).
+        // The 45-degree plane's cross-polar field is (E - H) / 2 for such a feed (Ludwig 1973).
         EXPECT_LT(std::abs(pattern.ePlane.co[i] - eFunction(theta)), 1e-12);
         EXPECT_LT(std::abs(pattern.hPlane.co[i] - hFunction(theta)), 1e-12);
         EXPECT_LT(std::abs(pattern.ePlane.cross[i]), 1e-12);
@@ -72,11 +83,18 @@ TEST(SimulatedPattern, TakesTheCanPartOfEachCutAsLudwigsComponents)
     }
 }
 
-TEST(SimulatedPattern, ARunWithoutItsCutsHasNoPattern)
+TEST(SimulatedPattern, NoneWithoutItsThreeCutsOrTheAxis)
 {
-    sim::Result result;
-    result.fields.push_back(cutAt(0.0));
-    EXPECT_TRUE(cli::simulatedPattern(result).theta.empty());
+    FieldCut e = cutAt(90.0);
+    const FieldCut h = cutAt(0.0);
+    const FieldCut diagonal = cutAt(45.0);
+    const std::vector<dish::SphericalCut> noDiagonal = {e.view(), h.view()};
+    EXPECT_TRUE(dish::patternFromCuts(2450.0, noDiagonal, 90.0).theta.empty());
+    e.theta[180] = 0.5; // where 0 was
+    const std::vector<dish::SphericalCut> offAxis = {e.view(), h.view(), diagonal.view()};
+    const dish::FeedPattern none = dish::patternFromCuts(2450.0, offAxis, 90.0);
+    EXPECT_TRUE(none.theta.empty());
+    EXPECT_EQ(none.frequency, 2450.0);
 }
 
 } // namespace

@@ -4,23 +4,21 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace cli {
+namespace dish {
 
 namespace {
+
+using rf::characters;
+using rf::TextError;
 
 enum Column { Angle, EDb, HDb, EPhase, HPhase, CrossDb, kColumns };
 
@@ -41,15 +39,6 @@ constexpr std::string_view kColumnsAccepted
 constexpr double kMostLevel = 400.0; // dB either way
 // Levels written below this are written as this: a null has no finite level.
 constexpr double kLeastWrittenLevel = -200.0; // dB
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::size_t characters(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
-}
 
 bool blank(char c)
 {
@@ -83,36 +72,17 @@ std::vector<Field> split(std::string_view line)
     }
 }
 
-// A plain decimal number, with an optional '+' and exponent: what std::from_chars reads as a
-// whole, and finite.
 std::optional<double> number(std::string_view text)
 {
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
-        text.remove_prefix(1);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(),
-                                              text.data() + text.size(),
-                                              value,
-                                              std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    if (!rf::readNumber(text, value))
         return std::nullopt;
     return value;
 }
 
-PatternFileError bad(std::size_t line, std::size_t column, std::string message)
+TextError bad(std::size_t line, std::size_t column, std::string message)
 {
-    return {PatternFileError::Kind::BadData, line, column, std::move(message)};
-}
-
-std::string shown(std::string_view text)
-{
-    constexpr std::size_t kLongest = 40;
-    if (characters(text) <= kLongest)
-        return "'" + std::string(text) + "'";
-    std::size_t end = kLongest;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U)
-        --end;
-    return "'" + std::string(text.substr(0, end)) + "...'";
+    return {TextError::Kind::BadData, line, column, std::move(message), {}};
 }
 
 std::string shortest(double value)
@@ -121,34 +91,6 @@ std::string shortest(double value)
     calc::text::appendShortest(text, value, ".");
     return text;
 }
-
-// The lines of a text one at a time, with their numbers, without their line ends.
-class Lines
-{
-public:
-    explicit Lines(std::string_view text)
-        : m_text(text)
-    { }
-
-    bool next(std::string_view &line)
-    {
-        if (m_position >= m_text.size())
-            return false;
-        const std::size_t end = std::min(m_text.find('\n', m_position), m_text.size());
-        line = m_text.substr(m_position, end - m_position);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        m_position = end + 1;
-        ++m_number;
-        return true;
-    }
-    std::size_t number() const { return m_number; }
-
-private:
-    std::string_view m_text;
-    std::size_t m_position = 0;
-    std::size_t m_number = 0;
-};
 
 bool skipped(std::string_view line)
 {
@@ -159,7 +101,7 @@ bool skipped(std::string_view line)
 // Where each column of the file's rows goes: the file's column of each of ours, if it has one.
 using Layout = std::array<std::optional<std::size_t>, kColumns>;
 
-std::variant<Layout, PatternFileError> readHeader(std::string_view line, std::size_t number)
+std::variant<Layout, TextError> readHeader(std::string_view line, std::size_t number)
 {
     Layout layout;
     const std::vector<Field> fields = split(line);
@@ -169,7 +111,7 @@ std::variant<Layout, PatternFileError> readHeader(std::string_view line, std::si
         if (known == kNames.end())
             return bad(number,
                        field.column,
-                       "the header's column " + shown(field.text)
+                       "the header's column " + rf::quoted(field.text)
                                + " is none of the pattern's: " + std::string(kColumnsAccepted));
         std::optional<std::size_t> &slot = layout[static_cast<std::size_t>(known - kNames.begin())];
         if (slot)
@@ -199,43 +141,31 @@ std::variant<Layout, PatternFileError> readHeader(std::string_view line, std::si
 
 } // namespace
 
-std::string describe(const PatternFileError &error, std::string_view path)
-{
-    std::string text(path);
-    if (error.line > 0) {
-        text += ":" + std::to_string(error.line);
-        if (error.column > 0)
-            text += ":" + std::to_string(error.column);
-    }
-    return text + ": " + error.message;
-}
-
 PatternRead parsePatternText(std::string_view text, double frequency)
 {
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        text.remove_prefix(kByteOrderMark.size());
     if (!(frequency > 0.0) || !std::isfinite(frequency))
         return bad(0,
                    0,
                    "the pattern's frequency, " + shortest(frequency) + " MHz, is not positive");
-    Lines lines(text);
-    std::string_view line;
-    while (lines.next(line) && skipped(line)) {
-    }
-    if (lines.number() == 0 || skipped(line))
+    const std::vector<std::string_view> lines = rf::splitLines(rf::withoutByteOrderMark(text));
+    const auto headerLine = std::find_if_not(lines.begin(), lines.end(), skipped);
+    if (headerLine == lines.end())
         return bad(1,
                    0,
                    "the file has no header: its first line names the columns, as "
                    "angle_deg,e_db,h_db");
-    const auto header = readHeader(line, lines.number());
-    if (const auto *error = std::get_if<PatternFileError>(&header))
+    const auto header = readHeader(*headerLine,
+                                   static_cast<std::size_t>(headerLine - lines.begin()) + 1);
+    if (const auto *error = std::get_if<TextError>(&header))
         return *error;
     const Layout &layout = std::get<Layout>(header);
-    const std::size_t width = split(line).size();
+    const std::size_t width = split(*headerLine).size();
 
     std::array<std::vector<double>, kColumns> values;
     std::size_t lastLine = 0;
-    while (lines.next(line)) {
+    for (auto at = headerLine + 1; at != lines.end(); ++at) {
+        const std::string_view line = *at;
+        const std::size_t lineNumber = static_cast<std::size_t>(at - lines.begin()) + 1;
         if (skipped(line))
             continue;
         const std::vector<Field> fields = split(line);
@@ -243,7 +173,7 @@ PatternRead parsePatternText(std::string_view text, double frequency)
             const auto missing = std::find_if(layout.begin(), layout.end(), [&](auto &slot) {
                 return slot && *slot >= fields.size();
             });
-            return bad(lines.number(),
+            return bad(lineNumber,
                        characters(line) + 1,
                        "the row has " + std::to_string(fields.size()) + " values for the header's "
                                + std::to_string(width) + " columns: "
@@ -252,7 +182,7 @@ PatternRead parsePatternText(std::string_view text, double frequency)
                                + " is missing");
         }
         if (fields.size() > width)
-            return bad(lines.number(),
+            return bad(lineNumber,
                        fields[width].column,
                        "the row has " + std::to_string(fields.size()) + " values for the header's "
                                + std::to_string(width) + " columns");
@@ -262,14 +192,14 @@ PatternRead parsePatternText(std::string_view text, double frequency)
             const Field &field = fields[*layout[column]];
             const std::optional<double> value = number(field.text);
             if (!value)
-                return bad(lines.number(),
+                return bad(lineNumber,
                            field.column,
-                           shown(field.text) + " is not a number: " + std::string(kNames[column])
-                                   + " takes " + std::string(kTakes[column])
-                                   + ", a plain decimal with '.'");
+                           rf::quoted(field.text)
+                                   + " is not a number: " + std::string(kNames[column]) + " takes "
+                                   + std::string(kTakes[column]) + ", a plain decimal with '.'");
             const bool level = column == EDb || column == HDb || column == CrossDb;
             if (level && !(std::abs(*value) <= kMostLevel))
-                return bad(lines.number(),
+                return bad(lineNumber,
                            field.column,
                            "a level of " + std::string(field.text) + " dB is no antenna's: "
                                    + std::string(kNames[column]) + " lies within -"
@@ -277,19 +207,19 @@ PatternRead parsePatternText(std::string_view text, double frequency)
             std::vector<double> &angles = values[Angle];
             if (column == Angle) {
                 if (angles.empty() && *value != 0.0)
-                    return bad(lines.number(),
+                    return bad(lineNumber,
                                field.column,
                                "the angles begin at " + std::string(field.text)
                                        + ": they begin at 0, the feed's axis");
                 if (!angles.empty() && !(*value > angles.back()))
-                    return bad(lines.number(),
+                    return bad(lineNumber,
                                field.column,
                                "the angle " + std::string(field.text)
                                        + " does not ascend from the one before it, "
                                        + shortest(angles.back()) + ": the angles ascend");
                 if (*value > 180.0)
                     return bad(
-                            lines.number(),
+                            lineNumber,
                             field.column,
                             "the angle " + std::string(field.text)
                                     + " lies beyond 180: the angles run from the feed's axis, 0, "
@@ -297,10 +227,10 @@ PatternRead parsePatternText(std::string_view text, double frequency)
             }
             values[column].push_back(*value);
         }
-        lastLine = lines.number();
+        lastLine = lineNumber;
     }
     if (values[Angle].size() < 2)
-        return bad(lines.number() + 1,
+        return bad(lines.size() + 1,
                    0,
                    "the file has " + std::to_string(values[Angle].size())
                            + (values[Angle].size() == 1 ? " row" : " rows")
@@ -312,44 +242,31 @@ PatternRead parsePatternText(std::string_view text, double frequency)
         return std::span<const double>(values[column]);
     };
     PatternFile file;
-    file.pattern = dish::patternFromLevels(frequency,
-                                           values[Angle],
-                                           values[EDb],
-                                           values[HDb],
-                                           optional(EPhase),
-                                           optional(HPhase),
-                                           optional(CrossDb));
+    file.pattern = patternFromLevels(frequency,
+                                     values[Angle],
+                                     values[EDb],
+                                     values[HDb],
+                                     optional(EPhase),
+                                     optional(HPhase),
+                                     optional(CrossDb));
     file.lastLine = lastLine;
     return file;
 }
 
 PatternRead readPatternFile(const std::string &path, double frequency)
 {
-    const auto unreadable = [&](int error) -> PatternRead {
-        return PatternFileError{PatternFileError::Kind::Unreadable,
-                                0,
-                                0,
-                                "cannot read the pattern: " + std::string(std::strerror(error))};
-    };
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return unreadable(errno);
-    std::string text;
-    std::array<char, 65536> block{};
-    std::size_t read = 0;
-    while ((read = std::fread(block.data(), 1, block.size(), file)) > 0)
-        text.append(block.data(), read);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed)
-        return unreadable(error);
-    return parsePatternText(text, frequency);
+    auto read = rf::readTextFile(path, "a feed pattern");
+    if (auto *error = std::get_if<TextError>(&read)) {
+        if (error->kind == TextError::Kind::Unreadable)
+            error->message = path + ": cannot read the pattern: " + error->message;
+        return *error;
+    }
+    return parsePatternText(std::get<std::string>(read), frequency);
 }
 
-std::string patternText(const dish::FeedPattern &pattern)
+std::string patternText(const FeedPattern &pattern)
 {
-    const dish::FeedPattern scaled = dish::inDirectivity(pattern);
+    const FeedPattern scaled = inDirectivity(pattern);
     const auto level = [](std::complex<double> value) {
         return std::max(10.0 * std::log10(std::norm(value)), kLeastWrittenLevel);
     };
@@ -380,19 +297,4 @@ std::string patternText(const dish::FeedPattern &pattern)
     return text;
 }
 
-void writePatternFile(const dish::FeedPattern &pattern, const std::string &path)
-{
-    const std::string text = patternText(pattern);
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        throw std::runtime_error("cannot write the pattern to " + path + ": "
-                                 + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        throw std::runtime_error("cannot write the pattern to " + path + ": "
-                                 + std::strerror(written ? errno : writeError));
-}
-
-} // namespace cli
+} // namespace dish

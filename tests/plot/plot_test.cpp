@@ -66,9 +66,9 @@ double sampleCutDb(double degrees, double at3Db, double at10Db, double backPower
 
 // 369 frequencies and 181 angles; 8 dBi at boresight, E-plane -3 dB at 33 degrees, -10 dB at 58,
 // back lobe -20 dB; H-plane -3 dB at 36 degrees, -10 dB at 65, back lobe -22 dB.
-cli::PlotData samplePlot()
+plot::Data samplePlot()
 {
-    cli::PlotData data;
+    plot::Data data;
     data.title = "2450 MHz, 90 mm can, probe 30.6 mm at 50.8 mm";
     for (int i = 0; i <= 368; ++i) {
         const double mhz = 2082.0 + 2.0 * i;
@@ -94,9 +94,9 @@ std::complex<double> resonanceS11(double mhz, double centre)
     return (z - 1.0) / (z + 1.0);
 }
 
-std::vector<sim::S11Point> resonance(double from, double step, int count, double centre)
+std::vector<rf::S11Point> resonance(double from, double step, int count, double centre)
 {
-    std::vector<sim::S11Point> points;
+    std::vector<rf::S11Point> points;
     for (int i = 0; i < count; ++i) {
         const double mhz = from + step * i;
         points.push_back({mhz, resonanceS11(mhz, centre), {}});
@@ -106,9 +106,9 @@ std::vector<sim::S11Point> resonance(double from, double step, int count, double
 
 // The sample with its S11 on the chart, resonant at 2380 MHz, and a measurement over a range of
 // its own resonant 50 MHz lower; 2450 MHz marked.
-cli::PlotData smithPlot()
+plot::Data smithPlot()
 {
-    cli::PlotData data = samplePlot();
+    plot::Data data = samplePlot();
     data.s11 = resonance(2082.0, 2.0, 369, 2380.0);
     data.measured = resonance(2000.0, 5.0, 121, 2330.0);
     data.markedFrequency = 2450.0;
@@ -342,9 +342,9 @@ std::string outputOf(const std::function<void()> &call)
 }
 
 // The plot's SVG in a file, to read back.
-void writePlot(const cli::PlotData &data, const fs::path &path)
+void writePlot(const plot::Data &data, const fs::path &path)
 {
-    const std::string svg = cli::plotSvg(data);
+    const std::string svg = plot::svg(data);
     std::ofstream(path, std::ios::binary) << svg;
 }
 
@@ -364,7 +364,7 @@ protected:
 
 TEST_F(PlotTest, drawsS11AndBothCutsIntoWellFormedSvgAndNothingElse)
 {
-    const cli::PlotData data = samplePlot();
+    const plot::Data data = samplePlot();
     const fs::path path = m_dir / "plot.svg";
     EXPECT_EQ(outputOf([&] { writePlot(data, path.string()); }), "");
 
@@ -411,7 +411,7 @@ TEST_F(PlotTest, drawsS11AndBothCutsIntoWellFormedSvgAndNothingElse)
 
 TEST_F(PlotTest, marksOneFrequencyWithALineWhereTheBandHasNoWidth)
 {
-    cli::PlotData data = samplePlot();
+    plot::Data data = samplePlot();
     data.bandLower = 2450.0;
     data.bandUpper = 2450.0;
     const fs::path path = m_dir / "plot.svg";
@@ -427,7 +427,7 @@ TEST_F(PlotTest, marksOneFrequencyWithALineWhereTheBandHasNoWidth)
 TEST_F(PlotTest, saysWhereTheBestMatchLiesAtAnEndOfTheRange)
 {
     constexpr std::string_view kNote = "best match at the range's end: it may lie beyond";
-    cli::PlotData data = samplePlot();
+    plot::Data data = samplePlot();
     const fs::path inside = m_dir / "inside.svg";
     writePlot(data, inside);
     EXPECT_THAT(readSvg(inside).texts, ::testing::Not(::testing::Contains(kNote)));
@@ -546,7 +546,7 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
     EXPECT_GT(std::count_if(measured.begin(), measured.end(), onChart), 10);
 
     // A measurement without the chart: over the simulated |S11| alone.
-    cli::PlotData noChart = smithPlot();
+    plot::Data noChart = smithPlot();
     noChart.s11.clear();
     const fs::path narrow = m_dir / "narrow.svg";
     writePlot(noChart, narrow.string());
@@ -564,7 +564,7 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
 // the dish given marked and named by its f/D and efficiency; a curve it cannot draw is refused.
 TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
 {
-    cli::PlotData data = samplePlot();
+    plot::Data data = samplePlot();
     for (int hundredths = 25; hundredths <= 100; ++hundredths) {
         const double fOverD = hundredths / 100.0;
         data.dish.fOverD.push_back(fOverD);
@@ -598,7 +598,7 @@ TEST_F(PlotTest, writesTheSameSvgUnderACommaLocale)
                               + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(build.c_str()), 0) << build;
 
-    cli::PlotData data = samplePlot();
+    plot::Data data = samplePlot();
     for (std::size_t i = 0; i < data.frequency.size(); ++i) {
         data.frequency[i] = 2449.0 + 2.0 * static_cast<double>(i) / 368.0;
     }
@@ -625,8 +625,8 @@ TEST_F(PlotTest, writesTheSameSvgUnderACommaLocale)
 // Paths that cannot be written are the command line's to refuse, before its run.
 TEST_F(PlotTest, refusesWhatItCannotDrawAndSaysWhySilently)
 {
-    const cli::PlotData data = samplePlot();
-    const auto failure = [](const cli::PlotData &plot, const fs::path &path) {
+    const plot::Data data = samplePlot();
+    const auto failure = [](const plot::Data &plot, const fs::path &path) {
         std::string message;
         const std::string output = outputOf([&] {
             try {
@@ -643,27 +643,27 @@ TEST_F(PlotTest, refusesWhatItCannotDrawAndSaysWhySilently)
     // Data it cannot draw leave a plot already there as it was.
     const fs::path kept = m_dir / "kept.svg";
     std::ofstream(kept) << "earlier";
-    cli::PlotData unequal = data;
+    plot::Data unequal = data;
     unequal.s11Db.pop_back();
     EXPECT_THAT(failure(unequal, kept), HasSubstr("cannot plot |S11|"));
-    cli::PlotData descending = data;
+    plot::Data descending = data;
     std::swap(descending.frequency[10], descending.frequency[11]);
     EXPECT_EQ(failure(descending, kept), "cannot plot |S11|: the frequencies do not ascend");
-    cli::PlotData infinite = data;
+    plot::Data infinite = data;
     infinite.ePlaneDbi[90] = -std::numeric_limits<double>::infinity();
     EXPECT_EQ(failure(infinite, kept), "cannot plot the cuts: not every value is finite");
-    cli::PlotData inverted = data;
+    plot::Data inverted = data;
     std::swap(inverted.bandLower, inverted.bandUpper);
     EXPECT_THAT(failure(inverted, kept), HasSubstr("cannot plot the band"));
-    cli::PlotData onePoint = smithPlot();
+    plot::Data onePoint = smithPlot();
     onePoint.measured.resize(1);
     EXPECT_EQ(failure(onePoint, kept),
               "cannot plot the measurement: it needs two or more frequencies");
-    cli::PlotData chartDescending = smithPlot();
+    plot::Data chartDescending = smithPlot();
     std::swap(chartDescending.s11[3], chartDescending.s11[4]);
     EXPECT_EQ(failure(chartDescending, kept),
               "cannot plot the Smith chart: the frequencies do not ascend");
-    cli::PlotData measuredInfinite = smithPlot();
+    plot::Data measuredInfinite = smithPlot();
     measuredInfinite.measured[7].s11 = {std::numeric_limits<double>::quiet_NaN(), 0.0};
     EXPECT_EQ(failure(measuredInfinite, kept),
               "cannot plot the measurement: not every value is finite");

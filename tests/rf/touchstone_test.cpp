@@ -1,6 +1,5 @@
 // Touchstone files and the analysers' CSV: what the reader makes of each form and of every bad
 // line, what the writer writes, and the round trips with scikit-rf, the real client.
-#include "failure.h"
 #include "touchstone.h"
 
 #include <gmock/gmock.h>
@@ -36,7 +35,7 @@ struct Expected
     double imaginary;
 };
 
-void expectPoints(const std::vector<sim::S11Point> &points,
+void expectPoints(const std::vector<rf::S11Point> &points,
                   const std::vector<Expected> &expected,
                   double tolerance)
 {
@@ -47,6 +46,16 @@ void expectPoints(const std::vector<sim::S11Point> &points,
         EXPECT_NEAR(points[i].s11.real(), expected[i].real, tolerance);
         EXPECT_NEAR(points[i].s11.imag(), expected[i].imaginary, tolerance);
     }
+}
+
+// The measurement read, or a failure that says why not.
+rf::Measurement measurementOf(const rf::MeasurementRead &read, std::string_view name)
+{
+    if (const auto *error = std::get_if<rf::TextError>(&read)) {
+        ADD_FAILURE() << rf::describe(*error, name);
+        return {};
+    }
+    return std::get<rf::Measurement>(read);
 }
 
 struct ReadCase
@@ -100,6 +109,11 @@ const std::vector<ReadCase> &readCases()
             {"CRLF line ends after a byte-order mark",
              "dip.s1p",
              "\xEF\xBB\xBF! exported\r\n# MHz S RI R 50\r\n2400 0.5 -0.25\r\n2401 0.25 0.125\r\n",
+             "Touchstone, one-port, MHz, RI, R 50",
+             {{2400.0, 0.5, -0.25}, {2401.0, 0.25, 0.125}}},
+            {"CR line ends alone, as Touchstone allows",
+             "dip.s1p",
+             "! an older analyser\r# MHz S RI R 50\r2400 0.5 -0.25\r2401 0.25 0.125\r",
              "Touchstone, one-port, MHz, RI, R 50",
              {{2400.0, 0.5, -0.25}, {2401.0, 0.25, 0.125}}},
             {"a frequency's numbers continued on the next line, after blanks and tabs",
@@ -160,7 +174,8 @@ TEST(TouchstoneRead, EachForm)
 {
     for (const ReadCase &c : readCases()) {
         SCOPED_TRACE(c.what);
-        const cli::Measurement measurement = cli::parseMeasurement(c.text, c.name);
+        const rf::Measurement measurement = measurementOf(rf::parseMeasurement(c.text, c.name),
+                                                          c.name);
         EXPECT_EQ(measurement.form, c.form);
         EXPECT_EQ(measurement.notices, c.notices);
         expectPoints(measurement.s11, c.points, c.tolerance);
@@ -170,8 +185,9 @@ TEST(TouchstoneRead, EachForm)
 TEST(TouchstoneRead, ImpedanceAt50Ohm)
 {
     // S = 0.2 is Z = 50 (1.2 / 0.8) = 75 ohm; S = 0.5j is 50 (0.6 + 0.8j) = 30 + 40j ohm.
-    const cli::Measurement measurement
-            = cli::parseMeasurement("# MHz S RI R 50\n1 0.2 0\n2 0 0.5\n", "z.s1p");
+    const rf::Measurement measurement
+            = measurementOf(rf::parseMeasurement("# MHz S RI R 50\n1 0.2 0\n2 0 0.5\n", "z.s1p"),
+                            "z.s1p");
     ASSERT_EQ(measurement.s11.size(), 2U);
     EXPECT_NEAR(std::abs(measurement.s11[0].impedance - std::complex<double>(75.0, 0.0)),
                 0.0,
@@ -192,43 +208,56 @@ constexpr const char *kRiLine = "; expected 3 numbers a frequency: the frequency
                                 "as real part and imaginary part";
 constexpr const char *kOptionForm = "'# <Hz|kHz|MHz|GHz> S <RI|MA|DB> R <ohms>'";
 
+// Each says its line and, where one piece of it is wrong, that piece's column.
 TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
 {
     const std::string option = "# MHz S RI R 50\n";
     const std::vector<BadCase> cases = {
             {"dip.s1p",
              option + "2400 0.5 0.25\n2401 O.5 0.25\n",
-             "dip.s1p:3: 'O.5' is not a number; expected the real part of S11"},
+             "dip.s1p:3:6: 'O.5' is not a number; expected the real part of S11"},
+            {"dip.s1p",
+             "# MHz S RI R 50\r2400 0.5 0.25\r2401 O.5 0.25\r",
+             "dip.s1p:3:6: 'O.5' is not a number; expected the real part of S11"},
+            // Control characters are not echoed to the terminal: C0, and C1 as UTF-8 writes it.
+            {"dip.s1p",
+             option + "2400 \x1b[31m 0\n",
+             "dip.s1p:2:6: '?[31m' is not a number; expected the real part of S11"},
+            {"dip.s1p",
+             option
+                     + "2400 \xc2\x9b"
+                       "31m 0\n",
+             "dip.s1p:2:6: '?31m' is not a number; expected the real part of S11"},
             {"dip.s1p",
              option + "2400 inf 0\n",
-             "dip.s1p:2: 'inf' is not a number; expected the real part of S11"},
+             "dip.s1p:2:6: 'inf' is not a number; expected the real part of S11"},
             {"dip.s1p",
              option + "nan 0 0\n",
-             "dip.s1p:2: 'nan' is not a number; expected the frequency in MHz"},
+             "dip.s1p:2:1: 'nan' is not a number; expected the frequency in MHz"},
             {"dip.s1p",
              option + "2400 0 0x1p3\n",
-             "dip.s1p:2: '0x1p3' is not a number; expected the imaginary part of S11"},
+             "dip.s1p:2:8: '0x1p3' is not a number; expected the imaginary part of S11"},
             {"dip.s1p",
              option + "2400 1e400 0\n",
-             "dip.s1p:2: '1e400' is not a number; expected the real part of S11"},
+             "dip.s1p:2:6: '1e400' is not a number; expected the real part of S11"},
             {"dip.s1p",
              option + "! noted\n2400 0.5 0.25\n2399.9 0.5 0.25\n",
-             "dip.s1p:4: the frequency '2399.9' MHz is not above the one before it, '2400' on "
+             "dip.s1p:4:1: the frequency '2399.9' MHz is not above the one before it, '2400' on "
              "line 3; expected ascending frequencies"},
             {"dip.s1p",
              option + "2400 0.5 0.25\n2400 0.5 0.25\n",
-             "dip.s1p:3: the frequency '2400' MHz is not above the one before it, '2400' on line "
+             "dip.s1p:3:1: the frequency '2400' MHz is not above the one before it, '2400' on line "
              "2; expected ascending frequencies"},
             {"dip.s1p",
              option + "-1 0 0\n",
-             "dip.s1p:2: the frequency '-1' MHz is negative; expected 0 or above"},
+             "dip.s1p:2:1: the frequency '-1' MHz is negative; expected 0 or above"},
             {"dip.s1p",
              "! measured\n2400 0.5 0.25\n" + option,
              "dip.s1p:2: data before the option line; expected the option line first, such as '# "
              "GHz S MA R 50'"},
             {"dip.s1p",
              option + "2400 0.5 0.25 0.1\n",
-             std::string("dip.s1p:2: more numbers than the frequency begun on line 2 has")
+             std::string("dip.s1p:2:15: more numbers than the frequency begun on line 2 has")
                      + kRiLine},
             {"dip.s1p",
              option + "2400 0.5 0.25\n2401 0.5\n",
@@ -237,7 +266,7 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
                      + kRiLine},
             {"dip.s1p",
              option + "2400 0.5\n2401 0.5 0.25\n",
-             std::string("dip.s1p:3: more numbers than the frequency begun on line 2 has")
+             std::string("dip.s1p:3:6: more numbers than the frequency begun on line 2 has")
                      + kRiLine},
             {"bench.txt",
              option + "2400 0.5 0.25 1\n",
@@ -245,28 +274,28 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
              "for two ports"},
             {"dip.s1p",
              "# MHz S XY R 50\n",
-             std::string("dip.s1p:1: 'XY' is not an option; expected the option line ")
+             std::string("dip.s1p:1:9: 'XY' is not an option; expected the option line ")
                      + kOptionForm},
             {"dip.s1p",
              "# MHz GHz S RI\n",
-             std::string("dip.s1p:1: 'GHz' gives the frequency unit a second time; expected the "
+             std::string("dip.s1p:1:7: 'GHz' gives the frequency unit a second time; expected the "
                          "option line ")
                      + kOptionForm},
             {"dip.s1p",
              "# MHz S RI R\n",
-             "dip.s1p:1: 'R' without a resistance above 0 ohm after it; expected the reference "
+             "dip.s1p:1:12: 'R' without a resistance above 0 ohm after it; expected the reference "
              "impedance, such as 'R 50'"},
             {"dip.s1p",
              "# MHz S RI R 0\n",
-             "dip.s1p:1: 'R' without a resistance above 0 ohm after it; expected the reference "
+             "dip.s1p:1:12: 'R' without a resistance above 0 ohm after it; expected the reference "
              "impedance, such as 'R 50'"},
             {"dip.s1p",
              "# MHz Z RI R 50\n",
-             "dip.s1p:1: the file holds 'Z' parameters; expected S-parameters ('S' in the option "
+             "dip.s1p:1:7: the file holds 'Z' parameters; expected S-parameters ('S' in the option "
              "line)"},
             {"dip.s1p",
              "[Version] 2.0\n",
-             "dip.s1p:1: '[Version]' is a keyword of Touchstone 2; expected a Touchstone 1.x "
+             "dip.s1p:1:1: '[Version]' is a keyword of Touchstone 2; expected a Touchstone 1.x "
              "file"},
             {"dip.s1p",
              option + "! nothing measured\n",
@@ -275,7 +304,6 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
              "",
              "dip.s1p: no data; expected a Touchstone file or a CSV with a header naming the "
              "frequency, then S11 as real and imaginary parts or as dB and angle"},
-            // Control characters are not echoed to the terminal.
             {"dip.s1p",
              "\x7f"
              "ELF\x02\x01\n",
@@ -295,7 +323,7 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
              "angle"},
             {"sweep.csv",
              "Frequency;S11 dB;S11 angle\n2400000000;-20,5;10\n",
-             "sweep.csv:2: '-20,5' is not a number; expected the magnitude in dB of S11 (column "
+             "sweep.csv:2:12: '-20,5' is not a number; expected the magnitude in dB of S11 (column "
              "2, 'S11 dB'), with '.' as the decimal separator"},
             {"sweep.csv",
              "Frequency,Re,Im\n2400000000,0.5,0.25\n\n2400000000,0.5\n",
@@ -303,7 +331,7 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
              "of S11 (column 2, 'Re') and the imaginary part of S11 (column 3, 'Im')"},
             {"sweep.csv",
              "Frequency,Re,Im\n2400000000,0.5,0.25\n2300000000,0.5,0.25\n",
-             "sweep.csv:3: the frequency '2300000000' Hz is not above the one before it, "
+             "sweep.csv:3:1: the frequency '2300000000' Hz is not above the one before it, "
              "'2400000000' on line 2; expected ascending frequencies"},
             {"sweep.csv",
              "Frequency,Re,Im\n",
@@ -312,13 +340,11 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
     };
     for (const BadCase &c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            cli::parseMeasurement(c.text, c.name);
-            ADD_FAILURE() << "read";
-        } catch (const cli::Failure &failure) {
-            EXPECT_EQ(failure.exitCode, cli::kDataError);
-            EXPECT_EQ(failure.message, c.message);
-        }
+        const rf::MeasurementRead read = rf::parseMeasurement(c.text, c.name);
+        const auto *error = std::get_if<rf::TextError>(&read);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, rf::TextError::Kind::BadData);
+        EXPECT_EQ(rf::describe(*error, c.name), c.message);
     }
 }
 
@@ -360,38 +386,38 @@ protected:
 TEST_F(TouchstoneFiles, ReadsAFileAndSaysWhereItCannot)
 {
     const fs::path path = write("dip.s1p", "# MHz S RI R 50\n2400 0.5 -0.25\n");
-    const cli::Measurement measurement = cli::readMeasurement(path.string());
+    const rf::Measurement measurement = measurementOf(rf::readMeasurement(path.string()), "");
     expectPoints(measurement.s11, {{2400.0, 0.5, -0.25}}, 0.0);
 
     const auto failure = [](const fs::path &unreadable) {
-        try {
-            cli::readMeasurement(unreadable.string());
-        } catch (const cli::Failure &failure) {
-            return failure;
-        }
-        return cli::Failure{0, "(read)"};
+        const rf::MeasurementRead read = rf::readMeasurement(unreadable.string());
+        const auto *error = std::get_if<rf::TextError>(&read);
+        return error ? *error : rf::TextError{rf::TextError::Kind::BadData, 0, 0, "(read)", {}};
     };
-    const cli::Failure missing = failure(m_dir / "none.s1p");
-    EXPECT_EQ(missing.exitCode, cli::kNoInput);
-    EXPECT_EQ(missing.message,
+    const rf::TextError missing = failure(m_dir / "none.s1p");
+    EXPECT_EQ(missing.kind, rf::TextError::Kind::Unreadable);
+    EXPECT_EQ(rf::describe(missing, "none.s1p"),
               "cannot read " + (m_dir / "none.s1p").string() + ": No such file or directory");
-    const cli::Failure folder = failure(m_dir);
-    EXPECT_EQ(folder.exitCode, cli::kNoInput);
+    const rf::TextError folder = failure(m_dir);
+    EXPECT_EQ(folder.kind, rf::TextError::Kind::Unreadable);
     EXPECT_EQ(folder.message, "cannot read " + m_dir.string() + ": Is a directory");
     // A bad line in a file is bad data, named by the path.
     const fs::path bad = write("bad.s1p", "# MHz S RI R 50\n2400 x 0\n");
-    const cli::Failure badLine = failure(bad);
-    EXPECT_EQ(badLine.exitCode, cli::kDataError);
-    EXPECT_THAT(badLine.message, ::testing::StartsWith(bad.string() + ":2: 'x' is not a number"));
+    const rf::TextError badLine = failure(bad);
+    EXPECT_EQ(badLine.kind, rf::TextError::Kind::BadData);
+    EXPECT_THAT(rf::describe(badLine, bad.string()),
+                ::testing::StartsWith(bad.string() + ":2:6: 'x' is not a number"));
 }
 
-// A can feed's geometry and two points whose parts need every digit.
-const cli::TouchstoneSource kSource{"1.2.3",
-                                    2450.0,
-                                    {90.0, 0.2, 152.3, 30.6, 50.8, 2.0},
-                                    sim::Quality::Draft};
-const std::vector<sim::S11Point> kTwoPoints = {{2082.5, {0.1, -1.0 / 3.0}, {}},
-                                               {2450.0, {-0.0625, 0.5}, {}}};
+// A can feed's comments, as the command line writes them, and two points whose parts need every
+// digit.
+const std::vector<std::string> kComments
+        = {"orlenza-cli 1.2.3: S11 of a can feed, simulated with openEMS",
+           "frequency 2450 MHz, quality draft",
+           "can 90 mm inside, wall 0.2 mm, 152.3 mm long",
+           "probe 30.6 mm long, 2 mm wire, 50.8 mm from the closed end"};
+const std::vector<rf::S11Point> kTwoPoints = {{2082.5, {0.1, -1.0 / 3.0}, {}},
+                                              {2450.0, {-0.0625, 0.5}, {}}};
 constexpr std::string_view kTwoPointsFile
         = "! orlenza-cli 1.2.3: S11 of a can feed, simulated with openEMS\n"
           "! frequency 2450 MHz, quality draft\n"
@@ -405,9 +431,9 @@ constexpr std::string_view kTwoPointsFile
 TEST_F(TouchstoneFiles, WritesTouchstoneWithTheShortestDigitsUnderEveryLocale)
 {
     std::string text;
-    cli::appendTouchstone(text, kTwoPoints, kSource);
+    rf::appendTouchstone(text, kTwoPoints, kComments);
     EXPECT_EQ(text, kTwoPointsFile);
-    const cli::Measurement back = cli::parseMeasurement(text, "back.s1p");
+    const rf::Measurement back = measurementOf(rf::parseMeasurement(text, "back.s1p"), "");
     expectPoints(back.s11, {{2082.5, 0.1, -1.0 / 3.0}, {2450.0, -0.0625, 0.5}}, 0.0);
 
     // Italian takes ',' for the decimal separator.
@@ -419,29 +445,30 @@ TEST_F(TouchstoneFiles, WritesTouchstoneWithTheShortestDigitsUnderEveryLocale)
     ASSERT_EQ(setenv("LOCPATH", locales.c_str(), 1), 0);
     ASSERT_NE(std::setlocale(LC_ALL, "it_IT.UTF-8"), nullptr);
     std::string italian;
-    cli::appendTouchstone(italian, kTwoPoints, kSource);
-    const std::vector<sim::S11Point> italianBack = cli::parseMeasurement(italian, "it.s1p").s11;
+    rf::appendTouchstone(italian, kTwoPoints, kComments);
+    const std::vector<rf::S11Point> italianBack
+            = measurementOf(rf::parseMeasurement(italian, "it.s1p"), "").s11;
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
     EXPECT_EQ(italian, kTwoPointsFile);
     expectPoints(italianBack, {{2082.5, 0.1, -1.0 / 3.0}, {2450.0, -0.0625, 0.5}}, 0.0);
 
     // What no Touchstone file can hold.
-    std::vector<sim::S11Point> descending = kTwoPoints;
+    std::vector<rf::S11Point> descending = kTwoPoints;
     std::swap(descending[0], descending[1]);
-    std::vector<sim::S11Point> infinite = kTwoPoints;
+    std::vector<rf::S11Point> infinite = kTwoPoints;
     infinite[1].s11 = {std::numeric_limits<double>::infinity(), 0.0};
     for (const auto &points : {descending, infinite}) {
         std::string refused;
-        EXPECT_THROW(cli::appendTouchstone(refused, points, kSource), std::invalid_argument);
+        EXPECT_THROW(rf::appendTouchstone(refused, points, kComments), std::invalid_argument);
     }
 }
 
 // A simulation's 201 points: a resonance whose S11 turns round the chart, its parts of 16 and 17
 // significant digits, over the usual range of a 2450 MHz feed.
-std::vector<sim::S11Point> simulatedPoints()
+std::vector<rf::S11Point> simulatedPoints()
 {
-    std::vector<sim::S11Point> points;
+    std::vector<rf::S11Point> points;
     for (int i = 0; i <= 200; ++i) {
         const double frequency = 2082.5 + (2817.5 - 2082.5) * i / 200.0;
         const std::complex<double> detuning(0.0, (frequency - 2380.0) / 60.0);
@@ -488,9 +515,9 @@ std::vector<double> numbersOf(const std::string &line)
 
 TEST_F(TouchstoneFiles, ScikitRfReadsOurFileToTheLastDigit)
 {
-    const std::vector<sim::S11Point> points = simulatedPoints();
+    const std::vector<rf::S11Point> points = simulatedPoints();
     std::string text;
-    cli::appendTouchstone(text, points, kSource);
+    rf::appendTouchstone(text, points, kComments);
     const fs::path file = write("feed.s1p", text);
     skrf("read " + file.string() + " " + (m_dir / "read.txt").string());
 
@@ -512,9 +539,9 @@ TEST_F(TouchstoneFiles, ScikitRfReadsOurFileToTheLastDigit)
 
 TEST_F(TouchstoneFiles, ReadsWhatScikitRfWritesInEachFormAndUnit)
 {
-    const std::vector<sim::S11Point> points = simulatedPoints();
+    const std::vector<rf::S11Point> points = simulatedPoints();
     std::string given;
-    for (const sim::S11Point &point : points) {
+    for (const rf::S11Point &point : points) {
         std::array<char, 80> buffer{};
         for (const double value : {point.frequency, point.s11.real(), point.s11.imag()}) {
             given.append(buffer.data(),
@@ -530,7 +557,9 @@ TEST_F(TouchstoneFiles, ReadsWhatScikitRfWritesInEachFormAndUnit)
         for (const std::string unit : {"hz", "ghz"}) {
             const std::string name = std::string(form).append("-").append(unit).append(".s1p");
             SCOPED_TRACE(name);
-            const cli::Measurement measurement = cli::readMeasurement((m_dir / name).string());
+            const rf::Measurement measurement = measurementOf(rf::readMeasurement(
+                                                                      (m_dir / name).string()),
+                                                              name);
             EXPECT_THAT(measurement.form,
                         HasSubstr(std::string(unit == "hz" ? "Hz, " : "GHz, ")
                                   + (form == "ri"   ? "RI"

@@ -1,15 +1,15 @@
-// The simulation's plot: one SVG with |S11| against frequency, the Smith chart of the impedance,
-// the polar E- and H-plane cuts, and the efficiency on a dish against f/D.
+// A feed's plot: one SVG with |S11| against frequency, simulated and measured, the Smith chart of
+// the impedance, the polar E- and H-plane cuts, and the efficiency on a dish against f/D.
 #pragma once
 
-#include "sim.h"
+#include "s11.h"
 
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace plot {
 
-struct PlotData
+struct Data
 {
     std::string title; // "2450 MHz, 90 mm can, probe 30.6 mm at 50.8 mm"
     // |S11| in dB over the range, ascending in frequency (MHz).
@@ -21,10 +21,10 @@ struct PlotData
     bool bestMatchAtRangeEnd = false;
     // S11 against 50 ohm over the range, ascending in frequency, for the Smith chart between the
     // two panels; none, no chart.
-    std::vector<sim::S11Point> s11;
+    std::vector<rf::S11Point> s11;
     // The built feed's S11 as measured, ascending in frequency over a range of its own: its
     // |S11| over the simulated one, and its impedance on the chart; none where not measured.
-    std::vector<sim::S11Point> measured;
+    std::vector<rf::S11Point> measured;
     double markedFrequency = 0.0; // MHz: marked on each of the chart's curves that reaches it
     // The far-field cuts at patternFrequency: angle in degrees from the open end's axis, -180 to
     // 180, and the directivity in dBi.
@@ -46,6 +46,6 @@ struct PlotData
 };
 
 // The SVG; throws std::runtime_error saying why where it cannot be drawn.
-std::string plotSvg(const PlotData &data);
+std::string svg(const Data &data);
 
-} // namespace cli
+} // namespace plot

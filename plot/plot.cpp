@@ -3,8 +3,8 @@
 // plot that fails leaves an existing file as it was.
 #include "plot.h"
 
-#include "analysis.h"
 #include "number_text.h"
+#include "s11.h"
 
 #include <plplot.h>
 
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace plot {
 namespace {
 
 // The page in points; the S11 panel on the left, the polar one, square, on the right, and the
@@ -55,7 +55,7 @@ struct Layout
 constexpr PLINT kDishPanelWidth = 500;
 
 // Legends of two rows, where there are more entries than one row holds, take more of the bottom.
-Layout panelsOf(const PlotData &data)
+Layout panelsOf(const Data &data)
 {
     const PLFLT bottom = data.s11.empty() && data.measured.empty() ? 0.22 : 0.28;
     if (data.s11.empty())
@@ -72,7 +72,7 @@ Layout panelsOf(const PlotData &data)
 }
 
 // The other panels as they are, on a page widened for the dish's.
-Layout layoutOf(const PlotData &data)
+Layout layoutOf(const Data &data)
 {
     Layout layout = panelsOf(data);
     if (data.dish.fOverD.empty())
@@ -95,7 +95,7 @@ Layout layoutOf(const PlotData &data)
 constexpr int kPatternFloorDb = -40;
 constexpr int kRingStepDb = 10;
 constexpr int kSpokeStepDegrees = 30;
-constexpr double kMatchLimitDb = sim::kMatchedDb;
+constexpr double kMatchLimitDb = rf::kMatchedDb;
 
 // The Smith chart's grid: circles of constant resistance and arcs of constant reactance, in
 // ohms over the 50 ohm reference, and the circle of a VSWR of 2, |S11| = (2 - 1) / (2 + 1).
@@ -146,12 +146,12 @@ void requireFinite(std::span<const double> values, std::string_view what)
 }
 
 // S11 for the chart or as measured: two or more points, finite, ascending in frequency.
-void checkCurve(const std::vector<sim::S11Point> &points, std::string_view what)
+void checkCurve(const std::vector<rf::S11Point> &points, std::string_view what)
 {
     const std::string name(what);
     if (points.size() < 2)
         throw std::runtime_error("cannot plot " + name + ": it needs two or more frequencies");
-    if (!std::all_of(points.begin(), points.end(), [](const sim::S11Point &point) {
+    if (!std::all_of(points.begin(), points.end(), [](const rf::S11Point &point) {
             return std::isfinite(point.frequency) && std::isfinite(point.s11.real())
                    && std::isfinite(point.s11.imag());
         })) {
@@ -159,7 +159,7 @@ void checkCurve(const std::vector<sim::S11Point> &points, std::string_view what)
     }
     if (std::adjacent_find(points.begin(),
                            points.end(),
-                           [](const sim::S11Point &a, const sim::S11Point &b) {
+                           [](const rf::S11Point &a, const rf::S11Point &b) {
                                return !(a.frequency < b.frequency);
                            })
         != points.end()) {
@@ -167,7 +167,7 @@ void checkCurve(const std::vector<sim::S11Point> &points, std::string_view what)
     }
 }
 
-void checkData(const PlotData &data)
+void checkData(const Data &data)
 {
     if (data.frequency.size() < 2 || data.s11Db.size() != data.frequency.size()) {
         throw std::runtime_error("cannot plot |S11|: it needs two or more frequencies, each with "
@@ -197,7 +197,7 @@ void checkData(const PlotData &data)
     if (!data.measured.empty())
         checkCurve(data.measured, "the measurement");
     requireFinite(std::array{data.markedFrequency}, "the marked frequency");
-    const PlotData::DishCurve &dish = data.dish;
+    const Data::DishCurve &dish = data.dish;
     if (!dish.fOverD.empty()) {
         if (dish.fOverD.size() < 2 || dish.efficiency.size() != dish.fOverD.size()
             || dish.spillover.size() != dish.fOverD.size()
@@ -309,18 +309,18 @@ struct Curve
 };
 
 // The measurement's |S11| in dB.
-Curve measuredDb(const PlotData &data)
+Curve measuredDb(const Data &data)
 {
     Curve curve;
-    for (const sim::S11Point &point : data.measured) {
+    for (const rf::S11Point &point : data.measured) {
         curve.x.push_back(point.frequency);
-        curve.y.push_back(sim::s11Db(point.s11));
+        curve.y.push_back(rf::s11Db(point.s11));
     }
     return curve;
 }
 
 // One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
-void drawS11(const PlotData &data, const Box &box)
+void drawS11(const Data &data, const Box &box)
 {
     const double fMin = data.frequency.front();
     const double fMax = data.frequency.back();
@@ -406,12 +406,12 @@ void drawS11(const PlotData &data, const Box &box)
 }
 
 // S11 on the chart, where the frequency lies within the curve; linear between its points.
-std::optional<std::complex<double>> chartPointAt(const std::vector<sim::S11Point> &curve,
+std::optional<std::complex<double>> chartPointAt(const std::vector<rf::S11Point> &curve,
                                                  double frequency)
 {
     if (frequency < curve.front().frequency || frequency > curve.back().frequency)
         return std::nullopt;
-    return sim::s11At(curve, frequency).s11;
+    return rf::s11At(curve, frequency).s11;
 }
 
 // The reflection coefficient of a normalised impedance.
@@ -473,7 +473,7 @@ void drawSmithGrid()
     plschr(0.0, 1.0);
 }
 
-void drawSmith(const PlotData &data, const Box &box)
+void drawSmith(const Data &data, const Box &box)
 {
     constexpr double half = 1.15; // the rim and its labels
     plvpas(box.left, box.right, box.bottom, box.top, 1.0);
@@ -487,9 +487,9 @@ void drawSmith(const PlotData &data, const Box &box)
     pllsty(1);
 
     const auto drawCurve =
-            [&data](const std::vector<sim::S11Point> &curve, Colour colour, PLINT style) {
+            [&data](const std::vector<rf::S11Point> &curve, Colour colour, PLINT style) {
                 Curve points;
-                for (const sim::S11Point &point : curve) {
+                for (const rf::S11Point &point : curve) {
                     points.x.push_back(point.s11.real());
                     points.y.push_back(point.s11.imag());
                 }
@@ -523,7 +523,7 @@ void drawSmith(const PlotData &data, const Box &box)
 }
 
 // One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
-void drawPattern(const PlotData &data, const Box &box)
+void drawPattern(const Data &data, const Box &box)
 {
     const double maxDbi = std::max(*std::max_element(data.ePlaneDbi.begin(), data.ePlaneDbi.end()),
                                    *std::max_element(data.hPlaneDbi.begin(), data.hPlaneDbi.end()));
@@ -607,9 +607,9 @@ void drawPattern(const PlotData &data, const Box &box)
 }
 
 // The efficiency on a dish against f/D, with two of its factors, and the dish given marked.
-void drawDish(const PlotData &data, const Box &box)
+void drawDish(const Data &data, const Box &box)
 {
-    const PlotData::DishCurve &dish = data.dish;
+    const Data::DishCurve &dish = data.dish;
     const auto count = static_cast<PLINT>(dish.fOverD.size());
     plvpor(box.left, box.right, box.bottom, box.top);
     plwind(dish.fOverD.front(), dish.fOverD.back(), 0.0, 100.0);
@@ -802,7 +802,7 @@ private:
     std::array<char, 1024> m_errorMessage{};
 };
 
-std::string render(const PlotData &data)
+std::string render(const Data &data)
 {
     const MemoryStream memory;
     {
@@ -828,11 +828,11 @@ std::string render(const PlotData &data)
 
 } // namespace
 
-std::string plotSvg(const PlotData &data)
+std::string svg(const Data &data)
 {
     checkData(data);
     const CNumbers cNumbers;
     return render(data);
 }
 
-} // namespace cli
+} // namespace plot

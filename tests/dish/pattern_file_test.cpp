@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <unistd.h>
@@ -16,12 +17,12 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-const dish::FeedPattern &pattern(const cli::PatternRead &read)
+const dish::FeedPattern &pattern(const dish::PatternRead &read)
 {
-    if (const auto *error = std::get_if<cli::PatternFileError>(&read))
+    if (const auto *error = std::get_if<rf::TextError>(&read))
         ADD_FAILURE() << error->line << ":" << error->column << ": " << error->message;
-    static const cli::PatternFile none;
-    const auto *file = std::get_if<cli::PatternFile>(&read);
+    static const dish::PatternFile none;
+    const auto *file = std::get_if<dish::PatternFile>(&read);
     return file ? file->pattern : none.pattern;
 }
 
@@ -32,26 +33,27 @@ double levelDb(std::complex<double> value)
 
 TEST(PatternFile, ReadsWhatItAccepts)
 {
-    const auto minimal = cli::parsePatternText("angle_deg,e_db,h_db\n0,0,0\n90,-10,-12.5\n", 2450.0);
+    const auto minimal = dish::parsePatternText("angle_deg,e_db,h_db\n0,0,0\n90,-10,-12.5\n",
+                                                2450.0);
     const dish::FeedPattern &p = pattern(minimal);
     ASSERT_EQ(p.theta.size(), 2U);
     EXPECT_EQ(p.frequency, 2450.0);
     EXPECT_FALSE(p.hasPhase);
     EXPECT_FALSE(p.hasCrossPolar);
     EXPECT_NEAR(levelDb(p.hPlane.co[1]), -12.5, 1e-12);
-    EXPECT_EQ(std::get<cli::PatternFile>(minimal).lastLine, 3U);
+    EXPECT_EQ(std::get<dish::PatternFile>(minimal).lastLine, 3U);
 
     // Columns in any order, a byte-order mark, CRLF, comments, blank lines, blanks, '+' and an
     // exponent.
     const auto full
-            = cli::parsePatternText("\xEF\xBB\xBF# measured 2024\r\n"
-                                    "x45_db, h_phase_deg ,angle_deg,e_db,h_db,e_phase_deg\r\n"
-                                    "-40,0,0,+0,0,0\r\n"
-                                    "\r\n"
-                                    "# the shoulder\r\n"
-                                    "-25.5, -30 , 4.5e1 ,-3,-4,1.2E1\r\n"
-                                    "-20,-60,90,-10,-15,25\r\n",
-                                    2450.0);
+            = dish::parsePatternText("\xEF\xBB\xBF# measured 2024\r\n"
+                                     "x45_db, h_phase_deg ,angle_deg,e_db,h_db,e_phase_deg\r\n"
+                                     "-40,0,0,+0,0,0\r\n"
+                                     "\r\n"
+                                     "# the shoulder\r\n"
+                                     "-25.5, -30 , 4.5e1 ,-3,-4,1.2E1\r\n"
+                                     "-20,-60,90,-10,-15,25\r\n",
+                                     2450.0);
     const dish::FeedPattern &q = pattern(full);
     ASSERT_EQ(q.theta.size(), 3U);
     EXPECT_TRUE(q.hasPhase);
@@ -61,7 +63,12 @@ TEST(PatternFile, ReadsWhatItAccepts)
     EXPECT_NEAR(std::arg(q.ePlane.co[1]), 12.0 * kDegree, 1e-12);
     EXPECT_NEAR(std::arg(q.hPlane.co[1]), -30.0 * kDegree, 1e-12);
     EXPECT_NEAR(levelDb(q.diagonal.cross[1]), -25.5, 1e-12);
-    EXPECT_EQ(std::get<cli::PatternFile>(full).lastLine, 7U);
+    EXPECT_EQ(std::get<dish::PatternFile>(full).lastLine, 7U);
+
+    // Lines ended by a CR alone, as Touchstone allows them.
+    const auto crOnly = dish::parsePatternText("angle_deg,e_db,h_db\r0,0,0\r90,-10,-12.5\r", 2450.0);
+    EXPECT_EQ(pattern(crOnly).theta.size(), 2U);
+    EXPECT_EQ(std::get<dish::PatternFile>(crOnly).lastLine, 3U);
 }
 
 TEST(PatternFile, SaysWhereABadFileGoesWrong)
@@ -98,42 +105,50 @@ TEST(PatternFile, SaysWhereABadFileGoesWrong)
             {"10,-1,-1\n10,-2,-2\n", 4, 1, "the angle 10 does not ascend from the one before it, 10"},
             {"10,-1,-1\n5,-2,-2\n", 4, 1, "does not ascend"},
             {"181,-1,-1\n", 3, 1, "lies beyond 180"},
+            // Control characters are not echoed to the terminal: C0, and C1 as UTF-8 writes it.
+            {"angle_deg,e_db,h\x1b[31mred\n", 1, 16, "column 'h?[31mred' is none"},
+            {"angle_deg,e_db,h\xc2\x9b"
+             "31mred\n",
+             1,
+             16,
+             "column 'h?31mred' is none"},
     };
     for (const Case &c : cases) {
         const std::string text = c.line >= 3 ? start + c.text : std::string(c.text);
-        const auto read = cli::parsePatternText(text, 2450.0);
-        const auto *error = std::get_if<cli::PatternFileError>(&read);
+        const auto read = dish::parsePatternText(text, 2450.0);
+        const auto *error = std::get_if<rf::TextError>(&read);
         ASSERT_TRUE(error) << text;
-        EXPECT_EQ(error->kind, cli::PatternFileError::Kind::BadData);
+        EXPECT_EQ(error->kind, rf::TextError::Kind::BadData);
         EXPECT_EQ(error->line, c.line) << text;
         EXPECT_EQ(error->column, c.column) << text;
         EXPECT_NE(error->message.find(c.says), std::string::npos) << error->message;
     }
     // Angles from 0, and two of them at least.
-    const auto late = std::get<cli::PatternFileError>(
-            cli::parsePatternText(header + "5,0,0\n10,0,0\n", 2450.0));
+    const auto late = std::get<rf::TextError>(
+            dish::parsePatternText(header + "5,0,0\n10,0,0\n", 2450.0));
     EXPECT_EQ(late.line, 2U);
     EXPECT_NE(late.message.find("begin at 5"), std::string::npos);
-    const auto one = std::get<cli::PatternFileError>(cli::parsePatternText(start, 2450.0));
+    const auto one = std::get<rf::TextError>(dish::parsePatternText(start, 2450.0));
     EXPECT_EQ(one.line, 3U);
     EXPECT_NE(one.message.find("1 row of values"), std::string::npos);
 }
 
-TEST(PatternFile, UnreadableAndDescribed)
+TEST(PatternFile, UnreadableOrTooLarge)
 {
-    const auto missing = cli::readPatternFile("/nonexistent/pattern.csv", 2450.0);
-    const auto &error = std::get<cli::PatternFileError>(missing);
-    EXPECT_EQ(error.kind, cli::PatternFileError::Kind::Unreadable);
-    EXPECT_EQ(cli::describe(error, "/nonexistent/pattern.csv"),
+    const auto missing = dish::readPatternFile("/nonexistent/pattern.csv", 2450.0);
+    const auto &error = std::get<rf::TextError>(missing);
+    EXPECT_EQ(error.kind, rf::TextError::Kind::Unreadable);
+    EXPECT_EQ(rf::describe(error, "/nonexistent/pattern.csv"),
               "/nonexistent/pattern.csv: cannot read the pattern: No such file or directory");
-    const auto folder = cli::readPatternFile(std::filesystem::temp_directory_path().string(),
-                                             2450.0);
-    EXPECT_EQ(std::get<cli::PatternFileError>(folder).kind, cli::PatternFileError::Kind::Unreadable);
-
-    EXPECT_EQ(cli::describe({cli::PatternFileError::Kind::BadData, 7, 12, "what"}, "p.csv"),
-              "p.csv:7:12: what");
-    EXPECT_EQ(cli::describe({cli::PatternFileError::Kind::BadData, 3, 0, "what"}, "p.csv"),
-              "p.csv:3: what");
+    const auto folder = dish::readPatternFile(std::filesystem::temp_directory_path().string(),
+                                              2450.0);
+    EXPECT_EQ(std::get<rf::TextError>(folder).kind, rf::TextError::Kind::Unreadable);
+    // A file without end is bad data once it passes the limit, not all the memory.
+    const auto endless = dish::readPatternFile("/dev/zero", 2450.0);
+    const auto &large = std::get<rf::TextError>(endless);
+    EXPECT_EQ(large.kind, rf::TextError::Kind::BadData);
+    EXPECT_EQ(rf::describe(large, "/dev/zero"),
+              "/dev/zero: larger than 64 MiB; expected a feed pattern");
 }
 
 // A pattern with phases that turn (a source 20 mm inside the mouth), unequal planes and a
@@ -162,8 +177,8 @@ TEST(PatternFile, WrittenAndReadBack)
     const dish::FeedPattern original = dish::patternFromFields(2450.0, theta, e, h, diagonal);
     const std::string path = std::filesystem::temp_directory_path()
                              / ("pattern_file_test_" + std::to_string(::getpid()) + ".csv");
-    cli::writePatternFile(original, path);
-    const auto read = cli::readPatternFile(path, 2450.0);
+    std::ofstream(path, std::ios::binary) << dish::patternText(original);
+    const auto read = dish::readPatternFile(path, 2450.0);
     std::filesystem::remove(path);
     const dish::FeedPattern &back = pattern(read);
     ASSERT_EQ(back.theta, original.theta);
@@ -187,8 +202,8 @@ TEST(PatternFile, WrittenAndReadBack)
     EXPECT_NEAR(levelDb(back.ePlane.co.back()), -200.0, 1e-9);
 
     // Levels alone are written alone.
-    const std::string levels = cli::patternText(
-            pattern(cli::parsePatternText("angle_deg,e_db,h_db\n0,0,0\n90,-10,-12\n", 2450.0)));
+    const std::string levels = dish::patternText(
+            pattern(dish::parsePatternText("angle_deg,e_db,h_db\n0,0,0\n90,-10,-12\n", 2450.0)));
     EXPECT_EQ(levels.substr(0, levels.find('\n')), "angle_deg,e_db,h_db");
 }
 

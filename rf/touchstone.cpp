@@ -1,31 +1,25 @@
 #include "touchstone.h"
 
-#include "failure.h"
-
 #include "number_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-namespace cli {
+namespace rf {
 namespace {
 
-constexpr double kReference = 50.0; // ohm: the simulation's port, and the analysers'
 constexpr std::string_view kBlanks = " \t\r\v\f";
 constexpr std::size_t npos = std::string_view::npos;
 
@@ -66,89 +60,44 @@ std::vector<std::string_view> words(std::string_view text)
     return result;
 }
 
-// A text from the file in quotes, its control characters shown as '?': a binary file's bytes
-// would otherwise reach the terminal.
-std::string shown(std::string_view text)
+// A piece of the text, a word or a field, and where it is: its line, and its column in the line.
+struct Token
 {
-    std::string printable(text);
-    std::replace_if(
-            printable.begin(),
-            printable.end(),
-            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; },
-            '?');
-    return quote(printable);
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The number a text writes, in plain or exponent notation with '.', times 10^shift: the shift
-// goes into the decimal exponent, so that the value is rounded once and "2.4" GHz is 2400 MHz
-// exactly. False where the text is no such number or lies beyond the double range. This comes
-// before from_chars, which would also take "inf", "nan" and hexadecimal.
-bool readNumber(std::string_view text, int shift, double &value)
-{
-    // from_chars takes a '-' but no '+'.
-    if (text.starts_with('+') && !text.substr(1).starts_with('-'))
-        text.remove_prefix(1);
-    std::size_t pos = text.starts_with('-') ? 1 : 0;
-    std::size_t digits = 0;
-    for (; pos < text.size() && isDigit(text[pos]); ++pos)
-        ++digits;
-    if (pos < text.size() && text[pos] == '.')
-        for (++pos; pos < text.size() && isDigit(text[pos]); ++pos)
-            ++digits;
-    if (digits == 0)
-        return false;
-    const std::string_view mantissa = text.substr(0, pos);
-    int exponent = 0;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        std::string_view power = text.substr(pos + 1);
-        if (power.starts_with('+') && !power.substr(1).starts_with('-'))
-            power.remove_prefix(1);
-        const auto [end, error] = std::from_chars(power.data(),
-                                                  power.data() + power.size(),
-                                                  exponent);
-        if (error != std::errc() || end != power.data() + power.size())
-            return false;
-    } else if (pos != text.size()) {
-        return false;
-    }
-    // Beyond this the value is 0 or infinite whatever its digits: from_chars says which.
-    constexpr int kFar = 100000;
-    exponent = std::clamp(exponent, -kFar, kFar) + shift;
-    std::string plain(mantissa);
-    plain.push_back('e');
-    std::array<char, 16> power{};
-    const auto written = std::to_chars(power.data(), power.data() + power.size(), exponent);
-    plain.append(power.data(), written.ptr);
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    return error == std::errc() && end == plain.data() + plain.size() && std::isfinite(value);
-}
-
-// Where a text's number goes, for messages.
-struct Place
-{
-    std::string_view name; // the file's
-    std::size_t line = 0;  // from 1
+    std::string_view text;
+    std::size_t line = 0;
+    std::size_t column = 0;
 };
 
-[[noreturn]] void badLine(const Place &place, const std::string &what)
+// The piece, which lies within the line, where it is.
+Token tokenIn(std::string_view line, std::size_t number, std::string_view piece)
 {
-    dataError(std::string(place.name) + ":" + std::to_string(place.line) + ": " + what);
+    const auto offset = static_cast<std::size_t>(piece.data() - line.data());
+    return {piece, number, characters(line.substr(0, offset)) + 1};
 }
 
-double numberAt(const Place &place, std::string_view text, int shift, const std::string &expected)
+// What stops the reading: bad data, where and what was expected there.
+struct Stop
+{
+    TextError error;
+};
+
+[[noreturn]] void stop(std::size_t line, std::size_t column, std::string what, std::string expected)
+{
+    throw Stop{{TextError::Kind::BadData, line, column, std::move(what), std::move(expected)}};
+}
+
+[[noreturn]] void stop(const Token &token, std::string what, std::string expected)
+{
+    stop(token.line, token.column, std::move(what), std::move(expected));
+}
+
+double numberAt(const Token &token, int shift, const std::string &expected)
 {
     double value = 0.0;
-    if (!readNumber(text, shift, value)) {
-        std::string what = shown(text) + " is not a number; expected " + expected;
-        if (text.find(',') != npos)
-            what += ", with '.' as the decimal separator";
-        badLine(place, what);
-    }
+    if (!readNumber(token.text, value, shift))
+        stop(token,
+             quoted(token.text) + " is not a number",
+             expected + (token.text.find(',') != npos ? ", with '.' as the decimal separator" : ""));
     return value;
 }
 
@@ -212,42 +161,38 @@ public:
         , m_shift(shift)
     { }
 
-    // The frequency's text in the file's unit, and S11 against 50 ohm.
-    void add(const Place &place, std::string_view frequencyText, std::complex<double> s11)
+    // The frequency in the file's unit, and S11 against 50 ohm.
+    void add(const Token &frequencyText, std::complex<double> s11)
     {
-        const double frequency = numberAt(place,
-                                          frequencyText,
+        const double frequency = numberAt(frequencyText,
                                           m_shift,
                                           "the frequency in " + std::string(m_unit));
+        const std::string given = "the frequency " + quoted(frequencyText.text) + " "
+                                  + std::string(m_unit);
         if (frequency < 0.0)
-            badLine(place,
-                    "the frequency " + shown(frequencyText) + " " + std::string(m_unit)
-                            + " is negative; expected 0 or above");
+            stop(frequencyText, given + " is negative", "0 or above");
         if (!m_points.empty() && !(frequency > m_points.back().frequency))
-            badLine(place,
-                    "the frequency " + shown(frequencyText) + " " + std::string(m_unit)
-                            + " is not above the one before it, " + shown(m_previousText)
-                            + " on line " + std::to_string(m_previousLine)
-                            + "; expected ascending frequencies");
-        m_previousText = frequencyText;
-        m_previousLine = place.line;
+            stop(frequencyText,
+                 given + " is not above the one before it, " + quoted(m_previous.text) + " on line "
+                         + std::to_string(m_previous.line),
+                 "ascending frequencies");
+        m_previous = frequencyText;
         const std::complex<double> impedance = kReference * (1.0 + s11) / (1.0 - s11);
         m_points.push_back({frequency, s11, impedance});
     }
 
-    std::vector<sim::S11Point> take(std::string_view name, std::string_view expected)
+    std::vector<S11Point> take(std::string_view expected)
     {
         if (m_points.empty())
-            dataError(std::string(name) + ": no data; expected " + std::string(expected));
+            stop(0, 0, "no data", std::string(expected));
         return std::move(m_points);
     }
 
 private:
     std::string_view m_unit;
     int m_shift;
-    std::vector<sim::S11Point> m_points;
-    std::string_view m_previousText;
-    std::size_t m_previousLine = 0;
+    std::vector<S11Point> m_points;
+    Token m_previous;
 };
 
 struct UnitRow
@@ -260,7 +205,7 @@ constexpr std::array<UnitRow, 4> kUnits{{{"Hz", -6}, {"kHz", -3}, {"MHz", 0}, {"
 constexpr std::string_view kOptionForm = "'# <Hz|kHz|MHz|GHz> S <RI|MA|DB> R <ohms>'";
 
 // The option line; Touchstone 1.1 gives the defaults of what it leaves out.
-struct Options
+struct OptionLine
 {
     UnitRow unit = kUnits[3];
     Parts parts = Parts::MagnitudeAngle;
@@ -268,24 +213,24 @@ struct Options
     std::string_view referenceText = "50";
 };
 
-Options readOptions(const Place &place, std::string_view text)
+// The option line's words, after its '#'.
+OptionLine readOptionLine(const std::vector<Token> &tokens)
 {
-    Options options;
+    const std::string optionLine = "the option line " + std::string(kOptionForm);
+    OptionLine options;
     bool unit = false;
     bool parameter = false;
     bool parts = false;
     bool reference = false;
-    const auto once = [&place](bool &seen, std::string_view word, std::string_view what) {
+    const auto once = [&](bool &seen, const Token &token, std::string_view what) {
         if (seen)
-            badLine(place,
-                    shown(word) + " gives the " + std::string(what)
-                            + " a second time; expected the option line "
-                            + std::string(kOptionForm));
+            stop(token,
+                 quoted(token.text) + " gives the " + std::string(what) + " a second time",
+                 optionLine);
         seen = true;
     };
-    const std::vector<std::string_view> tokens = words(text);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const std::string_view word = tokens[i];
+        const std::string_view word = tokens[i].text;
         const auto unitRow = std::find_if(kUnits.begin(), kUnits.end(), [word](const UnitRow &row) {
             return sameLetters(row.name, word);
         });
@@ -295,149 +240,148 @@ Options readOptions(const Place &place, std::string_view text)
                                                return sameLetters(row.touchstone, word);
                                            });
         if (unitRow != kUnits.end()) {
-            once(unit, word, "frequency unit");
+            once(unit, tokens[i], "frequency unit");
             options.unit = *unitRow;
         } else if (partsRow != kParts.end()) {
-            once(parts, word, "format");
+            once(parts, tokens[i], "format");
             options.parts = partsRow->parts;
         } else if (sameLetters(word, "S")) {
-            once(parameter, word, "parameter");
+            once(parameter, tokens[i], "parameter");
         } else if (word.size() == 1 && std::string_view("yzhg").find(lower(word[0])) != npos) {
-            badLine(place,
-                    "the file holds " + shown(word)
-                            + " parameters; expected S-parameters ('S' in the option line)");
+            stop(tokens[i],
+                 "the file holds " + quoted(word) + " parameters",
+                 "S-parameters ('S' in the option line)");
         } else if (sameLetters(word, "R")) {
-            once(reference, word, "reference impedance");
-            if (i + 1 == tokens.size() || !readNumber(tokens[i + 1], 0, options.reference)
+            once(reference, tokens[i], "reference impedance");
+            if (i + 1 == tokens.size() || !readNumber(tokens[i + 1].text, options.reference)
                 || !(options.reference > 0.0))
-                badLine(place,
-                        "'R' without a resistance above 0 ohm after it; expected the reference "
-                        "impedance, such as 'R 50'");
-            options.referenceText = tokens[++i];
+                stop(tokens[i],
+                     "'R' without a resistance above 0 ohm after it",
+                     "the reference impedance, such as 'R 50'");
+            options.referenceText = tokens[++i].text;
         } else {
-            badLine(place,
-                    shown(word) + " is not an option; expected the option line "
-                            + std::string(kOptionForm));
+            stop(tokens[i], quoted(word) + " is not an option", optionLine);
         }
     }
     return options;
 }
 
-// A word from the file and the line it is on.
-struct Token
-{
-    std::string_view text;
-    std::size_t line = 0;
-};
-
 constexpr std::array<std::string_view, 4> kTwoPortParameters = {"S11", "S21", "S12", "S22"};
 
-Measurement readTouchstone(const std::vector<std::string_view> &lines,
-                           std::string_view name,
-                           int ports)
+// The Touchstone reader's state from one line to the next, as scikit-rf's reader keeps its own:
+// the option line, the points so far, and the numbers of the frequency begun.
+struct ParserState
 {
-    Measurement measurement;
-    std::optional<Options> options;
+    std::string_view name;
+    int ports = 0; // 0 until the file's name or its first line of data says
+    std::optional<OptionLine> options;
     std::optional<Points> points;
     std::vector<Token> pending; // the numbers of a frequency, read so far
     std::size_t count = 0;      // how many numbers a frequency has
-    const auto expected = [&] {
+    Measurement measurement;
+
+    std::string expected() const
+    {
         const PartsRow &row = partsRow(options->parts);
         return std::to_string(count) + " numbers a frequency: the frequency in "
                + std::string(options->unit.name) + ", then "
                + (ports == 1 ? std::string("S11") : std::string("S11, S21, S12 and S22")) + " as "
                + std::string(row.names[0]) + " and " + std::string(row.names[1]);
-    };
-    const auto record = [&] {
+    }
+
+    // The frequency's numbers, all there.
+    void record()
+    {
         const PartsRow &row = partsRow(options->parts);
         std::array<std::complex<double>, 4> s{};
         for (std::size_t p = 0; 2 * p + 2 < pending.size(); ++p) {
             std::array<double, 2> part{};
-            for (std::size_t k = 0; k < 2; ++k) {
-                const Token &token = pending[1 + 2 * p + k];
-                part[k] = numberAt({name, token.line},
-                                   token.text,
+            for (std::size_t k = 0; k < 2; ++k)
+                part[k] = numberAt(pending[1 + 2 * p + k],
                                    0,
                                    "the " + std::string(row.names[k]) + " of "
                                            + std::string(kTwoPortParameters[p]));
-            }
             s[p] = complexOf(options->parts, part[0], part[1]);
         }
         // A two-port file's S21, S12 and S22 enter S11 only where it is renormalised.
-        points->add({name, pending.front().line},
-                    pending.front().text,
-                    renormalised(s[0], s[1], s[2], s[3], options->reference));
+        points->add(pending.front(), renormalised(s[0], s[1], s[2], s[3], options->reference));
         pending.clear();
-    };
+    }
 
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Place place{name, i + 1};
-        const std::string_view line = trimmed(lines[i].substr(0, lines[i].find('!')));
+    void read(std::string_view raw, std::size_t number)
+    {
+        const std::string_view line = trimmed(raw.substr(0, raw.find('!')));
         if (line.empty())
-            continue;
+            return;
+        std::vector<Token> tokens;
+        for (const std::string_view word : words(line.front() == '#' ? line.substr(1) : line))
+            tokens.push_back(tokenIn(raw, number, word));
         if (line.front() == '#') {
             if (options)
-                measurement.notices.push_back("line " + std::to_string(place.line)
+                measurement.notices.push_back("line " + std::to_string(number)
                                               + ": a second option line, ignored as Touchstone "
                                                 "1.1 has it");
             else
-                options = readOptions(place, line.substr(1));
-            continue;
+                options = readOptionLine(tokens);
+            return;
         }
-        const std::vector<std::string_view> tokens = words(line);
         if (line.front() == '[')
-            badLine(place,
-                    shown(tokens.front())
-                            + " is a keyword of Touchstone 2; expected a Touchstone 1.x file");
+            stop(tokens.front(),
+                 quoted(tokens.front().text) + " is a keyword of Touchstone 2",
+                 "a Touchstone 1.x file");
         if (!options)
-            badLine(place,
-                    "data before the option line; expected the option line first, such as '# GHz "
-                    "S MA R 50'");
+            stop(number,
+                 0,
+                 "data before the option line",
+                 "the option line first, such as '# GHz S MA R 50'");
         if (!points)
             points.emplace(options->unit.name, options->unit.shift);
         if (ports == 0) {
             // No .s1p or .s2p: the first line says, as each port's frequency starts a line.
             if (tokens.size() != 3 && tokens.size() != 9)
-                badLine(place,
-                        std::to_string(tokens.size())
-                                + " numbers; expected 3 a line for one port (the frequency and "
-                                  "S11) or 9 for two ports");
+                stop(number,
+                     0,
+                     std::to_string(tokens.size()) + " numbers",
+                     "3 a line for one port (the frequency and S11) or 9 for two ports");
             ports = tokens.size() == 3 ? 1 : 2;
         }
         count = 1 + 2 * static_cast<std::size_t>(ports * ports);
-        for (const std::string_view token : tokens) {
+        for (const Token &token : tokens) {
             if (pending.size() == count)
-                badLine(place,
-                        "more numbers than the frequency begun on line "
-                                + std::to_string(pending.front().line) + " has; expected "
-                                + expected());
-            pending.push_back({token, place.line});
+                stop(token,
+                     "more numbers than the frequency begun on line "
+                             + std::to_string(pending.front().line) + " has",
+                     expected());
+            pending.push_back(token);
         }
         if (pending.size() == count)
             record();
     }
-    if (!pending.empty())
-        badLine({name, pending.back().line},
-                "the data end within the frequency begun on line "
-                        + std::to_string(pending.front().line) + ", with "
-                        + std::to_string(pending.size()) + " of its numbers; expected "
-                        + expected());
-    if (!points)
-        dataError(std::string(name)
-                  + ": no data; expected a line for each frequency after the "
-                    "option line");
-    measurement.s11 = points->take(name, "a line for each frequency");
-    measurement.form = "Touchstone, " + std::string(ports == 1 ? "one-port" : "two-port") + ", "
-                       + std::string(options->unit.name) + ", "
-                       + std::string(partsRow(options->parts).touchstone) + ", R "
-                       + std::string(options->referenceText)
-                       + (options->reference == kReference ? "" : " renormalised to 50 ohm");
-    if (ports == 2)
-        measurement.notices.emplace_back(
-                "a two-port file: its S11 is read, with port 2 ended in 50 ohm; S21, S12 and S22 "
-                "are left aside");
-    return measurement;
-}
+
+    Measurement finish()
+    {
+        if (!pending.empty())
+            stop(pending.back().line,
+                 0,
+                 "the data end within the frequency begun on line "
+                         + std::to_string(pending.front().line) + ", with "
+                         + std::to_string(pending.size()) + " of its numbers",
+                 expected());
+        if (!points)
+            stop(0, 0, "no data", "a line for each frequency after the option line");
+        measurement.s11 = points->take("a line for each frequency");
+        measurement.form = "Touchstone, " + std::string(ports == 1 ? "one-port" : "two-port") + ", "
+                           + std::string(options->unit.name) + ", "
+                           + std::string(partsRow(options->parts).touchstone) + ", R "
+                           + std::string(options->referenceText)
+                           + (options->reference == kReference ? "" : " renormalised to 50 ohm");
+        if (ports == 2)
+            measurement.notices.emplace_back(
+                    "a two-port file: its S11 is read, with port 2 ended in 50 ohm; S21, S12 and "
+                    "S22 are left aside");
+        return std::move(measurement);
+    }
+};
 
 // The letters of a CSV header's field, in lower case, in runs: "S11 Re (dB)" gives "s", "re",
 // "db".
@@ -573,8 +517,7 @@ constexpr std::string_view kCsvExpected = "a header naming the frequency, then S
 
 Measurement readCsv(const std::vector<std::string_view> &lines,
                     std::size_t headerIndex,
-                    const CsvLayout &layout,
-                    std::string_view name)
+                    const CsvLayout &layout)
 {
     Measurement measurement;
     Points points(layout.unit.name, layout.unit.shift);
@@ -582,26 +525,27 @@ Measurement readCsv(const std::vector<std::string_view> &lines,
     const auto column = [&layout](std::size_t index) {
         return "the "
                + std::string(partsRow(layout.parts).names[index == layout.columns[0] ? 0 : 1])
-               + " of S11 (column " + std::to_string(index + 1) + ", " + shown(layout.names[index])
+               + " of S11 (column " + std::to_string(index + 1) + ", " + quoted(layout.names[index])
                + ")";
     };
     for (std::size_t i = headerIndex + 1; i < lines.size(); ++i) {
-        const Place place{name, i + 1};
         const std::string_view line = trimmed(lines[i]);
         if (line.empty())
             continue;
         const std::vector<std::string_view> row = fields(line, layout.delimiter);
         if (row.size() < needed)
-            badLine(place,
-                    std::to_string(row.size()) + " fields; expected " + std::to_string(needed)
-                            + " or more: the frequency in " + std::string(layout.unit.name)
-                            + ", then " + column(layout.columns[0]) + " and "
-                            + column(layout.columns[1]));
-        const double a = numberAt(place, row[layout.columns[0]], 0, column(layout.columns[0]));
-        const double b = numberAt(place, row[layout.columns[1]], 0, column(layout.columns[1]));
-        points.add(place, row.front(), complexOf(layout.parts, a, b));
+            stop(i + 1,
+                 0,
+                 std::to_string(row.size()) + " fields",
+                 std::to_string(needed) + " or more: the frequency in "
+                         + std::string(layout.unit.name) + ", then " + column(layout.columns[0])
+                         + " and " + column(layout.columns[1]));
+        const auto token = [&](std::size_t index) { return tokenIn(lines[i], i + 1, row[index]); };
+        const double a = numberAt(token(layout.columns[0]), 0, column(layout.columns[0]));
+        const double b = numberAt(token(layout.columns[1]), 0, column(layout.columns[1]));
+        points.add(token(0), complexOf(layout.parts, a, b));
     }
-    measurement.s11 = points.take(name, "a line for each frequency after the header");
+    measurement.s11 = points.take("a line for each frequency after the header");
     measurement.form = "analyser CSV, frequency in " + std::string(layout.unit.name) + ", S11 as "
                        + std::string(partsRow(layout.parts).together);
     return measurement;
@@ -622,46 +566,62 @@ int portsOfName(std::string_view name)
     if (error != std::errc() || end != digits.data() + digits.size())
         return 0;
     if (ports != 1 && ports != 2)
-        dataError(std::string(name) + ": a file of " + std::string(digits)
-                  + " ports; expected one port (.s1p) or two (.s2p)");
+        stop(0, 0, "a file of " + std::string(digits) + " ports", "one port (.s1p) or two (.s2p)");
     return ports;
+}
+
+Measurement measurementIn(std::string_view text, std::string_view name)
+{
+    const std::vector<std::string_view> lines = splitLines(withoutByteOrderMark(text));
+    const int ports = portsOfName(name);
+
+    // The first line of content says which of the two it is.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = trimmed(lines[i].substr(0, lines[i].find('!')));
+        if (line.empty())
+            continue;
+        double number = 0.0;
+        if (line.front() == '#' || line.front() == '[' || readNumber(words(line).front(), number)) {
+            ParserState state;
+            state.name = name;
+            state.ports = ports;
+            for (std::size_t j = 0; j < lines.size(); ++j)
+                state.read(lines[j], j + 1);
+            return state.finish();
+        }
+        const std::string_view whole = trimmed(lines[i]);
+        if (isCsvHeader(whole)) {
+            if (const std::optional<CsvLayout> layout = csvLayout(whole))
+                return readCsv(lines, i, *layout);
+            stop(i + 1, 0, quoted(whole) + " names no columns of S11", std::string(kCsvExpected));
+        }
+        stop(i + 1,
+             0,
+             quoted(line) + " is neither a Touchstone option line nor a CSV header",
+             std::string(kOptionForm) + ", or " + std::string(kCsvExpected));
+    }
+    stop(0, 0, "no data", "a Touchstone file or a CSV with " + std::string(kCsvExpected));
 }
 
 } // namespace
 
 void appendTouchstone(std::string &text,
-                      const std::vector<sim::S11Point> &s11,
-                      const TouchstoneSource &source)
+                      const std::vector<S11Point> &s11,
+                      const std::vector<std::string> &comments)
 {
     for (std::size_t i = 0; i < s11.size(); ++i) {
-        const sim::S11Point &point = s11[i];
+        const S11Point &point = s11[i];
         if (!std::isfinite(point.frequency) || !std::isfinite(point.s11.real())
             || !std::isfinite(point.s11.imag()))
             throw std::invalid_argument("cannot write Touchstone: a value that is not finite");
         if (i > 0 && !(point.frequency > s11[i - 1].frequency))
             throw std::invalid_argument("cannot write Touchstone: the frequencies do not ascend");
     }
-    const sim::Geometry &g = source.geometry;
-    text.append("! orlenza-cli ").append(source.version);
-    text.append(": S11 of a can feed, simulated with openEMS\n! frequency ");
-    appendNumber(text, source.frequency);
-    text.append(" MHz, quality ").append(sim::qualityName(source.quality));
-    text.append("\n! can ");
-    appendNumber(text, g.diameter);
-    text.append(" mm inside, wall ");
-    appendNumber(text, g.wall);
-    text.append(" mm, ");
-    appendNumber(text, g.length);
-    text.append(" mm long\n! probe ");
-    appendNumber(text, g.probeLength);
-    text.append(" mm long, ");
-    appendNumber(text, g.wire);
-    text.append(" mm wire, ");
-    appendNumber(text, g.probeDistance);
-    text.append(" mm from the closed end\n"
-                "! S11 at the connector against 50 ohm: MHz, real part, imaginary part\n"
+    for (const std::string &comment : comments)
+        text.append("! ").append(comment).push_back('\n');
+    text.append("! S11 at the connector against 50 ohm: MHz, real part, imaginary part\n"
                 "# MHz S RI R 50\n");
-    for (const sim::S11Point &point : s11) {
+    for (const S11Point &point : s11) {
         appendNumber(text, point.frequency);
         text.push_back(' ');
         appendNumber(text, point.s11.real());
@@ -671,64 +631,24 @@ void appendTouchstone(std::string &text,
     }
 }
 
-Measurement parseMeasurement(std::string_view text, std::string_view name)
+MeasurementRead parseMeasurement(std::string_view text, std::string_view name)
 {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark))
-        text.remove_prefix(kByteOrderMark.size());
-    std::vector<std::string_view> lines;
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t end = std::min(text.find('\n', begin), text.size());
-        std::string_view line = text.substr(begin, end - begin);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        begin = end + 1;
+    try {
+        return measurementIn(text, name);
+    } catch (const Stop &stopped) {
+        return stopped.error;
     }
-    const int ports = portsOfName(name);
-
-    // The first line of content says which of the two it is.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = trimmed(lines[i].substr(0, lines[i].find('!')));
-        if (line.empty())
-            continue;
-        double number = 0.0;
-        if (line.front() == '#' || line.front() == '[' || readNumber(words(line).front(), 0, number))
-            return readTouchstone(lines, name, ports);
-        const std::string_view whole = trimmed(lines[i]);
-        if (isCsvHeader(whole)) {
-            if (const std::optional<CsvLayout> layout = csvLayout(whole))
-                return readCsv(lines, i, *layout, name);
-            badLine({name, i + 1},
-                    shown(whole) + " names no columns of S11; expected "
-                            + std::string(kCsvExpected));
-        }
-        badLine({name, i + 1},
-                shown(line) + " is neither a Touchstone option line nor a CSV header; expected "
-                        + std::string(kOptionForm) + ", or " + std::string(kCsvExpected));
-    }
-    dataError(std::string(name) + ": no data; expected a Touchstone file or a CSV with "
-              + std::string(kCsvExpected));
 }
 
-Measurement readMeasurement(const std::string &path)
+MeasurementRead readMeasurement(const std::string &path)
 {
-    // Far beyond any analyser's sweep: a path such as /dev/zero must not fill the memory.
-    constexpr std::size_t kLargest = std::size_t{64} << 20U;
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
-                                                                  std::fclose);
-    if (!file)
-        throw Failure{kNoInput, "cannot read " + path + ": " + std::strerror(errno)};
-    std::string text;
-    std::array<char, 65536> block{};
-    for (std::size_t n = 0; (n = std::fread(block.data(), 1, block.size(), file.get())) > 0;) {
-        text.append(block.data(), n);
-        if (text.size() > kLargest)
-            dataError(path + ": larger than 64 MiB; expected a measurement of S11");
+    auto read = readTextFile(path, "a measurement of S11");
+    if (auto *error = std::get_if<TextError>(&read)) {
+        if (error->kind == TextError::Kind::Unreadable)
+            error->message = "cannot read " + path + ": " + error->message;
+        return *error;
     }
-    if (std::ferror(file.get()) != 0)
-        throw Failure{kNoInput, "cannot read " + path + ": " + std::strerror(errno)};
-    return parseMeasurement(text, path);
+    return parseMeasurement(std::get<std::string>(read), path);
 }
 
-} // namespace cli
+} // namespace rf

@@ -1,0 +1,19 @@
+// JSON as orlenza-cli writes it: the library's object in the order of its keys, and its text.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace cli {
+
+using Json = nlohmann::ordered_json;
+
+// The text, indented by `indent` (-1: on one line), with what is no UTF-8 replaced: a path or a
+// file's words may hold any bytes.
+inline std::string jsonText(const Json &json, int indent)
+{
+    return json.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace cli

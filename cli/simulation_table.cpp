@@ -1,0 +1,368 @@
+// The readable answer of a simulation, a tuning, a trim and a pattern on a dish: labels and
+// values in the two-column layout, in the table's separator.
+#include "simulation_writers.h"
+
+#include "writing.h"
+
+#include "analysis.h"
+#include "s11.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+namespace {
+
+double decibels(double factor)
+{
+    return 10.0 * std::log10(factor);
+}
+
+std::string describeDish(const DishReport &report, std::string_view separator)
+{
+    const dish::DishFigures &f = report.report.result.figures;
+    const auto mm = [&](double value) { return decimals(value, 1, separator) + " mm"; };
+    if (report.offset)
+        return "offset, " + decimals(report.report.dish.width, 0, separator) + " x "
+               + decimals(f.height, 0, separator) + " mm, focal length " + mm(f.focal) + ", depth "
+               + mm(f.depth) + ", f/D " + decimals(f.fOverD, 2, separator) + " of the width";
+    return "prime focus, " + decimals(report.report.dish.width, 0, separator) + " mm, f/D "
+           + decimals(f.fOverD, 2, separator) + ", focal length " + mm(f.focal) + ", depth "
+           + mm(f.depth);
+}
+
+// The phase centre and, with a dish, its geometry, where the can goes, the efficiency budget as
+// a builder reads it (factor, %, dB, the gain last) and the best f/D.
+void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view separator)
+{
+    const auto line = [&](std::string_view label, const std::string &value) {
+        appendTableLine(text, label, value);
+    };
+    const auto degrees = [&](double value) { return decimals(value, 1, separator) + " degrees"; };
+    if (feed.phaseCentre) {
+        const dish::PhaseCentre &c = *feed.phaseCentre;
+        line("phase centre",
+             dish::positionWords(c.both, 0, separator) + " (E-plane "
+                     + decimals(c.ePlane, 0, separator) + ", H-plane "
+                     + decimals(c.hPlane, 0, separator) + " mm), "
+                     + (feed.phaseCentreOverDish ? "over the dish" : "over the -10 dB beam"));
+    }
+    if (!feed.report)
+        return;
+    const DishReport &report = *feed.report;
+    const dish::DishResult &r = report.report.result;
+    const dish::DishFigures &f = r.figures;
+    text.push_back('\n');
+    line("dish", describeDish(report, separator));
+    if (report.offset) {
+        line("focus to the rim",
+             decimals(f.lowerEdgeDistance, 0, separator) + " mm to the lower edge, "
+                     + decimals(f.upperEdgeDistance, 0, separator) + " mm to the upper edge");
+        line("aim the can",
+             degrees(r.aimAngle) + " from the dish's axis towards the upper edge, at "
+                     + decimals(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge");
+    }
+    line("rim seen from focus", degrees(f.subtendedHalfAngle) + " half-angle");
+    line("edge illumination",
+         report.offset ? decimals(r.edge.lower, 1, separator) + " dB lower edge, "
+                                 + decimals(r.edge.upper, 1, separator) + " dB upper, "
+                                 + decimals(r.edge.side, 1, separator) + " dB sides"
+                       : decimals(r.edge.upper, 1, separator) + " dB in the E-plane, "
+                                 + decimals(r.edge.side, 1, separator) + " dB in the H-plane");
+    if (r.phaseCentre)
+        line("place the can", dish::mouthPlacementWords(r.phaseCentre->both, 0, separator));
+    text.push_back('\n');
+    // The figures right-aligned under their units, one blank between them at least.
+    const auto row = [&](std::string_view label, const std::string &percent, const std::string &db) {
+        std::string value;
+        padLeft(value, percent, 7);
+        value.push_back(' ');
+        padLeft(value, db, 8);
+        line(label, value);
+    };
+    row("efficiency", "%", "dB");
+    for (const EfficiencyFactor &factor : factorsOf(report))
+        row(std::string("  ") + std::string(factor.label),
+            decimals(100.0 * factor.value, 1, separator),
+            decimals(decibels(factor.value), 2, separator));
+    row("  aperture",
+        decimals(100.0 * r.efficiency.total(), 1, separator),
+        decimals(decibels(r.efficiency.total()), 2, separator));
+    if (!report.mismatchKnown)
+        line("", "the mismatch not counted: the pattern's file has no S11");
+    line("gain",
+         decimals(r.gainDbi, 1, separator) + " dBi, beamwidth -3 dB "
+                 + decimals(r.beamwidthAlongHeight, 1, separator) + " x "
+                 + decimals(r.beamwidthAcrossHeight, 1, separator) + " degrees");
+    if (report.report.best)
+        line("best f/D",
+             decimals(report.report.best->fOverD, 2, separator) + " for this feed, "
+                     + decimals(100.0 * report.report.best->efficiency.total(), 1, separator)
+                     + " % aperture efficiency");
+}
+
+// What ended the run, in the table's words.
+std::string endPhrase(sim::Result::End end)
+{
+    if (end == sim::Result::End::Settled)
+        return "settled";
+    return end == sim::Result::End::Energy ? "ended by the energy criterion"
+                                           : "stopped at the time-step limit";
+}
+
+// The readable summary, in the table's separator.
+class Summary
+{
+public:
+    Summary(std::string &text, std::string_view separator)
+        : m_text(text)
+        , m_separator(separator)
+    { }
+
+    std::string number(double value, int places) const
+    {
+        return decimals(value, places, m_separator);
+    }
+    std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
+
+    void line(std::string_view label, std::string_view value)
+    {
+        appendTableLine(m_text, label, value);
+    }
+
+    void geometry(const sim::Geometry &geometry)
+    {
+        line("can",
+             number(geometry.diameter, 1) + " mm inside, wall " + number(geometry.wall, 2) + " mm, "
+                     + number(geometry.length, 1) + " mm long");
+        line("probe",
+             number(geometry.probeLength, 1) + " mm long, " + number(geometry.wire, 1)
+                     + " mm wire, " + number(geometry.probeDistance, 1) + " mm from the closed end");
+    }
+
+    void run(const sim::Result &result, sim::Quality quality)
+    {
+        line("simulation",
+             std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
+                     + " cells, " + std::to_string(result.timesteps) + " time steps, "
+                     + endPhrase(result.end) + ", energy " + number(result.energyDb, 1) + " dB, "
+                     + number(result.engineSeconds, 1) + " s on " + std::to_string(result.threads)
+                     + (result.threads == 1 ? " thread" : " threads"));
+    }
+
+    // "2229 to above 2499 MHz (270 MHz or more, beyond the range)"
+    std::string band(const rf::Bandwidth &band) const
+    {
+        return std::string(band.lowerOpen ? "below " : "") + number(band.lower, 0) + " to "
+               + (band.upperOpen ? "above " : "") + number(band.upper, 0) + " MHz ("
+               + number(band.upper - band.lower, 0) + " MHz"
+               + (band.lowerOpen || band.upperOpen ? " or more, beyond the range" : "") + ")";
+    }
+
+    void match(const Subject &subject, const sim::Result &result)
+    {
+        for (const auto &[name, frequency] : subject.points) {
+            if (!rf::withinRange(result.s11, frequency)) {
+                line("S11 at " + megahertz(frequency), "-, outside the range (" + name + ")");
+                continue;
+            }
+            const rf::S11Point point = rf::s11At(result.s11, frequency);
+            line("S11 at " + megahertz(frequency),
+                 number(rf::s11Db(point.s11), 1) + " dB, VSWR " + number(rf::vswr(point.s11), 2)
+                         + ", Z " + number(point.impedance.real(), 1)
+                         + (point.impedance.imag() < 0 ? " - j" : " + j")
+                         + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
+        }
+        const sim::Figures figures = sim::figuresOf(result);
+        line("best match",
+             number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
+                     + (figures.best.atRangeEnd
+                                ? ", at the end of the range: the best match may lie beyond it"
+                                : ""));
+        if (figures.bandwidth)
+            line("-10 dB bandwidth", band(*figures.bandwidth));
+        else if (!rf::withinRange(result.s11, subject.frequency))
+            line("-10 dB bandwidth",
+                 "none at " + megahertz(subject.frequency) + ", outside the range");
+        else if (figures.bestBandwidth)
+            line("-10 dB bandwidth",
+                 "none at " + megahertz(subject.frequency) + ", where |S11| is "
+                         + number(rf::s11Db(rf::s11At(result.s11, subject.frequency).s11), 1)
+                         + " dB");
+        else
+            line("-10 dB bandwidth", "none: |S11| stays above -10 dB");
+        if (figures.bestBandwidth && figures.bestBandwidth != figures.bandwidth)
+            line("best match's band", band(*figures.bestBandwidth));
+        if (!figures.farField)
+            return;
+        line("directivity",
+             number(result.directivityDbi, 1) + " dBi at " + megahertz(result.patternFrequency));
+        const auto width = [this](const std::optional<double> &value) {
+            return value ? number(*value, 0) + " degrees" : std::string("-");
+        };
+        line("beamwidth -3 dB",
+             "E-plane " + width(figures.ePlaneWidths[0]) + ", H-plane "
+                     + width(figures.hPlaneWidths[0]));
+        line("beamwidth -10 dB",
+             "E-plane " + width(figures.ePlaneWidths[1]) + ", H-plane "
+                     + width(figures.hPlaneWidths[1]));
+        line("front to back", number(figures.frontToBack, 1) + " dB");
+        line("dish f/D",
+             figures.dishFOverD ? number(*figures.dishFOverD, 2) + " (the rim at the -10 dB angle)"
+                                : std::string("-"));
+    }
+
+    // The measured figures beside the simulated ones, then the trim where asked for.
+    void measured(const Measured &measured, double frequency, const sim::Result &result)
+    {
+        const rf::MeasuredFigures figures = rf::measuredFigures(measured.measurement.s11,
+                                                                frequency,
+                                                                result.s11);
+        const sim::Figures simulated = sim::figuresOf(result);
+        const auto both =
+                [this](std::string_view label, const std::string &a, const std::string &b) {
+                    constexpr std::size_t kColumn = 26;
+                    line(label, twoColumns(a, b, kColumn));
+                };
+        const auto match = [this](const rf::Match &best) {
+            return number(best.s11Db, 1) + " dB at " + number(best.frequency, 0) + " MHz"
+                   + (best.atRangeEnd ? " (end)" : "");
+        };
+        const auto band = [this](const std::optional<rf::Bandwidth> &band) {
+            if (!band)
+                return std::string("none");
+            return std::string(band->lowerOpen ? "below " : "") + number(band->lower, 0) + " to "
+                   + (band->upperOpen ? "above " : "") + number(band->upper, 0) + " MHz";
+        };
+        const auto at = [this](const std::optional<rf::S11Point> &point) {
+            if (!point)
+                return std::string("-, outside");
+            return number(rf::s11Db(point->s11), 1) + " dB, VSWR "
+                   + number(rf::vswr(point->s11), 2);
+        };
+        m_text.push_back('\n');
+        line("measured", measured.file + ": " + measured.measurement.form);
+        both("", "simulated", "measured");
+        both("best match", match(simulated.best), match(figures.best));
+        both("-10 dB band", band(simulated.bestBandwidth), band(figures.bestBandwidth));
+        std::optional<rf::S11Point> simulatedAt;
+        if (rf::withinRange(result.s11, frequency))
+            simulatedAt = rf::s11At(result.s11, frequency);
+        both("S11 at " + megahertz(frequency), at(simulatedAt), at(figures.atFrequency));
+        // Below half a megahertz the shift reads 0: neither side.
+        const std::string side = std::abs(figures.shift) < 0.5 ? "on"
+                                 : figures.shift < 0.0         ? "below"
+                                                               : "above";
+        line("shift",
+             number(figures.shift, 0) + " MHz (" + number(figures.shiftPercent, 1)
+                     + " %): the measured best match lies " + side + " the simulated one");
+        if (figures.best.atRangeEnd)
+            line("",
+                 "the measured best match lies at the end of the measurement: it may lie "
+                 "beyond it");
+        if (measured.trim)
+            trim(*measured.trim);
+    }
+
+    void trim(const sim::TrimAnswer &answer)
+    {
+        const sim::Trim &trim = answer.trim;
+        const sim::TrimInput &input = answer.input;
+        m_text.push_back('\n');
+        line("trim", trimAdvice(answer, m_separator));
+        if (trim.verdict == sim::TrimVerdict::Cut || trim.verdict == sim::TrimVerdict::Lengthen) {
+            line("new probe length", number(trim.newProbeLength, 1) + " mm");
+            line("expected match", "at " + number(trim.expectedFrequency, 0) + " MHz");
+        }
+        if (simulatedTrim(trim))
+            line("from",
+                 number(trim.rate, 1) + " MHz per mm of probe: simulated best match at "
+                         + number(input.simulated.frequency, 0) + " MHz with "
+                         + number(input.probeLength, 1) + " mm, at "
+                         + number(input.other.frequency, 0) + " MHz with "
+                         + number(input.otherProbeLength, 1) + " mm");
+    }
+
+private:
+    std::string &m_text;
+    std::string_view m_separator;
+};
+
+class TableWriter : public SimulationWriter
+{
+public:
+    TableWriter(const WriterSettings &settings, Sink &sink)
+        : m_settings(settings)
+        , m_sink(sink)
+    { }
+
+    void simulation(const Subject &subject, const sim::Result &result) override
+    {
+        Summary summary(m_sink.text(), m_settings.separator);
+        summary.line("frequency", summary.megahertz(subject.frequency));
+        summary.geometry(subject.geometry);
+        summary.run(result, m_settings.quality);
+        m_sink.text().push_back('\n');
+        summary.match(subject, result);
+        if (subject.feed)
+            appendDishTable(m_sink.text(), *subject.feed, m_settings.separator);
+        if (subject.measured)
+            summary.measured(*subject.measured, subject.frequency, result);
+    }
+
+    void pattern(const Subject &subject) override
+    {
+        Summary summary(m_sink.text(), m_settings.separator);
+        summary.line("frequency", summary.megahertz(subject.frequency));
+        summary.line("pattern", *subject.patternFile);
+        appendDishTable(m_sink.text(), *subject.feed, m_settings.separator);
+    }
+
+    void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
+    {
+        std::string &text = m_sink.text();
+        Summary summary(text, m_settings.separator);
+        const std::string over = m_settings.band ? std::string("worst S11 in band")
+                                                 : "S11 at " + summary.megahertz(subject.frequency);
+        summary.line("frequency", summary.megahertz(subject.frequency));
+        summary.line("", "textbook          tuned");
+        const auto both =
+                [&](std::string_view label, double a, double b, int places, std::string_view unit) {
+                    constexpr std::size_t kColumn = 18;
+                    summary.line(label,
+                                 twoColumns(summary.number(a, places) + " " + std::string(unit),
+                                            summary.number(b, places) + " " + std::string(unit),
+                                            kColumn));
+                };
+        both("probe length", result.textbook.probeLength, result.best.probeLength, 1, "mm");
+        both("probe distance", result.textbook.probeDistance, result.best.probeDistance, 1, "mm");
+        both(over, result.textbookS11Db, result.bestS11Db, 1, "dB");
+        const rf::Match textbookBest = rf::bestMatch(result.textbookResult.s11);
+        const rf::Match tunedBest = rf::bestMatch(result.bestResult.s11);
+        both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
+        summary.line("simulations", std::to_string(result.simulations));
+        text.push_back('\n');
+        text.append("the tuned feed\n");
+        summary.geometry(result.best);
+        summary.run(result.bestResult, m_settings.quality);
+        summary.match(tuned, result.bestResult);
+        if (tuned.measured)
+            summary.measured(*tuned.measured, tuned.frequency, result.bestResult);
+    }
+
+private:
+    WriterSettings m_settings;
+    Sink &m_sink;
+};
+
+} // namespace
+
+std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const WriterSettings &settings,
+                                                            Sink &sink)
+{
+    return std::make_unique<TableWriter>(settings, sink);
+}
+
+} // namespace cli

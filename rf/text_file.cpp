@@ -1,0 +1,207 @@
+#include "text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace rf {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool continuation(unsigned char byte)
+{
+    return (byte & 0xC0U) == 0x80U;
+}
+
+// The length of the UTF-8 sequence at the start of the text; 0 where it is none (a stray
+// continuation byte, a sequence cut short, an overlong or surrogate form).
+std::size_t sequenceLength(std::string_view text)
+{
+    const auto byte = static_cast<unsigned char>(text.front());
+    if (byte < 0x80U)
+        return 1;
+    std::size_t length = 0;
+    unsigned int least = 0;
+    if (byte >= 0xC2U && byte <= 0xDFU) {
+        length = 2;
+    } else if ((byte & 0xF0U) == 0xE0U) {
+        length = 3;
+        least = 0x800U;
+    } else if (byte >= 0xF0U && byte <= 0xF4U) {
+        length = 4;
+        least = 0x10000U;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    unsigned int code = byte & (0x7FU >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if (!continuation(next))
+            return 0;
+        code = (code << 6U) | (next & 0x3FU);
+    }
+    if (code < least || (code >= 0xD800U && code <= 0xDFFFU) || code > 0x10FFFFU)
+        return 0;
+    return length;
+}
+
+// C0, DEL and, as the two bytes of UTF-8 that write them, C1.
+bool control(std::string_view sequence)
+{
+    const auto first = static_cast<unsigned char>(sequence.front());
+    if (sequence.size() == 1)
+        return first < 0x20U || first == 0x7FU;
+    return sequence.size() == 2 && first == 0xC2U
+           && static_cast<unsigned char>(sequence[1]) <= 0x9FU;
+}
+
+} // namespace
+
+std::string describe(const TextError &error, std::string_view path)
+{
+    if (error.kind == TextError::Kind::Unreadable)
+        return error.message;
+    std::string text(path);
+    if (error.line > 0) {
+        text += ":" + std::to_string(error.line);
+        if (error.column > 0)
+            text += ":" + std::to_string(error.column);
+    }
+    text += ": " + error.message;
+    if (!error.expected.empty())
+        text += "; expected " + error.expected;
+    return text;
+}
+
+std::variant<std::string, TextError> readTextFile(const std::string &path, std::string_view holding)
+{
+    const auto unreadable = [](int error) {
+        return TextError{TextError::Kind::Unreadable, 0, 0, std::strerror(error), {}};
+    };
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                                  std::fclose);
+    if (!file)
+        return unreadable(errno);
+    std::string text;
+    std::array<char, 65536> block{};
+    for (std::size_t n = 0; (n = std::fread(block.data(), 1, block.size(), file.get())) > 0;) {
+        text.append(block.data(), n);
+        if (text.size() > kLargestFile)
+            return TextError{TextError::Kind::BadData,
+                             0,
+                             0,
+                             "larger than 64 MiB",
+                             std::string(holding)};
+    }
+    if (std::ferror(file.get()) != 0)
+        return unreadable(errno);
+    return text;
+}
+
+std::string_view withoutByteOrderMark(std::string_view text)
+{
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+    }
+    return lines;
+}
+
+std::size_t characters(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return !continuation(static_cast<unsigned char>(c));
+    }));
+}
+
+// This comes before from_chars, which would also take "inf", "nan" and hexadecimal.
+bool readNumber(std::string_view text, double &value, int shift)
+{
+    // from_chars takes a '-' but no '+'.
+    if (text.starts_with('+') && !text.substr(1).starts_with('-'))
+        text.remove_prefix(1);
+    std::size_t pos = text.starts_with('-') ? 1 : 0;
+    std::size_t digits = 0;
+    for (; pos < text.size() && isDigit(text[pos]); ++pos)
+        ++digits;
+    if (pos < text.size() && text[pos] == '.')
+        for (++pos; pos < text.size() && isDigit(text[pos]); ++pos)
+            ++digits;
+    if (digits == 0)
+        return false;
+    const std::string_view mantissa = text.substr(0, pos);
+    int exponent = 0;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        std::string_view power = text.substr(pos + 1);
+        if (power.starts_with('+') && !power.substr(1).starts_with('-'))
+            power.remove_prefix(1);
+        const auto [end, error] = std::from_chars(power.data(),
+                                                  power.data() + power.size(),
+                                                  exponent);
+        if (error != std::errc() || end != power.data() + power.size())
+            return false;
+    } else if (pos != text.size()) {
+        return false;
+    }
+    // Beyond this the value is 0 or infinite whatever its digits: from_chars says which.
+    constexpr int kFar = 100000;
+    exponent = std::clamp(exponent, -kFar, kFar) + shift;
+    std::string plain(mantissa);
+    plain.push_back('e');
+    std::array<char, 16> power{};
+    const auto written = std::to_chars(power.data(), power.data() + power.size(), exponent);
+    plain.append(power.data(), written.ptr);
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    return error == std::errc() && end == plain.data() + plain.size() && std::isfinite(value);
+}
+
+// A message quotes what was found so that it can be found, not to echo a text of any size.
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t kLongest = 60;
+    constexpr std::size_t kKept = 50;
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = sequenceLength(text);
+        const std::string_view sequence = text.substr(0, std::max<std::size_t>(length, 1));
+        if (length == 0 || control(sequence))
+            shown.push_back('?');
+        else
+            shown.append(sequence);
+        text.remove_prefix(sequence.size());
+    }
+    if (shown.size() <= kLongest)
+        return "'" + shown + "'";
+    std::size_t end = kKept;
+    // Not within a UTF-8 sequence.
+    while (end > 0 && continuation(static_cast<unsigned char>(shown[end])))
+        --end;
+    return "'" + shown.substr(0, end) + "...' (" + std::to_string(characters(shown))
+           + " characters)";
+}
+
+} // namespace rf
