@@ -2,6 +2,7 @@
 // best match of a probe L mm long lies at a + b / L MHz, as the search models it, and at the
 // length that matches, the power reflected is a parabola in the distance. Which candidates it
 // tries, in which rounds, and what it returns, worked out by hand.
+#include "stand_in.h"
 #include "textbook.h"
 #include "tuner.h"
 
@@ -14,38 +15,6 @@
 
 namespace {
 
-// The stand-in: |S11| in dB is depth(d) + kCurvature (f - a - b / L)^2 over the setup's range,
-// a parabola in f whose vertex the analysis finds exactly, with depth(d) = 10 log10(p0 + q (d -
-// d0)^2).
-struct StandIn
-{
-    double a = 400.0;                          // MHz
-    double b = 60000.0;                        // MHz * mm
-    double d0 = 52.0;                          // mm: the distance of the best match
-    double p0 = 1e-3;                          // |S11|^2 there, -30 dB
-    double q = 5e-4;                           // per mm^2
-    static constexpr double kCurvature = 1e-4; // dB / MHz^2
-
-    sim::Result operator()(const sim::Setup &setup) const
-    {
-        const sim::Geometry &g = setup.geometry;
-        const double matched = a + b / g.probeLength;
-        const double depth = 10.0
-                             * std::log10(p0 + q * (g.probeDistance - d0) * (g.probeDistance - d0));
-        sim::Result result;
-        constexpr int kPoints = 201;
-        const double lower = setup.s11Range.lower;
-        const double upper = setup.s11Range.upper;
-        for (int i = 0; i < kPoints; ++i) {
-            const double f = lower + (upper - lower) * i / (kPoints - 1);
-            const double db = depth + kCurvature * (f - matched) * (f - matched);
-            result.s11.push_back({f, {std::pow(10.0, db / 20.0), 0.0}, {50.0, 0.0}});
-        }
-        result.converged = true;
-        return result;
-    }
-};
-
 struct Probe
 {
     double length;
@@ -56,7 +25,7 @@ struct Probe
 class Recorder
 {
 public:
-    explicit Recorder(StandIn standIn)
+    explicit Recorder(closedForm::StandIn standIn)
         : m_standIn(standIn)
     { }
 
@@ -90,7 +59,7 @@ public:
     const std::vector<int> &counted() const { return m_counted; }
 
 private:
-    StandIn m_standIn;
+    closedForm::StandIn m_standIn;
     std::mutex m_mutex;
     std::vector<std::vector<Probe>> m_rounds;
     std::vector<int> m_counted;
@@ -118,7 +87,7 @@ constexpr double kMatching = 60000.0 / 2050.0;
 // fitted again through the four samples at 50.8 mm is the same.
 TEST(TunerSearch, TriesTheTextbookThenTheFittedLengthThenTheParabolasDistance)
 {
-    Recorder recorder{StandIn{}};
+    Recorder recorder{closedForm::StandIn{}};
     const sim::TuneResult outcome = recorder.tune(sim::kTuneSimulations);
     expectRounds(recorder.rounds(),
                  {{{26.928, 50.8}, {28.764, 50.8}, {30.6, 50.8}},
@@ -138,7 +107,7 @@ TEST(TunerSearch, TriesTheTextbookThenTheFittedLengthThenTheParabolasDistance)
 // With four simulations, the second round is cut to its first candidate, and there is no third.
 TEST(TunerSearch, KeepsToItsBudget)
 {
-    Recorder recorder{StandIn{}};
+    Recorder recorder{closedForm::StandIn{}};
     const sim::TuneResult outcome = recorder.tune(4);
     expectRounds(recorder.rounds(),
                  {{{26.928, 50.8}, {28.764, 50.8}, {30.6, 50.8}}, {{kMatching, 50.8}}});
@@ -153,7 +122,7 @@ TEST(TunerSearch, KeepsToItsBudget)
 // 54.864 mm.
 TEST(TunerSearch, KeepsTheProbeWithinItsBounds)
 {
-    StandIn farOff;
+    closedForm::StandIn farOff;
     farOff.a = 1993.3;
     farOff.b = 20094.8;
     farOff.d0 = 60.0;
