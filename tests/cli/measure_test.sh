@@ -168,6 +168,16 @@ check "a shallow dip: no cut, the distance or the connector named; the analyser'
     grep -Eqx 'best match          -[0-9]+\.[0-9] dB at 2[0-9]{3} MHz +-6.0 dB at 2450 MHz' shallow.table &&
     grep -Eqx 'S11 at 2450 MHz     -[0-9]+\.[0-9] dB, VSWR [0-9]\.[0-9]{2} +-6.0 dB, VSWR 3.01' shallow.table &&
     ! grep -q '^new probe length' shallow.table || { cat shallow.table; false; }"
+# --- A Touchstone file that cannot be written after the run: 74, whichever option asked -----
+# 201 points over 100 Hz: to the hertz, as the file gives them, neighbours are one frequency.
+status=0
+"$cli" --simulate "${feed[@]}" --range 2450:2450.0001 --format s1p --touchstone narrow.s1p \
+    >narrow.out 2>narrow.err || status=$?
+check "--format s1p and --touchstone of frequencies that do not ascend: exit 74, both told" bash -c "
+    [ $status -eq 74 ] && [ ! -s narrow.out ] && [ ! -e narrow.s1p ] &&
+    grep -qx 'orlenza-cli: --format s1p: the Touchstone file cannot be written: cannot write Touchstone: the frequencies do not ascend' narrow.err &&
+    grep -qx 'orlenza-cli: --touchstone: the Touchstone file cannot be written: cannot write Touchstone: the frequencies do not ascend' narrow.err ||
+        { echo \"exit $status\"; cat narrow.err; false; }"
 check "no temporary folder is left" bash -c "[ -z \"\$(ls -A '$TMPDIR')\" ]"
 
 finish
