@@ -46,7 +46,7 @@ bool Notices::any() const
     return std::any_of(m_has.begin(), m_has.end(), [](bool has) { return has; });
 }
 
-// One body of about 65 lines: the notices in the order they are told, one short case each.
+// One body: the notices in the order they are told, one short case each.
 std::vector<std::string> Notices::texts(const Point &point, const PointTexts &row) const
 {
     const std::string_view separator = m_request.separator;

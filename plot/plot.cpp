@@ -319,7 +319,7 @@ Curve measuredDb(const Data &data)
     return curve;
 }
 
-// One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
+// One body, as PLplot draws a panel: its calls in order, each on the state the ones before set.
 void drawS11(const Data &data, const Box &box)
 {
     const double fMin = data.frequency.front();
@@ -522,7 +522,7 @@ void drawSmith(const Data &data, const Box &box)
     drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, 2, 0.2);
 }
 
-// One body over about 80 lines: PLplot's calls for one panel, in the order they draw it.
+// One body, as PLplot draws a panel: its calls in order, each on the state the ones before set.
 void drawPattern(const Data &data, const Box &box)
 {
     const double maxDbi = std::max(*std::max_element(data.ePlaneDbi.begin(), data.ePlaneDbi.end()),

@@ -6,7 +6,7 @@
 // where one of their promises does not hold.
 //
 // An input that starts with "orlenza-cli" and a newline is a command line instead, one argument
-// to a line: channels, bands, inches, can codes, sweeps and the three formats. It runs as
+// to a line: channels, bands, inches, can codes, sweeps and the table, CSV and JSON. It runs as
 // orlenza-cli would, with ',' as the locale's separator, and the exit code and both streams must
 // be what the program promises: 0 with output, or 64 or 65 with a message and no output; CSV
 // with as many fields in every row as in its header, JSON that parses.
