@@ -9,6 +9,9 @@ namespace cli {
 
 using Json = nlohmann::ordered_json;
 
+// An object shown whole, as a calculation's or a simulation's answer, is indented by this.
+inline constexpr int kIndent = 2;
+
 // The text, indented by `indent` (-1: on one line), with what is no UTF-8 replaced: a path or a
 // file's words may hold any bytes.
 inline std::string jsonText(const Json &json, int indent)

@@ -17,7 +17,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kSeparator = ".";
-constexpr int kIndent = 2;
 // Integers below this are exact in a double and written without a fraction.
 constexpr double kExactIntegers = 9007199254740992.0; // 2^53
 // Integer texts this short are below 2^53.
