@@ -363,11 +363,9 @@ public:
         std::optional<OutputFile> patternOut;
         if (m_request.patternOut)
             patternOut.emplace(option::kPatternOut, *m_request.patternOut);
-        std::optional<std::string> patternOutText;
         std::optional<OutputFile> touchstone;
         if (given.touchstone)
             touchstone.emplace(option::kTouchstone, *given.touchstone);
-        std::optional<TouchstoneText> touchstoneText;
         std::optional<KeptFolder> kept;
         if (given.keep) {
             kept.emplace(*given.keep);

@@ -14,7 +14,6 @@
 namespace cli {
 namespace {
 
-
 // "phase_centre_mm" and, with a dish, "dish": units in the keys, efficiencies as fractions.
 void addDishJson(Json &json, const FeedOnDish &feed)
 {
