@@ -2,8 +2,8 @@
 
 #include "tuner.h"
 
-#include "analysis.h"
 #include "model.h"
+#include "s11.h"
 
 #include <algorithm>
 #include <array>
@@ -46,8 +46,8 @@ double worstPower(const std::vector<S11Point> &points, const Range &band)
 {
     if (points.empty())
         return std::numeric_limits<double>::infinity();
-    double worst = std::max(std::norm(s11At(points, band.lower).s11),
-                            std::norm(s11At(points, band.upper).s11));
+    double worst = std::max(std::norm(rf::s11At(points, band.lower).s11),
+                            std::norm(rf::s11At(points, band.upper).s11));
     for (const S11Point &point : points)
         if (point.frequency > band.lower && point.frequency < band.upper)
             worst = std::max(worst, std::norm(point.s11));
@@ -315,7 +315,7 @@ private:
             candidate.geometry = fresh[i];
             candidate.result = std::move(results[i]);
             candidate.power = worstPower(candidate.result.s11, m_setup.band);
-            candidate.matched = bestMatch(candidate.result.s11).frequency;
+            candidate.matched = rf::bestMatch(candidate.result.s11).frequency;
             m_candidates.push_back(std::move(candidate));
         }
     }
