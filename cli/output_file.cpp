@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -79,10 +80,41 @@ std::optional<std::string> OutputFile::write(std::string_view text)
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the folder of the handle holds nothing; an error where it cannot be read.
+std::optional<int> emptyFolderError(int handle, bool &empty)
+{
+    DIR *listing = ::fdopendir(::fcntl(handle, F_DUPFD_CLOEXEC, 0));
+    if (listing == nullptr)
+        return errno;
+    ::rewinddir(listing);
+    empty = true;
+    errno = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    const int error = errno;
+    ::closedir(listing);
+    return error != 0 ? std::optional<int>(error) : std::nullopt;
+}
+
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+} // namespace
+
 KeptFolder::KeptFolder(std::string path)
     : m_path(std::move(path))
 {
     const auto refuse = [this](const std::string &why) {
+        close();
         throw Failure{kCannotCreate,
                       option::kKeep + ": cannot keep the run in " + m_path + ": " + why};
     };
@@ -91,32 +123,53 @@ KeptFolder::KeptFolder(std::string path)
     if (fs::exists(status)) {
         if (!fs::is_directory(status))
             refuse("it is a file, not a folder");
-        if (fs::directory_iterator(m_path, error) != fs::directory_iterator() || error)
-            refuse(error ? error.message()
-                         : "the folder holds files already, which the run's would overwrite; "
-                           "give a new or an empty folder");
+    } else if (fs::is_symlink(fs::symlink_status(m_path, error))) {
+        // Made, the folder would be wherever the link points.
+        refuse("it is a symbolic link to " + fs::read_symlink(m_path, error).string()
+               + ", which does not exist");
     } else {
         m_made = fs::create_directories(m_path, error);
         if (error || !m_made)
             refuse(error ? error.message() : "it cannot be made");
     }
-    if (::access(m_path.c_str(), W_OK | X_OK) != 0)
+    // Checked through the handle the run is written through.
+    m_handle = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_handle < 0)
+        refuse(reason(errno));
+    bool empty = false;
+    if (const auto failed = emptyFolderError(m_handle, empty))
+        refuse(reason(*failed));
+    if (!empty)
+        refuse("the folder holds files already, which the run's would overwrite; give a new or "
+               "an empty folder");
+    if (::faccessat(m_handle, ".", W_OK | X_OK, 0) != 0)
         refuse(reason(errno));
 }
 
 KeptFolder::~KeptFolder()
 {
-    if (!m_made)
+    close();
+}
+
+void KeptFolder::close()
+{
+    if (m_handle < 0)
         return;
-    std::error_code error;
-    if (fs::is_empty(m_path, error) && !error)
-        fs::remove(m_path, error);
+    // Only the folder made here, where its path still leads, and only while it is empty.
+    bool empty = false;
+    struct stat held = {};
+    struct stat named = {};
+    if (m_made && !emptyFolderError(m_handle, empty) && empty && ::fstat(m_handle, &held) == 0
+        && ::lstat(m_path.c_str(), &named) == 0 && sameFile(held, named))
+        ::rmdir(m_path.c_str());
+    ::close(m_handle);
+    m_handle = -1;
 }
 
 std::optional<double> KeptFolder::freeBytes() const
 {
     struct statvfs status = {};
-    if (::statvfs(m_path.c_str(), &status) != 0)
+    if (::fstatvfs(m_handle, &status) != 0)
         return std::nullopt;
     return static_cast<double>(status.f_bavail) * static_cast<double>(status.f_frsize);
 }
@@ -125,7 +178,7 @@ bool KeptFolder::sharesFileSystemWith(const std::string &other) const
 {
     struct stat mine = {};
     struct stat theirs = {};
-    return ::stat(m_path.c_str(), &mine) == 0 && ::stat(other.c_str(), &theirs) == 0
+    return ::fstat(m_handle, &mine) == 0 && ::stat(other.c_str(), &theirs) == 0
            && mine.st_dev == theirs.st_dev;
 }
 

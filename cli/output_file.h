@@ -34,9 +34,10 @@ private:
     bool m_written = false;
 };
 
-// The folder of --keep: made where missing, or an empty folder; a Failure with kCannotCreate for a
-// path that is a file, a folder that holds anything (the run would overwrite it), or one that
-// cannot be written.
+// The folder of --keep: made where missing, or an empty folder, and held open until the run has
+// ended, which is written through the handle. A Failure with kCannotCreate for a path that is a
+// file or a link to nothing, a folder that holds anything (the run would overwrite it), or one
+// that cannot be written.
 class KeptFolder
 {
 public:
@@ -47,13 +48,17 @@ public:
     ~KeptFolder();
 
     const std::string &path() const { return m_path; }
+    int handle() const { return m_handle; }
     // The bytes that may still be written there; nothing where that cannot be told.
     std::optional<double> freeBytes() const;
     // Whether it lies on the same file system as the other path.
     bool sharesFileSystemWith(const std::string &other) const;
 
 private:
+    void close();
+
     std::string m_path;
+    int m_handle = -1;
     bool m_made = false;
 };
 
