@@ -4,8 +4,8 @@
 # curve and both cuts; figures that could mislead say so; a file that cannot be written after the
 # run loses none of its results; a TMPDIR that cannot be used or fills up, a crashed or killed
 # engine, and Ctrl-C, SIGTERM or SIGHUP end with their own exit code and message, no engine left
-# running and no temporary folder left behind; the kept folder follows no link planted in it; a
-# relative folder on PATH finds the engine.
+# running and no temporary folder left behind, and one that runs out of memory ends; the kept
+# folder follows no link planted in it; a relative folder on PATH finds the engine.
 # usage: simulate_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -326,6 +326,22 @@ else
     }
     check "openEMS ended by the out-of-memory killer: exit 70, said so" out_of_memory
 fi
+
+# --- Out of memory under a limit of the address space: the run ends, never hangs --------------
+# 600 MB holds a draft run; 200 MB does not hold the buffer of the ring-down's BLAS beside the
+# program (nor, where the engine runs on many threads, the engine): exit 70 as for any allocation
+# that fails. limited kilobytes status
+limited() {
+    local status=0
+    (ulimit -v "$1" && exec timeout -s KILL 120 "$cli" "${feed[@]}" --format csv) \
+        >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq "$2" ] && [ -z "$(ls -A "$TMPDIR")" ] || { echo "exit $status"; cat "$work/err"; return 1; }
+    [ "$2" -eq 0 ] || grep -v ': notice: ' "$work/err" | head -1 |
+        grep -Eqx 'orlenza-cli: (std::bad_alloc|openEMS ran out of memory and crashed \(aborted\); its last lines:)' ||
+        { cat "$work/err"; return 1; }
+}
+check "under ulimit -v 600000: the run ends as it would without" limited 600000 0
+check "under ulimit -v 200000: out of memory, exit 70, nothing left behind" limited 200000 70
 
 # --- The kept folder: what is planted in it during the run is not followed -------------------
 # during_run function arguments...: a run of the feed, with the function called once its engine
