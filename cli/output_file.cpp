@@ -26,27 +26,76 @@ std::string reason(int error)
 
 } // namespace
 
+namespace {
+
+// The file's folder and name: "dir/plot.svg" as "dir/" and "plot.svg"; "plot.svg" as "" and it.
+std::pair<std::string, std::string> splitPath(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The bits of a new file's mode that the process's mask leaves: those open() gives a file it makes.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
 OutputFile::OutputFile(std::string_view option, std::string path)
     : m_option(option)
     , m_path(std::move(path))
 {
+    const auto refuse = [this](int error) {
+        throw Failure{kCannotCreate, m_option + ": cannot write " + m_path + ": " + reason(error)};
+    };
+    struct stat status = {};
+    const bool exists = ::lstat(m_path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT)
+        refuse(errno);
+    if (exists && S_ISDIR(status.st_mode))
+        refuse(EISDIR);
     // Not blocking: a pipe with no reader is refused rather than waited for.
     constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
-    m_fd = ::open(m_path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-    m_made = m_fd >= 0;
-    if (m_fd < 0 && errno == EEXIST)
+    if (exists) {
         m_fd = ::open(m_path.c_str(), kFlags);
-    if (m_fd < 0)
-        throw Failure{kCannotCreate, m_option + ": cannot write " + m_path + ": " + reason(errno)};
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        if (m_fd < 0)
+            refuse(errno);
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        // A file of several names keeps them all.
+        if (!S_ISREG(status.st_mode) || status.st_nlink > 1)
+            return;
+    }
+    const auto [folder, name] = splitPath(m_path);
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    const int made = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (made < 0) {
+        if (m_fd >= 0)
+            return; // in place
+        refuse(errno);
+    }
+    // The mode of the file it replaces, or the one a new file gets; the owner too, where this
+    // process may give it (root, replacing another's file).
+    ::fchmod(made, exists ? (status.st_mode & 07777) : newFileMode());
+    const int owned = exists ? ::fchown(made, status.st_uid, status.st_gid) : 0;
+    static_cast<void>(owned);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = made;
+    m_temporary = temporary;
 }
 
 OutputFile::~OutputFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
-    if (m_made && !m_written)
-        ::unlink(m_path.c_str());
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
 }
 
 std::optional<std::string> OutputFile::write(std::string_view text)
@@ -58,7 +107,8 @@ std::optional<std::string> OutputFile::write(std::string_view text)
         return failed(EBADF);
     struct stat status = {};
     const bool regular = ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (regular && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
+    if (m_temporary.empty() && regular
+        && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
         return failed(errno);
     while (!text.empty()) {
         const ssize_t count = ::write(m_fd, text.data(), text.size());
@@ -76,7 +126,11 @@ std::optional<std::string> OutputFile::write(std::string_view text)
     m_fd = -1;
     if (synced != 0 || closed != 0)
         return failed(synced != 0 ? syncError : closeError);
-    m_written = true;
+    if (!m_temporary.empty()) {
+        if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+            return failed(errno);
+        m_temporary.clear();
+    }
     return std::nullopt;
 }
 

@@ -2,10 +2,11 @@
 # orlenza-cli's simulation end to end, with the real openEMS at the draft quality: its table (in the
 # locale's separator), CSV and JSON tell the same figures, and its plot is valid SVG with the S11
 # curve and both cuts; figures that could mislead say so; a file that cannot be written after the
-# run loses none of its results; a TMPDIR that cannot be used or fills up, a crashed or killed
-# engine, and Ctrl-C, SIGTERM or SIGHUP end with their own exit code and message, no engine left
-# running and no temporary folder left behind, and one that runs out of memory ends; the kept
-# folder follows no link planted in it; a relative folder on PATH finds the engine.
+# run loses none of its results, and each file is whole or not there; a TMPDIR that cannot be
+# used or fills up, a crashed or killed engine, and Ctrl-C, SIGTERM or SIGHUP end with their own
+# exit code and message, no engine left running and no temporary folder left behind, and a run
+# out of memory ends; the kept folder follows no link planted in it; a relative folder on PATH
+# finds the engine.
 # usage: simulate_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -391,6 +392,38 @@ check "a link to nothing as the kept folder: said so, exit 73 before the run, no
     [ \$status -eq 73 ] && [ ! -s '$work/out' ] && [ ! -e '$work/nowhere' ] &&
     grep -qxF \"orlenza-cli: --keep: cannot keep the run in $work/dangling: it is a symbolic link to nowhere, which does not exist\" '$work/err' ||
         { echo \"exit \$status\"; cat '$work/err'; false; }"
+
+# --- The run's files: whole, or not there ----------------------------------------------------
+# While the engine runs, the plot's path holds nothing and the Touchstone file what it held; each
+# takes its results whole once the run is done, and nothing else is left beside them.
+mkdir "$work/outputs"
+echo "the user's own" >"$work/outputs/old.s1p"
+look_at_outputs() { { ls -A "$work/outputs"; cat "$work/outputs/old.s1p"; } >"$work/outputs.during"; }
+outputs_whole() {
+    during_run look_at_outputs --plot "$work/outputs/feed.svg" --touchstone "$work/outputs/old.s1p"
+    [ "$run_status" -eq 0 ] && ! grep -qx 'feed.svg' "$work/outputs.during" &&
+        grep -qx "the user's own" "$work/outputs.during" &&
+        [ "$(ls -A "$work/outputs" | tr '\n' ' ')" = 'feed.svg old.s1p ' ] &&
+        xmllint --noout "$work/outputs/feed.svg" &&
+        [ "$(grep -c '^[0-9]' "$work/outputs/old.s1p")" -eq 201 ] ||
+        { echo "exit $run_status"; cat "$work/during.err" "$work/outputs.during"; ls -A "$work/outputs"; return 1; }
+}
+check "during the run the files hold what they held, and after it the results whole" outputs_whole
+if unshare --user --map-root-user --mount true 2>/dev/null; then
+    # A folder with room for one small file, its own tmpfs in a mount namespace of the test's own.
+    mkdir "$work/tiny"
+    tiny=$work/tiny
+    check "files that do not fit: exit 74, each named; the one there keeps what it held, none is begun" \
+        unshare --user --map-root-user --mount bash -c "
+        mount -t tmpfs -o size=8k tmpfs '$tiny' && echo \"the user's own\" >'$tiny/old.s1p' &&
+        status=0 && '$cli' ${feed[*]} --format csv --plot '$tiny/feed.svg' --touchstone '$tiny/old.s1p' \
+            >'$work/out' 2>'$work/err' || status=\$?
+        [ \$status -eq 74 ] && [ \$(wc -l <'$work/out') -eq 202 ] &&
+        grep -qxF 'orlenza-cli: --plot: cannot write $tiny/feed.svg: No space left on device' '$work/err' &&
+        grep -qxF 'orlenza-cli: --touchstone: cannot write $tiny/old.s1p: No space left on device' '$work/err' &&
+        [ \"\$(ls -A '$tiny')\" = old.s1p ] && [ \"\$(cat '$tiny/old.s1p')\" = \"the user's own\" ] ||
+            { echo \"exit \$status\"; cat '$work/err'; ls -A '$tiny'; false; }"
+fi
 
 # --- The engine's path: a folder of PATH relative to the current one -------------------------
 # Stand-ins that say they ran, and run the real programs.
