@@ -114,8 +114,8 @@ public:
         m_argv = pointersTo(m_arguments);
         m_envp = pointersTo(m_environment);
         const long most = ::sysconf(_SC_OPEN_MAX);
-        m_lastDescriptor = most > 0 ? static_cast<int>(std::min<long>(most, kMostDescriptors)) - 1
-                                    : kMostDescriptors - 1;
+        m_lastDescriptor = static_cast<int>(
+                (most > 0 ? std::min(most, kMostDescriptors) : kMostDescriptors) - 1);
     }
     ChildInput(const ChildInput &) = delete;
     ChildInput &operator=(const ChildInput &) = delete;
@@ -344,8 +344,10 @@ std::optional<std::string> findOnPath(std::string_view name)
         // Empty for the current folder, or relative to it; none where it cannot be told.
         if (folder.empty())
             folder = current;
+        else if (folder.front() != '/' && current.empty())
+            folder.clear();
         else if (folder.front() != '/')
-            folder = current.empty() ? std::string() : current + "/" + folder;
+            folder.insert(0, current + "/");
         std::string candidate = folder + (folder.ends_with('/') ? "" : "/") + std::string(name);
         struct stat status = {};
         if (!folder.empty() && ::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)

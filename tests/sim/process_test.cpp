@@ -86,7 +86,8 @@ TEST(FindOnPath, TakesRelativeAndEmptyFoldersFromTheCurrentOne)
         fs::permissions(program, fs::perms::owner_all);
     }
     const fs::path previous = fs::current_path();
-    const std::string path = std::getenv("PATH");
+    const char *given = std::getenv("PATH");
+    const std::string path = given != nullptr ? given : "/usr/bin:/bin";
     fs::current_path(here);
     const std::string folder = here.string();
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -96,10 +97,10 @@ TEST(FindOnPath, TakesRelativeAndEmptyFoldersFromTheCurrentOne)
             {"/usr/bin:", folder + "/engine"},
             {"/usr/bin::/bin", folder + "/engine"},
     };
-    for (const auto &[given, found] : cases) {
-        ::setenv("PATH", given.c_str(), 1);
+    for (const auto &[entries, found] : cases) {
+        ::setenv("PATH", entries.c_str(), 1);
         const auto program = sim::findOnPath("engine");
-        EXPECT_EQ(program.value_or("none"), found) << "PATH=" << given;
+        EXPECT_EQ(program.value_or("none"), found) << "PATH=" << entries;
         if (program) {
             std::vector<std::string> lines;
             sim::runProgram(
@@ -108,7 +109,7 @@ TEST(FindOnPath, TakesRelativeAndEmptyFoldersFromTheCurrentOne)
                     "/",
                     [&lines](std::string_view line) { lines.emplace_back(line); },
                     nullptr);
-            EXPECT_EQ(lines, std::vector<std::string>{"found"}) << "PATH=" << given;
+            EXPECT_EQ(lines, std::vector<std::string>{"found"}) << "PATH=" << entries;
         }
     }
     ::setenv("PATH", path.c_str(), 1);
