@@ -250,24 +250,31 @@ std::string movedAway(int handle)
 
 } // namespace
 
+namespace {
+
+// The kept folder opened, made where missing, for a caller that gave no handle; -1, and why, where
+// it cannot be.
+int openKept(const Setup &setup, std::string &failure)
+{
+    if (!setup.keepFolder || setup.keepHandle >= 0)
+        return -1;
+    std::error_code error;
+    std::filesystem::create_directories(*setup.keepFolder, error);
+    const int handle = ::open(setup.keepFolder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        failure = error ? error.message() : reason(errno);
+    return handle;
+}
+
+} // namespace
+
 Keeper::Keeper(const RunFolder &folder, const Setup &setup, FolderReport &report)
     : m_folder(folder)
     , m_report(report)
     , m_path(setup.keepFolder)
-{
-    if (!m_path)
-        return;
-    if (setup.keepHandle >= 0) {
-        m_handle = setup.keepHandle;
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(*m_path, error);
-    m_handle = ::open(m_path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    m_owned = m_handle >= 0;
-    if (m_handle < 0)
-        m_openFailure = error ? error.message() : reason(errno);
-}
+    , m_opened(openKept(setup, m_openFailure))
+    , m_handle(setup.keepHandle >= 0 ? setup.keepHandle : m_opened.get())
+{ }
 
 Keeper::~Keeper()
 {
@@ -297,8 +304,6 @@ Keeper::~Keeper()
                 }
                 problems.insert(problems.begin(), copier.problems.begin(), copier.problems.end());
             }
-            if (m_owned)
-                ::close(m_handle);
         }
         if (!problems.empty()) {
             std::string message = "cannot keep the run in " + *m_path + ": ";

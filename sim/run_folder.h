@@ -2,6 +2,10 @@
 // gone however the run ends, and copied where the run is to be kept.
 #pragma once
 
+#include "unique_handle.h"
+
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,9 +66,9 @@ private:
     const RunFolder &m_folder;
     FolderReport &m_report;
     std::optional<std::string> m_path; // as given, for messages
-    int m_handle = -1;
-    bool m_owned = false; // opened here, and closed here
     std::string m_openFailure;
+    UniqueHandle<int, ::close> m_opened; // where the caller gave no handle
+    int m_handle;
 };
 
 // Throws EngineFailed where the file cannot be written.
