@@ -370,6 +370,7 @@ public:
         if (given.keep) {
             kept.emplace(*given.keep);
             requireRoom(*kept, estimate);
+            setup.keepHandle = kept->handle();
         }
         tellBefore(subject, setup, estimate);
         m_progress.expect(estimate.seconds);

@@ -78,17 +78,23 @@ std::string Log::tail() const
     return text;
 }
 
-void failed(std::string_view program, int status, const Log &log)
+void failed(std::string_view program, const Ending &ending, const Log &log)
 {
     const std::string name(program);
-    if (const auto signal = endingSignal(status)) {
+    if (const auto signal = endingSignal(ending.status)) {
         const std::string tail = log.tail();
+        // Killed, not crashed.
+        if (*signal == SIGKILL)
+            throw EngineCrashed(
+                    name + (ending.outOfMemory ? " ran out of memory and was " : " was ")
+                    + signalName(*signal, ending.outOfMemory) + "; its last lines:" + tail);
         // What the C++ runtime prints before it aborts on an allocation that failed.
         const bool memory = tail.find("bad_alloc") != std::string::npos;
         throw EngineCrashed(name + (memory ? " ran out of memory and crashed (" : " crashed (")
                             + signalName(*signal) + "); its last lines:" + tail);
     }
-    throw EngineFailed(name + " ended with status " + std::to_string(status) + ":" + log.tail());
+    throw EngineFailed(name + " ended with status " + std::to_string(ending.status) + ":"
+                       + log.tail());
 }
 
 std::string engineMissing(std::string_view program)

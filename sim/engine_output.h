@@ -2,6 +2,7 @@
 // words, and their output files read into the results.
 #pragma once
 
+#include "process.h"
 #include "sim.h"
 
 #include <cstddef>
@@ -42,7 +43,7 @@ private:
 
 // A program's ending that is not success: EngineCrashed for a signal, else EngineFailed, with its
 // last lines.
-[[noreturn]] void failed(std::string_view program, int status, const Log &log);
+[[noreturn]] void failed(std::string_view program, const Ending &ending, const Log &log);
 
 // EngineMissing's message for one of openEMS's programs.
 std::string engineMissing(std::string_view program);

@@ -37,24 +37,6 @@ Programs findPrograms(const Setup &setup)
     return {*engine, nf2ff};
 }
 
-// Whatever way the run ends, a folder asked for keeps what it wrote.
-struct Keeper
-{
-    const RunFolder &folder;
-    const std::optional<std::string> &destination;
-    FolderReport &report;
-    ~Keeper()
-    {
-        if (destination) {
-            try {
-                keep(folder, *destination);
-            } catch (const EngineFailed &failed) {
-                report.keepFailure = failed.what();
-            }
-        }
-    }
-};
-
 class Stopwatch
 {
 public:
@@ -95,7 +77,7 @@ void runEngine(const std::string &engine,
         progress.s11Tolerance = model.settling.s11Tolerance;
         setup.progress(progress);
     };
-    const int status = runProgram(engine,
+    const auto ended = runProgram(engine,
                                   {std::string(kEngineFile),
                                    "--engine=multithreaded",
                                    "--numThreads=" + std::to_string(result.threads)},
@@ -104,8 +86,8 @@ void runEngine(const std::string &engine,
                                   setup.stop,
                                   [&] { watch.look(stopwatch.seconds()); });
     result.engineSeconds = stopwatch.seconds();
-    if (status != 0)
-        failed("openEMS", status, log);
+    if (ended.status != 0)
+        failed("openEMS", ended, log);
 
     if (figures.cells > 0)
         result.cells = figures.cells;
@@ -170,14 +152,14 @@ void readFarField(const std::string &nf2ff,
     writeFile(folder.file(kFarFieldFile), model.farFieldXml);
     Log log;
     const Stopwatch stopwatch;
-    const int status = runProgram(
+    const auto ended = runProgram(
             nf2ff,
             {std::string(kFarFieldFile)},
             folder.path(),
             [&log](std::string_view line) { log.add(line); },
             setup.stop);
-    if (status != 0)
-        failed("nf2ff", status, log);
+    if (ended.status != 0)
+        failed("nf2ff", ended, log);
     result.farFieldSeconds = stopwatch.seconds();
     result.engineSeconds += result.farFieldSeconds;
     readPattern(folder.file(kFarFieldOutput), model.patternAngles, result);
@@ -205,7 +187,7 @@ Result runModel(const Setup &setup, const ModelParameters &parameters, FolderRep
     const Programs programs = findPrograms(setup);
     const Model model = buildModel(setup, parameters, runProcessors(setup));
     const RunFolder folder(folderBytes(model), report);
-    const Keeper keeper{folder, setup.keepFolder, report};
+    const Keeper keeper(folder, setup, report);
     writeFile(folder.file(kEngineFile), model.engineXml);
     Result result;
     result.patternFrequency = setup.patternFrequency;

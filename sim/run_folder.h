@@ -2,11 +2,17 @@
 // gone however the run ends, and copied where the run is to be kept.
 #pragma once
 
+#include "unique_handle.h"
+
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sim {
+
+struct Setup;
 
 // What the run's folder saw that its caller reports: a file system that filled up, or a kept
 // copy that failed.
@@ -41,9 +47,29 @@ private:
     std::string m_path;
 };
 
-// The folder's files copied into the destination, made where missing; throws EngineFailed
-// saying why where that fails.
-void keep(const RunFolder &folder, const std::string &destination);
+// The folder where a run is kept, held open from the run's start: Setup::keepFolder's handle
+// where the caller opened it before, or the folder opened (made where missing) here. However the
+// run ends, the run's folder is copied into it through that handle as the run's folder goes, so
+// that a path replaced by a link meanwhile is not followed. Each file is made new, never through
+// a link: one that appeared there during the run is left as it is, but for those this process
+// kept there itself (the tuner's runs share the folder). What was not kept, and why, goes to the
+// report.
+class Keeper
+{
+public:
+    Keeper(const RunFolder &folder, const Setup &setup, FolderReport &report);
+    Keeper(const Keeper &) = delete;
+    Keeper &operator=(const Keeper &) = delete;
+    ~Keeper();
+
+private:
+    const RunFolder &m_folder;
+    FolderReport &m_report;
+    std::optional<std::string> m_path; // as given, for messages
+    std::string m_openFailure;
+    UniqueHandle<int, ::close> m_opened; // where the caller gave no handle
+    int m_handle;
+};
 
 // Throws EngineFailed where the file cannot be written.
 void writeFile(const std::string &path, const std::string &text);

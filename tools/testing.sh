@@ -79,6 +79,27 @@ EOF
     chmod +x "$1/bin/xdg-open"
 }
 
+# Succeeds where no program or library under the folders has an entry in its run-time search
+# path that is empty or relative, and so names a folder relative to where the program runs;
+# else names each such file with its path. Entries from $ORIGIN, the file's own folder, are
+# sound. usage: sound_runpaths folder...
+sound_runpaths() {
+    local file path entry unsound=0
+    while IFS= read -r -d '' file; do
+        [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+        path=$(readelf -d "$file" 2>/dev/null |
+            sed -n 's/.*(R\(UN\)\{0,1\}PATH).*Library r[a-z]*path: \[\(.*\)\]$/\2/p')
+        [ -n "$path" ] || continue
+        while IFS= read -r entry; do
+            case $entry in
+            /* | '$ORIGIN'* | '${ORIGIN}'*) ;;
+            *) echo "$file: [$path]"; unsound=1; break ;;
+            esac
+        done < <(printf '%s\n' "$path" | tr ':' '\n')
+    done < <(find "$@" -type f \( -perm -u+x -o -name '*.so' -o -name '*.so.*' \) -print0)
+    return "$unsound"
+}
+
 # Ends the test with a failure if any check failed.
 finish() {
     if [ "$failures" -gt 0 ]; then

@@ -75,6 +75,9 @@ struct Setup
     // The model and the engine's raw output are copied there (made where missing), however the
     // run ends.
     std::optional<std::string> keepFolder;
+    // keepFolder opened by the caller, who keeps it open until the run has ended: the copy is
+    // written through it, into the folder the caller checked. -1 opens it as the run starts.
+    int keepHandle = -1;
     std::function<void(const Progress &)> progress;
     // Polled while the engine runs; once it is non-zero the engine is ended and Cancelled thrown.
     const volatile std::sig_atomic_t *stop = nullptr;

@@ -2,9 +2,11 @@
 # orlenza-cli's simulation end to end, with the real openEMS at the draft quality: its table (in the
 # locale's separator), CSV and JSON tell the same figures, and its plot is valid SVG with the S11
 # curve and both cuts; figures that could mislead say so; a file that cannot be written after the
-# run loses none of its results; a TMPDIR that cannot be used or fills up, a crashed engine, and
-# Ctrl-C, SIGTERM or SIGHUP end with their own exit code and message, no engine left running and
-# no temporary folder left behind.
+# run loses none of its results, and each file is whole or not there; a TMPDIR that cannot be
+# used or fills up, a crashed or killed engine, and Ctrl-C, SIGTERM or SIGHUP end with their own
+# exit code and message, no engine left running and no temporary folder left behind, and a run
+# out of memory ends; the kept folder follows no link planted in it; a relative folder on PATH
+# finds the engine.
 # usage: simulate_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -271,9 +273,10 @@ check "... in the folder asked for" test -s "$work/kept-int/can.xml"
 check "SIGTERM ends the engine, removes its folder, exit 143" interrupted TERM 143 "$removed"
 check "SIGHUP, the terminal closed, likewise, exit 129" interrupted HUP 129 "$removed"
 
-# openEMS ended by a signal of its own: a crash, told as one, with its last lines.
+# openEMS ended by a signal: a crash, told as one, with its last lines; a SIGKILL that no one says
+# the out-of-memory killer sent, as what it may be. crashed signal message
 crashed() {
-    local pid engine status=0
+    local signal=$1 message=$2 pid engine status=0
     ulimit -c 0
     "$cli" "${feed[@]}" >"$work/out" 2>"$work/err" &
     pid=$!
@@ -281,13 +284,159 @@ crashed() {
         { echo "the engine did not start"; kill "$pid"; return 1; }
     engine=$(pgrep -P "$pid" -x openEMS)
     sleep 1
-    kill -s SEGV "$engine"
+    kill -s "$signal" "$engine"
     wait "$pid" || status=$?
-    [ "$status" -eq 70 ] && [ ! -s "$work/out" ] &&
-        grep -qx 'orlenza-cli: openEMS crashed (segmentation fault); its last lines:' "$work/err" &&
+    [ "$status" -eq 70 ] && [ ! -s "$work/out" ] && grep -qxF "orlenza-cli: $message" "$work/err" &&
         grep -q '^  [^ ]' "$work/err" && [ -z "$(ls -A "$TMPDIR")" ] ||
         { echo "exit $status"; cat "$work/err"; ls -A "$TMPDIR"; return 1; }
 }
-check "openEMS crashed: exit 70, the signal in words and its last lines" crashed
+check "openEMS crashed: exit 70, the signal in words and its last lines" \
+    crashed SEGV 'openEMS crashed (segmentation fault); its last lines:'
+check "openEMS killed by a user: exit 70, not blamed on the memory" \
+    crashed KILL 'openEMS was killed (SIGKILL), as by the out-of-memory killer or a user; its last lines:'
+
+# The engine ended by the out-of-memory killer, in a memory group of the test's own (version 1's
+# memory controller or version 2's), where the machine lets the test make one: 20 MB, against
+# the 40 MB that the draft engine takes. --max-cells, as the limit would refuse the run before it.
+memory_group=
+for base in "/sys/fs/cgroup/memory$(sed -n 's/^[0-9]*:memory://p' /proc/self/cgroup)" \
+    "/sys/fs/cgroup$(sed -n 's/^0:://p' /proc/self/cgroup)"; do
+    group=$base/orlenza-test-$$
+    [ -d "$base" ] && mkdir "$group" 2>/dev/null || continue
+    if { echo 20M >"$group/memory.limit_in_bytes" || echo 20M >"$group/memory.max"; } 2>/dev/null &&
+        sh -c 'echo $$ >"$1/cgroup.procs"' _ "$group" 2>/dev/null; then
+        # No swap to escape to.
+        { echo 20M >"$group/memory.memsw.limit_in_bytes" || echo 0 >"$group/memory.swap.max"; } \
+            2>/dev/null || true
+        memory_group=$group
+        break
+    fi
+    rmdir "$group"
+done
+if [ -z "$memory_group" ]; then
+    echo "skip: no memory group of the test's own"
+else
+    out_of_memory() {
+        local status=0
+        sh -c 'echo $$ >"$1/cgroup.procs" && shift && exec "$@"' _ "$memory_group" \
+            "$cli" "${feed[@]}" --max-cells 10000000 >"$work/out" 2>"$work/err" || status=$?
+        rmdir "$memory_group"
+        [ "$status" -eq 70 ] && [ ! -s "$work/out" ] &&
+            grep -qxF 'orlenza-cli: openEMS ran out of memory and was killed, as the system does when memory runs out; its last lines:' "$work/err" &&
+            [ -z "$(ls -A "$TMPDIR")" ] || { echo "exit $status"; cat "$work/err"; return 1; }
+    }
+    check "openEMS ended by the out-of-memory killer: exit 70, said so" out_of_memory
+fi
+
+# --- Out of memory under a limit of the address space: the run ends, never hangs --------------
+# 600 MB holds a draft run; 200 MB does not hold the buffer of the ring-down's BLAS beside the
+# program (nor, where the engine runs on many threads, the engine): exit 70 as for any allocation
+# that fails. limited kilobytes status
+limited() {
+    local status=0
+    (ulimit -v "$1" && exec timeout -s KILL 120 "$cli" "${feed[@]}" --format csv) \
+        >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq "$2" ] && [ -z "$(ls -A "$TMPDIR")" ] || { echo "exit $status"; cat "$work/err"; return 1; }
+    [ "$2" -eq 0 ] || grep -v ': notice: ' "$work/err" | head -1 |
+        grep -Eqx 'orlenza-cli: (std::bad_alloc|openEMS ran out of memory and crashed \(aborted\); its last lines:)' ||
+        { cat "$work/err"; return 1; }
+}
+check "under ulimit -v 600000: the run ends as it would without" limited 600000 0
+check "under ulimit -v 200000: out of memory, exit 70, nothing left behind" limited 200000 70
+
+# --- The kept folder: what is planted in it during the run is not followed -------------------
+# during_run function arguments...: a run of the feed, with the function called once its engine
+# runs; its exit status in run_status, its messages in $work/during.err.
+during_run() {
+    local act=$1 pid
+    shift
+    run_status=0
+    "$cli" "${feed[@]}" --format csv "$@" >"$work/during.out" 2>"$work/during.err" &
+    pid=$!
+    wait_until 120 pgrep -P "$pid" -x openEMS >/dev/null ||
+        { echo "the engine did not start"; kill "$pid"; return 1; }
+    "$act"
+    wait "$pid" || run_status=$?
+}
+echo "the user's own" >"$work/victim.txt"
+plant_links() {
+    ln -s ../victim.txt "$work/planted/can.xml"
+    ln -s ../victim.txt "$work/planted/openEMS.log"
+}
+planted() {
+    during_run plant_links --keep "$work/planted"
+    [ "$run_status" -eq 74 ] && [ "$(wc -l <"$work/during.out")" -eq 202 ] &&
+        grep -qxF "orlenza-cli: --keep: cannot keep the run in $work/planted: can.xml appeared there during the run, and is left as it is; openEMS.log appeared there during the run, and is left as it is" "$work/during.err" &&
+        [ "$(cat "$work/victim.txt")" = "the user's own" ] && [ -s "$work/planted/port_ut1" ] &&
+        [ -L "$work/planted/can.xml" ] || { echo "exit $run_status"; cat "$work/during.err"; return 1; }
+}
+check "links planted in the kept folder during the run: not followed, named, exit 74; the rest kept" \
+    planted
+mkdir "$work/elsewhere"
+swap_folder() {
+    mv "$work/swapped" "$work/swapped.moved"
+    ln -s elsewhere "$work/swapped"
+}
+swapped() {
+    during_run swap_folder --keep "$work/swapped"
+    [ "$run_status" -eq 74 ] &&
+        grep -qxF "orlenza-cli: --keep: cannot keep the run in $work/swapped: the folder was moved or replaced during the run; the run is kept where it went, in $work/swapped.moved" "$work/during.err" &&
+        [ -z "$(ls -A "$work/elsewhere")" ] && [ -s "$work/swapped.moved/can.xml" ] ||
+        { echo "exit $run_status"; cat "$work/during.err"; ls -A "$work/elsewhere"; return 1; }
+}
+check "a kept folder replaced by a link during the run: the link not followed, the run where the folder went" \
+    swapped
+ln -s nowhere "$work/dangling"
+check "a link to nothing as the kept folder: said so, exit 73 before the run, nothing made" bash -c "
+    status=0; '$cli' ${feed[*]} --keep '$work/dangling' >'$work/out' 2>'$work/err' || status=\$?
+    [ \$status -eq 73 ] && [ ! -s '$work/out' ] && [ ! -e '$work/nowhere' ] &&
+    grep -qxF \"orlenza-cli: --keep: cannot keep the run in $work/dangling: it is a symbolic link to nowhere, which does not exist\" '$work/err' ||
+        { echo \"exit \$status\"; cat '$work/err'; false; }"
+
+# --- The run's files: whole, or not there ----------------------------------------------------
+# While the engine runs, the plot's path holds nothing and the Touchstone file what it held; each
+# takes its results whole once the run is done, and nothing else is left beside them.
+mkdir "$work/outputs"
+echo "the user's own" >"$work/outputs/old.s1p"
+look_at_outputs() { { ls -A "$work/outputs"; cat "$work/outputs/old.s1p"; } >"$work/outputs.during"; }
+outputs_whole() {
+    during_run look_at_outputs --plot "$work/outputs/feed.svg" --touchstone "$work/outputs/old.s1p"
+    [ "$run_status" -eq 0 ] && ! grep -qx 'feed.svg' "$work/outputs.during" &&
+        grep -qx "the user's own" "$work/outputs.during" &&
+        [ "$(ls -A "$work/outputs" | tr '\n' ' ')" = 'feed.svg old.s1p ' ] &&
+        xmllint --noout "$work/outputs/feed.svg" &&
+        [ "$(grep -c '^[0-9]' "$work/outputs/old.s1p")" -eq 201 ] ||
+        { echo "exit $run_status"; cat "$work/during.err" "$work/outputs.during"; ls -A "$work/outputs"; return 1; }
+}
+check "during the run the files hold what they held, and after it the results whole" outputs_whole
+if unshare --user --map-root-user --mount true 2>/dev/null; then
+    # A folder with room for one small file, its own tmpfs in a mount namespace of the test's own.
+    mkdir "$work/tiny"
+    tiny=$work/tiny
+    check "files that do not fit: exit 74, each named; the one there keeps what it held, none is begun" \
+        unshare --user --map-root-user --mount bash -c "
+        mount -t tmpfs -o size=8k tmpfs '$tiny' && echo \"the user's own\" >'$tiny/old.s1p' &&
+        status=0 && '$cli' ${feed[*]} --format csv --plot '$tiny/feed.svg' --touchstone '$tiny/old.s1p' \
+            >'$work/out' 2>'$work/err' || status=\$?
+        [ \$status -eq 74 ] && [ \$(wc -l <'$work/out') -eq 202 ] &&
+        grep -qxF 'orlenza-cli: --plot: cannot write $tiny/feed.svg: No space left on device' '$work/err' &&
+        grep -qxF 'orlenza-cli: --touchstone: cannot write $tiny/old.s1p: No space left on device' '$work/err' &&
+        [ \"\$(ls -A '$tiny')\" = old.s1p ] && [ \"\$(cat '$tiny/old.s1p')\" = \"the user's own\" ] ||
+            { echo \"exit \$status\"; cat '$work/err'; ls -A '$tiny'; false; }"
+fi
+
+# --- The engine's path: a folder of PATH relative to the current one -------------------------
+# Stand-ins that say they ran, and run the real programs.
+mkdir -p "$work/relative/bin"
+for program in openEMS nf2ff; do
+    printf '#!/bin/sh\necho "$0" >>"%s/relative/ran"\nexec %s "$@"\n' "$work" "$(command -v "$program")" \
+        >"$work/relative/bin/$program"
+    chmod +x "$work/relative/bin/$program"
+done
+check "PATH with a relative folder: the engine found there, and run in the run's own folder" bash -c "
+    cd '$work/relative' && PATH=bin:\$PATH '$cli' ${feed[*]} --format csv >'$work/out' 2>'$work/err' &&
+    [ \$(wc -l <'$work/out') -eq 202 ] &&
+    [ \"\$(cat ran)\" = '$work/relative/bin/openEMS
+$work/relative/bin/nf2ff' ] || { cat '$work/err' ran; false; }"
 
 finish

@@ -69,6 +69,8 @@ dpkg-deb -x "$deb" "$root"
 check "everything under /usr" [ "$(ls "$root")" = usr ]
 check "the program in /usr/bin" [ -x "$root/usr/bin/orlenza" ]
 check "the licence file" [ -s "$root/usr/share/doc/orlenza/copyright" ]
+check "no packaged program or library has an empty or relative run-time path" \
+    sound_runpaths "$root"
 
 mapfile -t metainfos < <(find "$root/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
 check "one AppStream file" [ "${#metainfos[@]}" -eq 1 ]

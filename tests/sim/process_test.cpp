@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <set>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,29 +19,33 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string &script, int *status = nullptr)
+std::vector<std::string> linesOf(const std::string &script, sim::Ending *ending = nullptr)
 {
     std::vector<std::string> lines;
-    const int ended = sim::runProgram(
+    const sim::Ending ended = sim::runProgram(
             "/bin/sh",
             {"-c", script},
             "/",
             [&lines](std::string_view line) { lines.emplace_back(line); },
             nullptr);
-    if (status != nullptr)
-        *status = ended;
+    if (ending != nullptr)
+        *ending = ended;
     return lines;
 }
 
 TEST(RunProgram, GivesTheExitStatusAndTheSignalThatEndedIt)
 {
-    int status = -1;
-    EXPECT_EQ(linesOf("echo one; echo two; exit 3", &status),
+    sim::Ending ending;
+    EXPECT_EQ(linesOf("echo one; echo two; exit 3", &ending),
               (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(status, 3);
-    linesOf("kill -SEGV $$", &status);
-    EXPECT_EQ(status, 128 + SIGSEGV);
-    EXPECT_EQ(sim::endingSignal(status), SIGSEGV);
+    EXPECT_EQ(ending.status, 3);
+    linesOf("kill -SEGV $$", &ending);
+    EXPECT_EQ(ending.status, 128 + SIGSEGV);
+    EXPECT_EQ(sim::endingSignal(ending.status), SIGSEGV);
+    // A SIGKILL that the out-of-memory killer did not send.
+    linesOf("kill -KILL $$", &ending);
+    EXPECT_EQ(ending.status, 128 + SIGKILL);
+    EXPECT_FALSE(ending.outOfMemory);
 }
 
 // Where SIGCHLD is ignored, the system reaps the child itself and waitpid fails with ECHILD:
@@ -56,31 +61,60 @@ TEST(RunProgram, AChildThatCannotBeWaitedForIsAFailure)
     sigaction(SIGCHLD, &previous, nullptr);
 }
 
-// The descriptors this process hands on to every program it starts, open and not closed on exec.
-std::set<int> inheritable()
-{
-    std::set<int> descriptors;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
-            descriptors.insert(fd);
-    }
-    return descriptors;
-}
-
-// The program's descriptors: its input, /dev/null, its output and errors on our pipe, and none
-// of this process's own but those that every program it starts inherits.
+// The program's descriptors: its input /dev/null, its output and errors on our pipe, and nothing
+// of this process's own, not even what it leaves open across exec.
 TEST(RunProgram, LeavesTheChildItsThreeStreamsAndNothingOfOurs)
 {
+    const int inheritable = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inheritable, 3);
     // The shell's descriptors, listed by programs of its own.
-    std::vector<std::string> lines = linesOf("readlink /proc/$$/fd/0; ls /proc/$$/fd");
-    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines.front(), "/dev/null");
-    std::set<int> allowed = inheritable();
-    allowed.insert({0, 1, 2});
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_TRUE(allowed.count(std::stoi(lines[i])) == 1) << "descriptor " << lines[i];
+    const std::vector<std::string> lines = linesOf("readlink /proc/$$/fd/0; ls /proc/$$/fd");
+    ::close(inheritable);
+    EXPECT_EQ(lines, (std::vector<std::string>{"/dev/null", "0", "1", "2"}));
+}
+
+// A folder of PATH relative to the current one, or empty for it, is the current folder's at once:
+// the program runs in a folder of its own, where the relative path names nothing.
+TEST(FindOnPath, TakesRelativeAndEmptyFoldersFromTheCurrentOne)
+{
+    namespace fs = std::filesystem;
+    const fs::path here = fs::temp_directory_path()
+                          / ("orlenza-find-" + std::to_string(::getpid()));
+    fs::create_directories(here / "bin");
+    for (const fs::path &program : {here / "bin/engine", here / "engine"}) {
+        std::ofstream(program) << "#!/bin/sh\necho found\n";
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    const fs::path previous = fs::current_path();
+    const char *given = std::getenv("PATH");
+    const std::string path = given != nullptr ? given : "/usr/bin:/bin";
+    fs::current_path(here);
+    const std::string folder = here.string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+            {"bin:/usr/bin", folder + "/bin/engine"},
+            {"./bin", folder + "/./bin/engine"},
+            {":/usr/bin", folder + "/engine"},
+            {"/usr/bin:", folder + "/engine"},
+            {"/usr/bin::/bin", folder + "/engine"},
+    };
+    for (const auto &[entries, found] : cases) {
+        ::setenv("PATH", entries.c_str(), 1);
+        const auto program = sim::findOnPath("engine");
+        EXPECT_EQ(program.value_or("none"), found) << "PATH=" << entries;
+        if (program) {
+            std::vector<std::string> lines;
+            sim::runProgram(
+                    *program,
+                    {},
+                    "/",
+                    [&lines](std::string_view line) { lines.emplace_back(line); },
+                    nullptr);
+            EXPECT_EQ(lines, std::vector<std::string>{"found"}) << "PATH=" << entries;
+        }
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    fs::current_path(previous);
+    fs::remove_all(here);
 }
 
 // A program that closes its output and goes on running is still stopped by the flag.

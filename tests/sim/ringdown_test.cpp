@@ -8,6 +8,9 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -77,6 +80,21 @@ TEST(Ringdown, FindsNothingInTooShortAStretchOrInSilence)
     const auto rest = sim::continuationSpectrum(before, silence, kFrequencies);
     for (const std::complex<double> value : rest)
         EXPECT_EQ(std::abs(value), 0.0);
+}
+
+// harminv's BLAS works on a few hundred points in the caller's thread: it starts no threads of
+// its own, which would spin, and hang fork() and exit() where the address space cannot hold their
+// buffers; not even for a user who asks OpenBLAS for four (as ctest does here), whose setting is
+// left as given, for the engine.
+TEST(Ringdown, FitsInTheCallersThreadAloneAndLeavesTheUsersSettingAsGiven)
+{
+    const sim::Signal cut = ringing(12e-9);
+    EXPECT_EQ(sim::fitRingdown(cut, cut.value.size() - 125, 4.2e9).resonances.size(), 4u);
+    const auto tasks = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(tasks, 1);
+    const char *given = std::getenv("OPENBLAS_NUM_THREADS");
+    EXPECT_STREQ(given, "4");
 }
 
 } // namespace
