@@ -67,12 +67,16 @@ void widenToTitle(QMessageBox &box, const QWidget &mainWindow)
                   grid->columnCount());
 }
 
+// A close box only. Windows gives a window that cannot be resized its thin, fixed border by the
+// fixed-size hint, which other window systems ignore.
+constexpr Qt::WindowFlags frameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                       | Qt::MSWindowsFixedSizeDialogHint;
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowCloseButtonHint)
+    : QWidget(parent, frameFlags)
 {
     installAccessibility();
     keepNormalState(*this);

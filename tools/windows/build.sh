@@ -3,8 +3,9 @@
 # it against a static Qt cross-built from Debian's own qt6-base source, which is kept in a cache
 # outside the repository, so that only the first run builds Qt. Then the window is tested under
 # Wine on a virtual X server.
-# usage: tools/windows/build.sh [--jobs N] [--no-test] [--qt-only]
+# usage: tools/windows/build.sh [--jobs N] [--no-test] [--qt-only] [-- CMake settings...]
 #   --qt-only              build (or find cached) Qt, and stop there
+#   CMake settings         for Orlenza's build, e.g. -DORLENZA_HOME_PAGE=https://www.example.org/
 #   ORLENZA_WINDOWS_CACHE  where Qt's source and build go (default ~/.cache/orlenza)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,12 +14,14 @@ here=$root/tools/windows
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 run_test=1
 qt_only=0
+settings=()
 while [ $# -gt 0 ]; do
     case $1 in
     --jobs) jobs=$2; shift 2 ;;
     --no-test) run_test=0; shift ;;
     --qt-only) qt_only=1; shift ;;
-    *) echo "usage: $0 [--jobs N] [--no-test] [--qt-only]" >&2; exit 64 ;;
+    --) shift; settings=("$@"); break ;;
+    *) echo "usage: $0 [--jobs N] [--no-test] [--qt-only] [-- CMake settings...]" >&2; exit 64 ;;
     esac
 done
 
@@ -36,6 +39,7 @@ install_packages() {
         dpkg-dev # apt-get source unpacks with dpkg-source
         wine wine64 fonts-wine # the test: Wine's own Tahoma for what Windows draws in it
         tesseract-ocr # the test reads the results off the screen
+        icoutils # and the icon and version out of the program
     )
     local missing=() p
     for p in "${packages[@]}"; do
@@ -140,17 +144,17 @@ build_qt() {
 
 build_orlenza() {
     "$prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF -DCMAKE_INSTALL_BINDIR=. >/dev/null
+        -DBUILD_TESTING=OFF -DCMAKE_INSTALL_BINDIR=. "${settings[@]}" >/dev/null
     cmake --build "$build" -j "$jobs"
     (cd "$build" && cpack -G ZIP >/dev/null)
-    zip=$(ls "$build"/orlenza-*-windows-x86_64.zip)
+    zip=$build/orlenza-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-windows-x86_64.zip
     echo "wrote $zip ($(du -h "$zip" | cut -f1))"
 }
 
 # The Linux window, for the test to compare with.
 build_linux() {
     cmake -S "$root" -B "$build-linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        >/dev/null
+        "${settings[@]}" >/dev/null
     cmake --build "$build-linux" -j "$jobs" --target orlenza
 }
 
@@ -160,6 +164,7 @@ build_qt
 build_orlenza
 if [ "$run_test" -eq 1 ]; then
     build_linux
-    xvfb-run -a -s "-screen 0 1024x768x24" \
-        "$here/window_test.sh" "$zip" "$build-linux/app/orlenza"
+    xvfb-run -a -s "-screen 0 2048x1280x24" \
+        "$root/tests/windows/window_test.sh" "$zip" "$build-linux/app/orlenza" \
+        "$(sed -n 's/^ORLENZA_HOME_PAGE:STRING=//p' "$build/CMakeCache.txt")"
 fi
