@@ -29,8 +29,8 @@ namespace orlenza {
 
 namespace {
 
-// Numbers follow the user's regional settings; QLocale reads LC_ALL, LC_NUMERIC and LANG even
-// where the C library lacks that locale.
+// Numbers follow the user's regional settings: Windows' regional format, and elsewhere LC_ALL,
+// LC_NUMERIC and LANG, which QLocale reads even where the C library lacks that locale.
 calc::RegionalSettings regionalSettings()
 {
     return calc::RegionalSettings{QLocale::system().decimalPoint().toStdString()};

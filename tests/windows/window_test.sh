@@ -38,10 +38,14 @@ check "orlenza.exe carries its version, $version" \
 localedef -i it_IT -f UTF-8 "$work/locale/it_IT.UTF-8" 2>/dev/null || true
 italian=(env LOCPATH="$work/locale" LC_ALL=it_IT.UTF-8 PATH="$work/bin:$PATH")
 
-# A Wine of the test's own, with the faces Windows draws its own parts in; Wine's Mono and Gecko
-# are not asked for.
+# A Wine of the test's own, made with the Italian settings as its user's regional format, with
+# the faces Windows draws its own parts in; Wine's Mono and Gecko are not asked for. Each program
+# starts with no Wine left running, which would keep the settings it started with.
 export WINEPREFIX=$work/wine WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >"$work/wineboot.log" 2>&1
+# Whatever of Wine this prefix still runs ends with the test.
+trap 'wineserver -k 2>/dev/null || true; clean_up' EXIT
+"${italian[@]}" wineboot -i >"$work/wineboot.log" 2>&1
+timeout 20 wineserver -w || true
 cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # The controls' places: the design's rectangles, in pixels (twips / 15), and the colour around
@@ -179,6 +183,7 @@ check "closing the main window ends the program" process_ended "$app" 10
 status=0
 wait "$app" || status=$?
 check "the program ends with exit 0" [ "$status" -eq 0 ]
+timeout 20 wineserver -w || true
 
 # Read off the screen: the program again, three times the size, where the results are large
 # enough to be read back by OCR.

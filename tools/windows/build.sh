@@ -144,7 +144,7 @@ build_qt() {
 
 build_orlenza() {
     "$prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF -DCMAKE_INSTALL_BINDIR=. "${settings[@]}" >/dev/null
+        -DBUILD_TESTING=OFF -DORLENZA_WERROR=ON -DCMAKE_INSTALL_BINDIR=. "${settings[@]}" >/dev/null
     cmake --build "$build" -j "$jobs"
     (cd "$build" && cpack -G ZIP >/dev/null)
     zip=$build/orlenza-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-windows-x86_64.zip
