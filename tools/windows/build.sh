@@ -2,9 +2,12 @@
 # Builds Orlenza for 64-bit Windows on Debian and packs it as a zip: Debian's mingw-w64 compiles
 # it against a static Qt cross-built from Debian's own qt6-base source, which is kept in a cache
 # outside the repository, so that only the first run builds Qt. Then the window is tested under
-# Wine on a virtual X server.
-# usage: tools/windows/build.sh [--jobs N] [--no-test] [--qt-only] [-- CMake settings...]
+# Wine on a virtual X server. What it needs from Debian, tools/install-deps.sh installs.
+# usage: tools/windows/build.sh [--jobs N] [--no-test] [--qt-only] [--linux PROGRAM]
+#                               [-- CMake settings...]
 #   --qt-only              build (or find cached) Qt, and stop there
+#   --linux PROGRAM        the Linux orlenza for the test to compare with, built with the same
+#                          settings (otherwise built here)
 #   CMake settings         for Orlenza's build, e.g. -DORLENZA_HOME_PAGE=https://www.example.org/
 #   ORLENZA_WINDOWS_CACHE  where Qt's source and build go (default ~/.cache/orlenza)
 set -euo pipefail
@@ -15,13 +18,15 @@ jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 run_test=1
 qt_only=0
 settings=()
+linux=
 while [ $# -gt 0 ]; do
     case $1 in
     --jobs) jobs=$2; shift 2 ;;
     --no-test) run_test=0; shift ;;
     --qt-only) qt_only=1; shift ;;
+    --linux) linux=$2; shift 2 ;;
     --) shift; settings=("$@"); break ;;
-    *) echo "usage: $0 [--jobs N] [--no-test] [--qt-only] [-- CMake settings...]" >&2; exit 64 ;;
+    *) echo "usage: $0 [--jobs N] [--no-test] [--qt-only] [--linux PROGRAM] [-- CMake settings...]" >&2; exit 64 ;;
     esac
 done
 
@@ -29,28 +34,6 @@ cache=${ORLENZA_WINDOWS_CACHE:-$HOME/.cache/orlenza}
 build=$root/build/windows
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-# The cross compilers, Wine and what the test uses, beside the Linux build's own packages (the
-# test compares the Windows window with the Linux one).
-install_packages() {
-    "$root/tools/install-deps.sh"
-    local packages=(
-        mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-        dpkg-dev # apt-get source unpacks with dpkg-source
-        wine wine64 fonts-wine # the test: Wine's own Tahoma for what Windows draws in it
-        tesseract-ocr # the test reads the results off the screen
-        icoutils # and the icon and version out of the program
-    )
-    local missing=() p
-    for p in "${packages[@]}"; do
-        [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" = installed ] ||
-            missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-}
 
 # Source packages come from the archive the machine already uses: a deb-src entry beside each of
 # its deb entries.
@@ -143,7 +126,7 @@ build_qt() {
 }
 
 build_orlenza() {
-    "$prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "$prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DORLENZA_WERROR=ON -DCMAKE_INSTALL_BINDIR=. "${settings[@]}" >/dev/null
     cmake --build "$build" -j "$jobs"
     (cd "$build" && cpack -G ZIP >/dev/null)
@@ -156,15 +139,16 @@ build_linux() {
     cmake -S "$root" -B "$build-linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         "${settings[@]}" >/dev/null
     cmake --build "$build-linux" -j "$jobs" --target orlenza
+    linux=$build-linux/app/orlenza
 }
 
-install_packages
+"$root/tools/install-deps.sh"
 build_qt
 [ "$qt_only" -eq 0 ] || exit 0
 build_orlenza
 if [ "$run_test" -eq 1 ]; then
-    build_linux
+    [ -n "$linux" ] || build_linux
     xvfb-run -a -s "-screen 0 2048x1280x24" \
-        "$root/tests/windows/window_test.sh" "$zip" "$build-linux/app/orlenza" \
+        "$root/tests/windows/window_test.sh" "$zip" "$linux" \
         "$(sed -n 's/^ORLENZA_HOME_PAGE:STRING=//p' "$build/CMakeCache.txt")"
 fi
