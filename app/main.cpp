@@ -1,10 +1,9 @@
 #include "form1.h"
 #include "look.h"
+#include "window_system.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QLibraryInfo>
 #include <QList>
 #include <QStringList>
 
@@ -48,26 +47,9 @@ struct HeldMessage
 QList<HeldMessage> heldMessages;
 QtMessageHandler previousHandler = nullptr;
 
-bool waylandPluginInstalled()
-{
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath)
-                         + QStringLiteral("/platforms"));
-    return !platforms.entryList({QStringLiteral("libqwayland-*")}, QDir::Files).isEmpty();
-}
-
 [[noreturn]] void failWithoutWindowSystem()
 {
-    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-                         || qgetenv("XDG_SESSION_TYPE") == "wayland";
-    const char *line = "orlenza: no window system that Qt can use was found: start it in a "
-                       "graphical session (DISPLAY or WAYLAND_DISPLAY)";
-    if (wayland && !waylandPluginInstalled())
-        line = "orlenza: Qt's Wayland platform plugin is missing: install the package "
-               "qt6-wayland";
-    else if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        line = "orlenza: the window system named by QT_QPA_PLATFORM cannot be used: unset it, or "
-               "install the package qt6-qpa-plugins for Qt's other platforms";
-    std::fprintf(stderr, "%s\n", line);
+    std::fprintf(stderr, "%s\n", orlenza::missingWindowSystemHint());
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
@@ -121,14 +103,5 @@ int main(int argc, char *argv[])
     orlenza::installLook();
     orlenza::Form1 form1;
     form1.show();
-    const int status = QApplication::exec();
-    // Qt 6.4's Wayland client can deadlock while it disconnects: one of its reading threads waits
-    // for a read that the other, already stopped, left prepared, and the program never ends.
-    // Nothing is left to save once the event loop is over, so the program ends here, and the
-    // compositor frees what it held for it.
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    return orlenza::afterEventLoop(QApplication::exec());
 }

@@ -29,8 +29,8 @@ namespace orlenza {
 
 namespace {
 
-// Numbers follow the user's regional settings; QLocale reads LC_ALL, LC_NUMERIC and LANG even
-// where the C library lacks that locale.
+// Numbers follow the user's regional settings: Windows' regional format, and elsewhere LC_ALL,
+// LC_NUMERIC and LANG, which QLocale reads even where the C library lacks that locale.
 calc::RegionalSettings regionalSettings()
 {
     return calc::RegionalSettings{QLocale::system().decimalPoint().toStdString()};
@@ -67,12 +67,16 @@ void widenToTitle(QMessageBox &box, const QWidget &mainWindow)
                   grid->columnCount());
 }
 
+// A close box only. Windows gives a window that cannot be resized its thin, fixed border by the
+// fixed-size hint, which other window systems ignore.
+constexpr Qt::WindowFlags frameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                       | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                       | Qt::MSWindowsFixedSizeDialogHint;
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowCloseButtonHint)
+    : QWidget(parent, frameFlags)
 {
     installAccessibility();
     keepNormalState(*this);

@@ -18,8 +18,10 @@ constexpr int clientWidth = 4320;
 constexpr int clientHeight = 5265;
 constexpr QRect image1Rect = twipsRect(0, -30, 4320, 5280);
 
+// As the main window's: a close box, and on Windows the fixed border.
 constexpr Qt::WindowFlags frameFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                       | Qt::WindowCloseButtonHint;
+                                       | Qt::WindowCloseButtonHint
+                                       | Qt::MSWindowsFixedSizeDialogHint;
 
 } // namespace
 

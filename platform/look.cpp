@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
-#include <QLibrary>
 #include <QPalette>
 #include <QPixmap>
 #include <QResource>
@@ -39,30 +38,6 @@ QString &familyOf(FontFace face)
 {
     static std::array<QString, 2> families;
     return families[static_cast<std::size_t>(face)];
-}
-
-// The desktop's font configuration has nothing that the bundled faces need, and reading it (dozens
-// of XML files, then every installed face) would be the largest single cost of start-up. An empty
-// configuration, made current before the toolkit first asks for one, holds only the bundled faces
-// (and later the fallback faces of font_fallback.h), so that no installed face of the same family
-// name (an older Liberation Sans, say) stands in for a bundled one. Fontconfig is already loaded
-// by the toolkit; without it, nothing changes.
-void useOnlyBundledFonts()
-{
-    using CreateConfig = void *(*) ();
-    using SetCurrentConfig = int (*)(void *);
-    using ReleaseConfig = void (*)(void *);
-    QLibrary fontconfig(QStringLiteral("fontconfig"), 1);
-    const auto create = reinterpret_cast<CreateConfig>(fontconfig.resolve("FcConfigCreate"));
-    const auto setCurrent = reinterpret_cast<SetCurrentConfig>(
-            fontconfig.resolve("FcConfigSetCurrent"));
-    const auto release = reinterpret_cast<ReleaseConfig>(fontconfig.resolve("FcConfigDestroy"));
-    if (!create || !setCurrent || !release)
-        return;
-    if (void *config = create()) {
-        setCurrent(config); // takes its own reference
-        release(config);
-    }
 }
 
 // The face file in place, without the copy that registering by file name makes.

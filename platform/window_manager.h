@@ -1,5 +1,6 @@
 // What the program asks of an X11 window manager beyond what Qt asks for it. Off X11 (Wayland,
-// offscreen) every function does nothing.
+// offscreen) every function does nothing; on Windows, Qt's own window styles give what they ask
+// for.
 #pragma once
 
 #include <QMargins>

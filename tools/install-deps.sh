@@ -30,6 +30,11 @@ packages=(
     # the feed's full-wave model: openEMS and nf2ff run as programs, their HDF5 output is read
     openems libhdf5-dev
     libharminv-dev # the ring-down of the port's signals, continued past a run's last step
+    # the Windows build (tools/windows/build.sh): Debian's mingw-w64 for 64-bit Windows, with
+    # posix threads, and dpkg-source for Qt's source package; its test runs the program under
+    # Wine, reads the results by OCR and the icon and version out of the program
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
+    wine wine64 fonts-wine tesseract-ocr icoutils unzip
 )
 
 missing=()

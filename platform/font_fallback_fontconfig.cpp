@@ -156,6 +156,19 @@ protected:
 
 } // namespace
 
+// The desktop's font configuration has nothing that the bundled faces need, and reading it (dozens
+// of XML files, then every installed face) would be the largest single cost of start-up. An empty
+// configuration, made current before the toolkit first asks for one, holds only the bundled faces
+// (and later the fallback faces found above), so that no installed face of the same family name
+// (an older Liberation Sans, say) stands in for a bundled one.
+void useOnlyBundledFonts()
+{
+    if (FcConfig *config = FcConfigCreate()) {
+        FcConfigSetCurrent(config); // takes its own reference
+        FcConfigDestroy(config);
+    }
+}
+
 void coverCharacters(const QString &text)
 {
     // Each character is sought once, found or not.
