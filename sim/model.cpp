@@ -43,6 +43,17 @@ constexpr double kRingdownTop = 1.5;
 // 0.004 of theirs).
 constexpr double kLookBackPeriods = 2.5;
 constexpr double kWindowPeriods = 12.0;
+// The marks at which the engine is held and its answer looked at: from the first time there is
+// enough signal for the rule, this share of the look-back apart, and later this share of the
+// time so far, so that a long run holds a few hundred probes and no more. A mark's window of
+// samples takes this share of the way to the next, at least two samples' worth.
+constexpr double kMarkLookBacks = 0.25;
+constexpr double kMarkGrowth = 0.02;
+constexpr double kMarkWindow = 0.5;
+// openEMS takes a time step up to a few per cent longer than the one of the smallest cells
+// (operator.cpp, CalcTimestep_Var3: per cell; 3.7 % on the textbook can): the marks reach this
+// much further than the limit's time at the shorter step.
+constexpr double kLongerSteps = 1.1;
 // The wire as a square bar of the same equivalent radius, 0.5902 times its side (the square's
 // capacitance against the circle's; Balanis, Antenna Theory, 3rd ed., section 9.3.2). A round
 // wire's staircase changes shape with every mesh and its results jump with it; a bar on the
@@ -222,6 +233,18 @@ SettlingRule settlingRule(const Setup &setup, const ModelParameters &parameters,
     rule.s11Tolerance = parameters.s11Tolerance;
     rule.fieldTolerance = parameters.fieldTolerance;
     return rule;
+}
+
+// The marks from the first time the rule can hold up to the time-step limit.
+std::vector<Mark> marksFor(const SettlingRule &rule, double last)
+{
+    std::vector<Mark> marks;
+    for (double at = rule.pulseEnd + 2.0 * rule.lookBack; at < last;) {
+        const double spacing = std::max(kMarkLookBacks * rule.lookBack, kMarkGrowth * at);
+        marks.push_back({at, at + kMarkWindow * spacing});
+        at += spacing;
+    }
+    return marks;
 }
 
 // One property's one box.
@@ -474,6 +497,29 @@ void writeFarFieldBox(Xml &xml,
     model.farFieldXml = nf2ff.take();
 }
 
+// Two probes at each mark, of no length and so of no field (pace.h): each mark's first, which says
+// the engine is there, before any that holds it, and the even marks' last.
+void writePacing(Xml &xml, const Model &model)
+{
+    Point at;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        coordinate(at, axis) = model.lines[axis][model.lines[axis].size() / 2];
+    const auto probe = [&](std::string_view name, const Mark &mark) {
+        xml.open("ProbeBox",
+                 {{"Name", std::string(name)},
+                  {"Type", code(Probe::Voltage)},
+                  {"StartTime", numberText(mark.start)},
+                  {"StopTime", numberText(mark.end)}});
+        box(xml, kNoMaterial, at, at);
+        xml.close();
+    };
+    for (const Mark &mark : model.marks)
+        probe(kPaceSeen, mark);
+    for (const std::size_t parity : {1U, 0U})
+        for (std::size_t i = parity; i < model.marks.size(); i += 2)
+            probe(kPaceHold[parity], model.marks[i]);
+}
+
 // The mesh's lines, in mm.
 void writeGrid(Xml &xml, const std::array<std::vector<double>, 3> &lines)
 {
@@ -508,6 +554,7 @@ void writeEngineXml(Model &model,
         writeAxisDump(xml, layout, g, sampling);
     if (setup.farField)
         writeFarFieldBox(xml, model, layout, g, sampling, threads);
+    writePacing(xml, model);
     xml.close(); // Properties
     writeGrid(xml, model.lines);
     xml.close(); // ContinuousStructure
@@ -577,6 +624,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters, int thre
                  + (setup.s11Range.upper - setup.s11Range.lower) * i / (kS11Points - 1))
                 * 1e6);
     model.settling = settlingRule(setup, parameters, model);
+    if (parameters.paced)
+        model.marks = marksFor(model.settling,
+                               kLongerSteps * static_cast<double>(model.maxTimesteps)
+                                       * model.timestep);
     writeEngineXml(model, setup, parameters, layout, std::max(1, threads));
     return model;
 }

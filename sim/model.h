@@ -36,6 +36,9 @@ struct ModelParameters
     double fieldTolerance = 0.02;
     // The half model beyond the mirror plane; without it, the whole can (for checking the half).
     bool mirror = true;
+    // The engine held at marks of its time (pace.h), so that a run ends on the model's own step;
+    // without, it is told to end wherever it stands once its answer has settled.
+    bool paced = true;
 };
 
 ModelParameters parametersFor(Quality quality);
@@ -55,6 +58,17 @@ inline constexpr std::array<double, 3> kFarFieldPhi = {0.0, 45.0, 90.0};
 // The field probes by the near-to-far-field box, numbered from 1, and the file that ends a run.
 inline constexpr std::string_view kFieldProbe = "field_probe_";
 inline constexpr std::string_view kAbortFile = "ABORT";
+// The pipes that say where the engine is and hold it there (pace.h): the even marks' first.
+inline constexpr std::string_view kPaceSeen = "pace_seen";
+inline constexpr std::array<std::string_view, 2> kPaceHold = {"pace_even", "pace_odd"};
+
+// A mark at which the engine is held: the window of its probes' samples, in s. The first sample
+// in it is the mark's step.
+struct Mark
+{
+    double start = 0.0;
+    double end = 0.0;
+};
 
 // openEMS's Gaussian pulse: cos(2 pi f0 t) under a Gaussian, -20 dB at f0 +- fc.
 struct Excitation
@@ -78,6 +92,7 @@ struct Model
     // field is made of the two components along the face.
     std::vector<int> fieldProbeNormals;
     SettlingRule settling;
+    std::vector<Mark> marks;           // where the engine is held, and its answer looked at
     std::vector<double> frequencies;   // Hz, of the S11 points
     std::vector<double> patternAngles; // degrees, theta of the far-field cuts
     std::vector<std::string> warnings;

@@ -133,14 +133,14 @@ void runEngine(const std::string &engine,
     }
 }
 
-// S11 from the port's signals: a settled run's answer is the one that agreed with its
-// look-backs; any other's, the signals continued by their resonances.
+// S11 from the port's signals up to where the run was ended, or to its end: the answer there,
+// the signals continued by their resonances.
 void readS11(const RunFolder &folder, const Model &model, Watch &watch, Result &result)
 {
     watch.update();
-    const RunSignals signals = watch.signals();
+    const RunSignals all = watch.signals();
     for (const auto &[signal, probe] :
-         {std::pair{&signals.voltage, kVoltageProbe}, std::pair{&signals.current, kCurrentProbe}}) {
+         {std::pair{&all.voltage, kVoltageProbe}, std::pair{&all.current, kCurrentProbe}}) {
         if (signal->time.size() < 2)
             throw EngineFailed("the engine wrote no signal to " + folder.file(probe));
         // An unstable model's fields grow until they overflow, and its energy criterion is met by
@@ -150,7 +150,8 @@ void readS11(const RunFolder &folder, const Model &model, Watch &watch, Result &
             }))
             throw EngineFailed("the fields grew without bound: the model is unstable");
     }
-    Settling settled = watch.stopped() ? watch.last() : settling(signals, model.settling);
+    const RunSignals signals = watch.cut() ? signalsBefore(all, *watch.cut()) : all;
+    Settling settled = settling(signals, model.settling);
     if (settled.s11.empty())
         settled.s11 = continuedResponse(signals.voltage, signals.current, model.settling);
     result.s11Change = settled.s11Change;
