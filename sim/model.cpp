@@ -19,14 +19,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr int kS11Points = 201;
 
-// openEMS's absorbing layers: 8 cells, at least a quarter of the longest wavelength of the
-// range away from the can. With the magnetic mirror, 6 or 4 cells made the fields grow without
-// bound.
-constexpr int kPmlCells = 8;
-constexpr double kAirWavelengths = 0.25;
-
-constexpr int kFarFieldInset = 3; // cells between the near-to-far-field box and the absorbers
-
 // The excitation's -20 dB band reaches this far below the range: a wider band makes a shorter
 // pulse, and below TE11's cut-off the energy returns to the port at once. Measured on the
 // textbook 90 mm can at draft, to the same S11 within 0.002: 0.85, 0.5, 0.3 and 0.1 settled at
@@ -111,13 +103,25 @@ double excitationTop(const Excitation &excitation)
 }
 
 // Where the model's parts lie and the steps that mesh them, in mm: x across the probe's plane,
-// y along the probe, z along the axis. With the mirror, the model is the half x > 0: a magnetic
-// wall half a cell inside the first line, so that the first cell straddles x = 0.
+// y along the probe, z along the axis. With the mirror, the model is the half x < 0: a magnetic
+// wall half a cell inside the last line, so that the last cell straddles x = 0.
+//
+// The wall is at xmax, not xmin, for a fault of openEMS 0.0.35's absorbing layers. Its
+// Operator_Ext_UPML::Create_UPML (FDTD/extensions/operator_ext_upml.cpp) makes the layers of the
+// y and z faces stop short of the x faces' layers, and for the xmax side it takes the count of
+// xmin's: stop[0] = lines - 1 - (size[0] + 1) * (BC[1] == 3), where size[1] is meant. A wall at
+// xmin keeps its size[0] at openEMS's default of 8 (openems.cpp, m_PML_size), so that any other
+// count at xmax left a gap of lines in the edges between the y and z layers and the x layer, or
+// made them overlap; with 6 or 4 cells there the fields grew without bound. With the wall at
+// xmax the term is nought, the y and z layers run to the wall, and every count is what it says.
 struct Layout
 {
     bool mirror = true;
+    int absorbingCells = 8;
+    int farFieldInset = 3;
     double canStep = 0.0;  // in and at the can
     double airStep = 0.0;  // in the air round it
+    double edgeStep = 0.0; // in the absorbing layers, where the air ends
     double wireStep = 0.0; // across the probe's bar and the port
     double half = 0.0;     // half the bar's side
     double radius = 0.0;   // the modelled wall's inside
@@ -125,11 +129,14 @@ struct Layout
     // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
     // quality, and a whole number of the bar's steps.
     double gap = 0.0;
+    double airEdge = 0.0; // the air's end across the axis, either way
+    double zAirLow = 0.0; // and along it
+    double zAirHigh = 0.0;
     double outer = 0.0; // the absorbers' outside across the axis, either way
     double zLow = 0.0;  // and along it
     double zHigh = 0.0;
     double tip = 0.0;       // the probe's tip, in y
-    double firstLine = 0.0; // x of the first line beside the mirror
+    double firstLine = 0.0; // |x| of the lines either side of the mirror
     double overlap = 0.0;   // of metal over a mesh line it ends on
 };
 
@@ -142,8 +149,11 @@ Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
                            / std::min(setup.s11Range.lower, setup.patternFrequency);
     Layout layout;
     layout.mirror = parameters.mirror;
+    layout.absorbingCells = parameters.absorbingCells;
+    layout.farFieldInset = parameters.farFieldInset;
     layout.canStep = shortest / parameters.canCells;
     layout.airStep = shortest / parameters.airCells;
+    layout.edgeStep = shortest / std::min(parameters.airCells, parameters.edgeCells);
     layout.half = 0.25 * g.wire / kSquareEquivalent;
     layout.wireStep = 2.0 * layout.half / parameters.wireCells;
     layout.radius = 0.5 * g.diameter - kStaircase * layout.canStep;
@@ -151,10 +161,14 @@ Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
                             kClosedSteps * layout.canStep,
                             kWallWavelengths * shortest});
     layout.gap = 2.0 * layout.half;
-    const double air = kAirWavelengths * longest;
-    layout.outer = layout.radius + layout.wall + air + kPmlCells * layout.airStep;
-    layout.zLow = -g.wall - air - kPmlCells * layout.airStep;
-    layout.zHigh = g.length + air + kPmlCells * layout.airStep;
+    const double air = parameters.airWavelengths * longest;
+    const double layers = parameters.absorbingCells * layout.edgeStep;
+    layout.airEdge = layout.radius + layout.wall + air;
+    layout.zAirLow = -g.wall - air;
+    layout.zAirHigh = g.length + air;
+    layout.outer = layout.airEdge + layers;
+    layout.zLow = layout.zAirLow - layers;
+    layout.zHigh = layout.zAirHigh + layers;
     layout.tip = -layout.radius + g.probeLength;
     layout.firstLine = 0.5 * layout.wireStep;
     layout.overlap = kOverlapFraction * layout.wireStep;
@@ -168,39 +182,41 @@ std::array<std::vector<double>, 3> meshLines(const Layout &l,
                                              const ModelParameters &parameters)
 {
     const double rim = l.radius + l.wall;
-    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.firstLine, l.wireStep},
-                                                                 {l.firstLine, l.wireStep},
-                                                                 {l.half, l.wireStep},
-                                                                 {l.radius, l.canStep},
-                                                                 {rim, l.canStep},
-                                                                 {l.outer, l.airStep}}
-                                        : std::vector<FixedLine>{{-l.outer, l.airStep},
+    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.outer, l.edgeStep},
+                                                                 {-rim, l.canStep},
+                                                                 {-l.radius, l.canStep},
+                                                                 {-l.half, l.wireStep},
+                                                                 {-l.firstLine, l.wireStep},
+                                                                 {l.firstLine, l.wireStep}}
+                                        : std::vector<FixedLine>{{-l.outer, l.edgeStep},
                                                                  {-rim, l.canStep},
                                                                  {-l.radius, l.canStep},
                                                                  {-l.half, l.wireStep},
                                                                  {l.half, l.wireStep},
                                                                  {l.radius, l.canStep},
                                                                  {rim, l.canStep},
-                                                                 {l.outer, l.airStep}};
-    std::vector<FixedLine> y = {{-l.outer, l.airStep},
+                                                                 {l.outer, l.edgeStep}};
+    std::vector<FixedLine> y = {{-l.outer, l.edgeStep},
                                 {-rim, l.canStep},
                                 {-l.radius, l.wireStep},
                                 {-l.radius + l.gap, l.wireStep},
                                 {l.tip, l.wireStep},
                                 {l.radius, l.canStep},
                                 {rim, l.canStep},
-                                {l.outer, l.airStep}};
-    std::vector<FixedLine> z = {{l.zLow, l.airStep},
+                                {l.outer, l.edgeStep}};
+    std::vector<FixedLine> z = {{l.zLow, l.edgeStep},
                                 {0.0, l.canStep},
                                 {g.probeDistance - l.half, l.wireStep},
                                 {g.probeDistance + l.half, l.wireStep},
                                 {g.length, l.canStep},
-                                {l.zHigh, l.airStep}};
-    const std::vector<StepLimit> across = {{-rim, rim, l.canStep}};
-    const std::vector<StepLimit> along = {{0.0, g.length, l.canStep}};
-    return {gradedLines(x, across, l.airStep, parameters.grading),
-            gradedLines(y, across, l.airStep, parameters.grading),
-            gradedLines(z, along, l.airStep, parameters.grading)};
+                                {l.zHigh, l.edgeStep}};
+    const std::vector<StepLimit> across = {{-rim, rim, l.canStep},
+                                           {-l.airEdge, l.airEdge, l.airStep}};
+    const std::vector<StepLimit> along = {{0.0, g.length, l.canStep},
+                                          {l.zAirLow, l.zAirHigh, l.airStep}};
+    return {gradedLines(x, across, l.edgeStep, parameters.grading),
+            gradedLines(y, across, l.edgeStep, parameters.grading),
+            gradedLines(z, along, l.edgeStep, parameters.grading)};
 }
 
 // The smallest CFL time step over the cells, in seconds, for lines in mm.
@@ -259,7 +275,7 @@ void box(Xml &xml, int priority, const Point &start, const Point &stop)
 }
 
 // The engine's settings: when a run ends, the excitation, and the boundaries: absorbing layers
-// all round, and with the mirror a magnetic wall at xmin.
+// all round, and with the mirror a magnetic wall at xmax.
 void writeEngineSettings(Xml &xml, const Model &model, const ModelParameters &parameters)
 {
     xml.open("FDTD",
@@ -270,10 +286,10 @@ void writeEngineSettings(Xml &xml, const Model &model, const ModelParameters &pa
              {{"Type", code(ExcitationSignal::GaussianPulse)},
               {"f0", numberText(model.excitation.centre)},
               {"fc", numberText(model.excitation.halfWidth)}});
-    const std::string pml = absorbingBoundary(kPmlCells);
+    const std::string pml = absorbingBoundary(parameters.absorbingCells);
     xml.leaf("BoundaryCond",
-             {{"xmin", parameters.mirror ? code(Boundary::MagneticWall) : pml},
-              {"xmax", pml},
+             {{"xmin", pml},
+              {"xmax", parameters.mirror ? code(Boundary::MagneticWall) : pml},
               {"ymin", pml},
               {"ymax", pml},
               {"zmin", pml},
@@ -330,9 +346,9 @@ void writePort(Xml &xml,
                const Geometry &g,
                const std::array<std::vector<double>, 3> &lines)
 {
-    const double portLow = l.mirror ? 0.5 * l.firstLine : -l.half;
-    const Point portStart{portLow, -l.radius, g.probeDistance - l.half};
-    const Point portStop{l.half, -l.radius + l.gap, g.probeDistance + l.half};
+    const double portHigh = l.mirror ? -0.5 * l.firstLine : l.half;
+    const Point portStart{-l.half, -l.radius, g.probeDistance - l.half};
+    const Point portStop{portHigh, -l.radius + l.gap, g.probeDistance + l.half};
     xml.open("LumpedElement",
              {{"Name", "port_resist_1"},
               {"Direction", code(Axis::Y)},
@@ -352,8 +368,8 @@ void writePort(Xml &xml,
               {"Weight", std::string(kAgainstDirection)}});
     box(xml,
         kPortPriority,
-        {l.half, -l.radius, g.probeDistance - l.half},
-        {l.half, -l.radius + l.gap, g.probeDistance - l.half});
+        {-l.half, -l.radius, g.probeDistance - l.half},
+        {-l.half, -l.radius + l.gap, g.probeDistance - l.half});
     xml.close();
     xml.open("ProbeBox",
              {{"Name", std::string(kCurrentProbe)},
@@ -364,10 +380,10 @@ void writePort(Xml &xml,
     // which cell a coordinate on a line belongs to; on the mirror the field it meets is nought.
     box(xml,
         kPortPriority,
-        {l.mirror ? 0.0 : cellBeyond(lines[0], -l.half, -1),
+        {cellBeyond(lines[0], -l.half, -1),
          -l.radius + 0.5 * l.gap,
          cellBeyond(lines[2], g.probeDistance - l.half, -1)},
-        {cellBeyond(lines[0], l.half, 1),
+        {l.mirror ? 0.0 : cellBeyond(lines[0], l.half, 1),
          -l.radius + 0.5 * l.gap,
          cellBeyond(lines[2], g.probeDistance + l.half, 1)});
     xml.close();
@@ -411,7 +427,7 @@ Sampling samplingFor(const Setup &setup, const Excitation &excitation)
 // outside what the engine solves.
 double axisLine(const Layout &l)
 {
-    return l.mirror ? l.firstLine : 0.0;
+    return l.mirror ? -l.firstLine : 0.0;
 }
 
 // E along the axis at the pattern's frequency.
@@ -438,16 +454,21 @@ void writeFarFieldBox(Xml &xml,
                       const Sampling &sampling,
                       int threads)
 {
-    const double inset = (kPmlCells + kFarFieldInset) * l.airStep;
-    const Point low{l.mirror ? l.firstLine * 0.5 : -l.outer + inset,
-                    -l.outer + inset,
-                    l.zLow + inset};
-    const Point high{l.outer - inset, l.outer - inset, l.zHigh - inset};
+    const auto &lines = model.lines;
+    const auto inset = static_cast<std::size_t>(l.absorbingCells + l.farFieldInset);
+    Point low;
+    Point high;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        coordinate(low, axis) = lines[axis][inset];
+        coordinate(high, axis) = lines[axis][lines[axis].size() - 1 - inset];
+    }
+    if (l.mirror)
+        high.x = -0.5 * l.firstLine;
     // The field on the box straight ahead and level with the mouth on two sides, in time:
     // whether the far field still lacks much (settling.h).
     const double axis = axisLine(l);
     const std::array<std::pair<Point, int>, 3> probes = {
-            {{{axis, 0.0, high.z}, 2}, {{high.x, 0.0, g.length}, 0}, {{axis, high.y, g.length}, 1}}};
+            {{{axis, 0.0, high.z}, 2}, {{low.x, 0.0, g.length}, 0}, {{axis, high.y, g.length}, 1}}};
     for (const auto &[at, normal] : probes) {
         model.fieldProbeNormals.push_back(normal);
         xml.open("ProbeBox",
@@ -480,7 +501,9 @@ void writeFarFieldBox(Xml &xml,
     if (l.mirror)
         nf2ff.leaf("Mirror",
                    {{"Type", std::string(kMagneticMirror)}, {"Dir", code(Axis::X)}, {"Pos", "0"}});
-    for (std::size_t side = l.mirror ? 1 : 0; side < sides.size(); ++side) {
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+        if (l.mirror && sides[side] == "xp")
+            continue;
         const std::size_t normal = side / 2;
         Point start = low;
         Point stop = high;

@@ -22,7 +22,14 @@ struct ModelParameters
     double wireCells = 1.0;
     double canCells = 42.0; // cells per wavelength at the excitation's top, in and at the can
     double airCells = 20.0; // the same in the air around it
-    double grading = 1.4;   // the largest ratio of neighbouring steps
+    // The same in the absorbing layers, where the air ends: no finer than the air's.
+    double edgeCells = 20.0;
+    double grading = 1.4; // the largest ratio of neighbouring steps
+    // The air between the can and openEMS's absorbing layers, in the longest wavelength of the
+    // range, and the layers' cells.
+    double airWavelengths = 0.25;
+    int absorbingCells = 8;
+    int farFieldInset = 3; // the near-to-far-field box's cells inside the layers
     // openEMS's energy criterion, the end of a run whose answer has not settled first. It looks
     // at the energy every 4 s, so a run stops up to 4 s after reaching it, at a time step that
     // varies from run to run: -50 dB keeps S11 within 0.03 dB from run to run.

@@ -1,6 +1,7 @@
 #include "pace.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +129,16 @@ void Pace::onSample(double time)
         return;
     }
     m_reached.push_back(time);
+}
+
+void Pace::wait(int milliseconds) const
+{
+    if (m_marks.empty())
+        return;
+    // Before the start, the odd marks' headers; then the marks reached.
+    std::array<pollfd, 2> pipes = {
+            {{m_seen.descriptor, POLLIN, 0}, {m_hold[1].descriptor, POLLIN, 0}}};
+    ::poll(pipes.data(), m_started ? 1 : 2, milliseconds);
 }
 
 void Pace::service()

@@ -36,6 +36,8 @@ public:
     // The pipes closed and gone, so that the folder holds only files.
     ~Pace();
 
+    // Waits up to so long for the engine to write to a pipe that says where it is.
+    void wait(int milliseconds) const;
     // Reads what the engine has written to the pipes, and starts the engine once the odd marks'
     // probes have all written their headers.
     void service();

@@ -1,5 +1,6 @@
 #include "watch.h"
 
+#include <chrono>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -7,9 +8,17 @@
 namespace sim {
 namespace {
 
+// How long the thread waits for the engine to write to the marks' pipes before it looks again
+// whether it is to end.
+constexpr int kWaitMilliseconds = 20;
 // The engine writes its port's signal every few steps; where nothing comes for this long while it
 // is held at no mark, the marks are given up and it runs on unheld, rather than wait for ever.
 constexpr double kStallSeconds = 60.0;
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
@@ -19,19 +28,46 @@ Watch::Watch(const RunFolder &folder, const Model &model)
     , m_voltage(folder.file(kVoltageProbe))
     , m_current(folder.file(kCurrentProbe))
     , m_pace(folder, model.marks)
-    , m_settling{false, std::numeric_limits<double>::infinity(), 0.0, {}}
+    , m_change(std::numeric_limits<double>::infinity())
 {
     for (std::size_t i = 1; i <= model.fieldProbeNormals.size(); ++i)
         m_fields.emplace_back(folder.file(std::string(kFieldProbe) + std::to_string(i)));
+    if (!model.marks.empty())
+        m_thread = std::thread([this] { keep(); });
 }
 
-void Watch::look(double seconds)
+Watch::~Watch()
 {
-    if (m_stopped || m_model.marks.empty())
-        return;
+    m_done = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void Watch::keep()
+{
+    try {
+        double moved = now();
+        while (!m_done) {
+            m_pace.wait(kWaitMilliseconds);
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            step();
+            if (m_voltage.update() || m_pace.held() >= m_model.marks.size())
+                moved = now();
+            else if (m_pace.armed() && now() > moved + kStallSeconds)
+                m_pace.disarm();
+        }
+    } catch (...) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_failure = std::current_exception();
+        m_pace.disarm();
+    }
+}
+
+// Where the engine has come to a mark, it has written every sample before it. It is let go once
+// the mark before has been looked at, and waits at the next meanwhile.
+void Watch::step()
+{
     m_pace.service();
-    // Looked at where the engine has come to a mark: it has written every sample before it. The
-    // engine is let go once the mark before has been looked at, and waits at the next meanwhile.
     for (bool again = true; again && !m_stopped;) {
         again = false;
         const std::size_t held = m_pace.held();
@@ -57,24 +93,37 @@ void Watch::look(double seconds)
     if (!m_pace.armed() && !m_stopped && m_settled.size() >= 2 && m_settled.back()
         && m_settled[m_settled.size() - 2])
         end();
-    if (m_voltage.update() || m_pace.held() >= m_model.marks.size())
-        m_moved = seconds;
-    else if (m_pace.armed() && seconds > m_moved + kStallSeconds) {
-        m_pace.disarm();
-    }
 }
 
 void Watch::evaluate(double time)
 {
     update();
-    m_settling = settling(signalsBefore(signals(), time), m_model.settling);
-    m_settled.push_back(m_settling.settled);
+    const Settling settled = settling(signalsBefore(signals(), time), m_model.settling);
+    m_change = settled.s11Change;
+    m_settled.push_back(settled.settled);
 }
 
 void Watch::end()
 {
     std::ofstream(m_folder.file(kAbortFile)) << "settled\n";
     m_stopped = true;
+}
+
+void Watch::look()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
+void Watch::finish()
+{
+    m_done = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    update();
 }
 
 void Watch::update()
@@ -102,6 +151,24 @@ RunSignals Watch::signals() const
                 signals.fields.push_back(components[axis]);
     }
     return signals;
+}
+
+std::optional<double> Watch::cut() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cut;
+}
+
+double Watch::change() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_change;
+}
+
+bool Watch::stopped() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopped;
 }
 
 } // namespace sim
