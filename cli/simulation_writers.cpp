@@ -132,7 +132,7 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     json["s11"] = s11;
     json["cells"] = result.cells;
     json["timesteps"] = result.timesteps;
-    json["energy_db"] = result.energyDb;
+    json["energy_db"] = numberOrNull(result.energyDb);
     json["converged"] = result.converged;
     json["ended_by"] = sim::endName(result.end);
     // What the settling rule saw at the end, against its bounds.
@@ -286,7 +286,10 @@ public:
         line("simulation",
              std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
                      + " cells, " + std::to_string(result.timesteps) + " time steps, "
-                     + endPhrase(result.end) + ", energy " + number(result.energyDb, 1) + " dB, "
+                     + endPhrase(result.end)
+                     + (std::isfinite(result.energyDb)
+                                ? ", energy " + number(result.energyDb, 1) + " dB, "
+                                : ", ")
                      + number(result.engineSeconds, 1) + " s on " + std::to_string(result.threads)
                      + (result.threads == 1 ? " thread" : " threads"));
     }

@@ -121,7 +121,6 @@ struct Layout
     int farFieldInset = 3;
     double canStep = 0.0;  // in and at the can
     double airStep = 0.0;  // in the air round it
-    double edgeStep = 0.0; // in the absorbing layers, where the air ends
     double wireStep = 0.0; // across the probe's bar and the port
     double half = 0.0;     // half the bar's side
     double radius = 0.0;   // the modelled wall's inside
@@ -129,9 +128,6 @@ struct Layout
     // The port's gap, as long as the bar is thick: short against a wavelength, the same at every
     // quality, and a whole number of the bar's steps.
     double gap = 0.0;
-    double airEdge = 0.0; // the air's end across the axis, either way
-    double zAirLow = 0.0; // and along it
-    double zAirHigh = 0.0;
     double outer = 0.0; // the absorbers' outside across the axis, either way
     double zLow = 0.0;  // and along it
     double zHigh = 0.0;
@@ -153,7 +149,6 @@ Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
     layout.farFieldInset = parameters.farFieldInset;
     layout.canStep = shortest / parameters.canCells;
     layout.airStep = shortest / parameters.airCells;
-    layout.edgeStep = shortest / std::min(parameters.airCells, parameters.edgeCells);
     layout.half = 0.25 * g.wire / kSquareEquivalent;
     layout.wireStep = 2.0 * layout.half / parameters.wireCells;
     layout.radius = 0.5 * g.diameter - kStaircase * layout.canStep;
@@ -162,13 +157,10 @@ Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
                             kWallWavelengths * shortest});
     layout.gap = 2.0 * layout.half;
     const double air = parameters.airWavelengths * longest;
-    const double layers = parameters.absorbingCells * layout.edgeStep;
-    layout.airEdge = layout.radius + layout.wall + air;
-    layout.zAirLow = -g.wall - air;
-    layout.zAirHigh = g.length + air;
-    layout.outer = layout.airEdge + layers;
-    layout.zLow = layout.zAirLow - layers;
-    layout.zHigh = layout.zAirHigh + layers;
+    const double layers = parameters.absorbingCells * layout.airStep;
+    layout.outer = layout.radius + layout.wall + air + layers;
+    layout.zLow = -g.wall - air - layers;
+    layout.zHigh = g.length + air + layers;
     layout.tip = -layout.radius + g.probeLength;
     layout.firstLine = 0.5 * layout.wireStep;
     layout.overlap = kOverlapFraction * layout.wireStep;
@@ -182,41 +174,39 @@ std::array<std::vector<double>, 3> meshLines(const Layout &l,
                                              const ModelParameters &parameters)
 {
     const double rim = l.radius + l.wall;
-    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.outer, l.edgeStep},
+    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.outer, l.airStep},
                                                                  {-rim, l.canStep},
                                                                  {-l.radius, l.canStep},
                                                                  {-l.half, l.wireStep},
                                                                  {-l.firstLine, l.wireStep},
                                                                  {l.firstLine, l.wireStep}}
-                                        : std::vector<FixedLine>{{-l.outer, l.edgeStep},
+                                        : std::vector<FixedLine>{{-l.outer, l.airStep},
                                                                  {-rim, l.canStep},
                                                                  {-l.radius, l.canStep},
                                                                  {-l.half, l.wireStep},
                                                                  {l.half, l.wireStep},
                                                                  {l.radius, l.canStep},
                                                                  {rim, l.canStep},
-                                                                 {l.outer, l.edgeStep}};
-    std::vector<FixedLine> y = {{-l.outer, l.edgeStep},
+                                                                 {l.outer, l.airStep}};
+    std::vector<FixedLine> y = {{-l.outer, l.airStep},
                                 {-rim, l.canStep},
                                 {-l.radius, l.wireStep},
                                 {-l.radius + l.gap, l.wireStep},
                                 {l.tip, l.wireStep},
                                 {l.radius, l.canStep},
                                 {rim, l.canStep},
-                                {l.outer, l.edgeStep}};
-    std::vector<FixedLine> z = {{l.zLow, l.edgeStep},
+                                {l.outer, l.airStep}};
+    std::vector<FixedLine> z = {{l.zLow, l.airStep},
                                 {0.0, l.canStep},
                                 {g.probeDistance - l.half, l.wireStep},
                                 {g.probeDistance + l.half, l.wireStep},
                                 {g.length, l.canStep},
-                                {l.zHigh, l.edgeStep}};
-    const std::vector<StepLimit> across = {{-rim, rim, l.canStep},
-                                           {-l.airEdge, l.airEdge, l.airStep}};
-    const std::vector<StepLimit> along = {{0.0, g.length, l.canStep},
-                                          {l.zAirLow, l.zAirHigh, l.airStep}};
-    return {gradedLines(x, across, l.edgeStep, parameters.grading),
-            gradedLines(y, across, l.edgeStep, parameters.grading),
-            gradedLines(z, along, l.edgeStep, parameters.grading)};
+                                {l.zHigh, l.airStep}};
+    const std::vector<StepLimit> across = {{-rim, rim, l.canStep}};
+    const std::vector<StepLimit> along = {{0.0, g.length, l.canStep}};
+    return {gradedLines(x, across, l.airStep, parameters.grading),
+            gradedLines(y, across, l.airStep, parameters.grading),
+            gradedLines(z, along, l.airStep, parameters.grading)};
 }
 
 // The smallest CFL time step over the cells, in seconds, for lines in mm.

@@ -22,11 +22,13 @@ struct ModelParameters
     double wireCells = 1.0;
     double canCells = 42.0; // cells per wavelength at the excitation's top, in and at the can
     double airCells = 20.0; // the same in the air around it
-    // The same in the absorbing layers, where the air ends: no finer than the air's.
-    double edgeCells = 20.0;
-    double grading = 1.4; // the largest ratio of neighbouring steps
+    double grading = 1.4;   // the largest ratio of neighbouring steps
     // The air between the can and openEMS's absorbing layers, in the longest wavelength of the
-    // range, and the layers' cells.
+    // range, and the layers' cells, of the air's step. Measured on bench_sim's grid at draft,
+    // each run until its energy was 60 dB down, against 0.25 and 8: air of 0.15 moved S11 at the
+    // frequency by up to 0.045 dB and the directivity by 0.019 dB; 6 cells moved S11 by up to
+    // 0.16 dB and the best match by 2.6 MHz, 4 cells by 1.2 dB and 16 MHz; cells of twice the
+    // step in 4 layers, as thick as 8, by 1 dB. The layers take about 70 % of the engine's time.
     double airWavelengths = 0.25;
     int absorbingCells = 8;
     int farFieldInset = 3; // the near-to-far-field box's cells inside the layers

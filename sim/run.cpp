@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -122,7 +123,7 @@ void runEngine(const std::string &engine,
     if (figures.cells > 0)
         result.cells = figures.cells;
     result.timesteps = figures.timesteps;
-    result.energyDb = figures.energyDb.value_or(0.0);
+    result.energyDb = figures.energyDb.value_or(std::numeric_limits<double>::quiet_NaN());
     result.engineSpeed = figures.speed;
     // openEMS says it reached its limit whenever its energy criterion was not met, also when
     // told to stop.

@@ -63,36 +63,32 @@ void Watch::keep()
     }
 }
 
-// Where the engine has come to a mark, it has written every sample before it. It is let go once
-// the mark before has been looked at, and waits at the next meanwhile.
+// Where the engine has come to a mark, it has written every sample before it, and waits there
+// while the answer at the mark is looked at: it is let go on, or ended there once the answer has
+// settled at this mark and the one before.
 void Watch::step()
 {
     m_pace.service();
     for (bool again = true; again && !m_stopped;) {
         again = false;
-        const std::size_t held = m_pace.held();
-        if (m_pace.armed() && held < m_model.marks.size() && m_pace.reached(held)
-            && m_settled.size() >= held) {
-            // Twice in a row: one fit of the resonances may agree with its look-backs by chance.
-            if (held >= 2 && m_settled[held - 1] && m_settled[held - 2]) {
-                m_cut = m_pace.reached(held);
-                end();
-            }
-            m_pace.release();
-            again = true;
-        }
         const std::size_t next = m_settled.size();
-        if (!m_stopped && next < m_model.marks.size()) {
-            if (const auto time = m_pace.reached(next)) {
-                evaluate(*time);
-                again = true;
-            }
+        if (next >= m_model.marks.size())
+            break;
+        const auto time = m_pace.reached(next);
+        if (!time)
+            break;
+        evaluate(*time);
+        // Twice in a row: one fit of the resonances may agree with its look-backs by chance.
+        const bool held = m_pace.armed() && next == m_pace.held();
+        if (next >= 1 && m_settled[next] && m_settled[next - 1]) {
+            if (held)
+                m_cut = time;
+            end();
         }
+        if (held)
+            m_pace.release();
+        again = true;
     }
-    // Unheld, the engine is ended where it stands once its answer has settled.
-    if (!m_pace.armed() && !m_stopped && m_settled.size() >= 2 && m_settled.back()
-        && m_settled[m_settled.size() - 2])
-        end();
 }
 
 void Watch::evaluate(double time)

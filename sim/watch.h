@@ -1,12 +1,12 @@
 // The port's and the field probes' signals as the engine writes them, and whether the run's answer
-// has settled (settling.h). The engine is held at each of the model's marks (pace.h) until the
-// answer at the mark before has been looked at; once it has settled at two marks in a row, the
-// engine is told to stop through the file it looks for after every few steps (openems.cpp,
-// openEMS::CheckAbortCond), while it waits at the next mark, and so stops there. The answer is
-// the signals' up to that mark, whatever the machine's load.
+// has settled (settling.h). The engine is held at each of the model's marks (pace.h) while the
+// answer there is looked at; once it has settled at two marks in a row, the engine is told to
+// stop through the file it looks for after every few steps (openems.cpp,
+// openEMS::CheckAbortCond) while it still waits, and so stops at that mark. The answer is the
+// signals' up to there, whatever the machine's load.
 //
 // The marks are kept by a thread of the watch's own, woken by the engine's coming to one, so that
-// the engine waits no longer than the look at the mark before takes.
+// the engine waits no longer than the look at the mark takes.
 #pragma once
 
 #include "model.h"
