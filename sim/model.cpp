@@ -445,7 +445,8 @@ void writeFarFieldBox(Xml &xml,
                       int threads)
 {
     const auto &lines = model.lines;
-    const auto inset = static_cast<std::size_t>(l.absorbingCells + l.farFieldInset);
+    const auto inset = static_cast<std::size_t>(l.absorbingCells)
+                       + static_cast<std::size_t>(l.farFieldInset);
     Point low;
     Point high;
     for (std::size_t axis = 0; axis < 3; ++axis) {

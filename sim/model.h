@@ -45,8 +45,8 @@ struct ModelParameters
     double fieldTolerance = 0.02;
     // The half model beyond the mirror plane; without it, the whole can (for checking the half).
     bool mirror = true;
-    // The engine held at marks of its time (pace.h), so that a run ends on the model's own step;
-    // without, it is told to end wherever it stands once its answer has settled.
+    // The engine held at marks of its time (pace.h), where its answer is looked at and the run
+    // may end; without, it ends on its energy criterion or its limit (as the reference runs do).
     bool paced = true;
 };
 

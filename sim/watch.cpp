@@ -69,11 +69,8 @@ void Watch::keep()
 void Watch::step()
 {
     m_pace.service();
-    for (bool again = true; again && !m_stopped;) {
-        again = false;
+    while (!m_stopped && m_settled.size() < m_model.marks.size()) {
         const std::size_t next = m_settled.size();
-        if (next >= m_model.marks.size())
-            break;
         const auto time = m_pace.reached(next);
         if (!time)
             break;
@@ -87,7 +84,6 @@ void Watch::step()
         }
         if (held)
             m_pace.release();
-        again = true;
     }
 }
 
