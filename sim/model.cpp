@@ -113,7 +113,8 @@ double excitationTop(const Excitation &excitation)
 // xmin keeps its size[0] at openEMS's default of 8 (openems.cpp, m_PML_size), so that any other
 // count at xmax left a gap of lines in the edges between the y and z layers and the x layer, or
 // made them overlap; with 6 or 4 cells there the fields grew without bound. With the wall at
-// xmax the term is nought, the y and z layers run to the wall, and every count is what it says.
+// xmax the term is nought, the y and z layers run to the wall, and every count is what it says:
+// the grid's eight cans ran stable with 6 and with 4 cells (ModelParameters says why 8 stay).
 struct Layout
 {
     bool mirror = true;
