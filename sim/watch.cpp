@@ -51,7 +51,10 @@ void Watch::keep()
             m_pace.wait(kWaitMilliseconds);
             const std::lock_guard<std::mutex> lock(m_mutex);
             step();
-            if (m_voltage.update() || m_pace.held() >= m_model.marks.size())
+            // Counted from the first sample on: the engine builds its operator, for as long as
+            // that takes, before it writes any.
+            if (m_voltage.update() || m_voltage.signals().empty()
+                || m_pace.held() >= m_model.marks.size())
                 moved = now();
             else if (m_pace.armed() && now() > moved + kStallSeconds)
                 m_pace.disarm();
