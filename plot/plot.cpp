@@ -997,6 +997,12 @@ std::string svg(const Data &data)
     return renderPage(data);
 }
 
+PageSize pageSize(Panel panel)
+{
+    const PanelPage page = pageOf(panel);
+    return {static_cast<double>(page.width), static_cast<double>(page.height)};
+}
+
 PanelSvg panelSvg(const Data &data, Panel panel, const Data *compared)
 {
     const Data *other = nullptr;

@@ -79,6 +79,14 @@ struct PanelSvg
     Frame frame;
 };
 
+// The page a panel is drawn on, in points, known before it is drawn.
+struct PageSize
+{
+    double width = 0.0;
+    double height = 0.0;
+};
+PageSize pageSize(Panel panel);
+
 // One panel on a page of its own, with the compared run's curves, where it has the panel's data,
 // drawn in a style of their own and named in the legend; throws std::runtime_error saying why
 // where the panel cannot be drawn, such as a run without its data (no dish, no Smith chart).
