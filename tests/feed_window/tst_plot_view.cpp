@@ -24,7 +24,8 @@ namespace {
 std::vector<rf::S11Point> resonance(double r, double centre, double width, double from, double to)
 {
     std::vector<rf::S11Point> points;
-    for (double f = from; f <= to; f += 10.0) {
+    for (int step = 0; from + 10.0 * step <= to; ++step) {
+        const double f = from + 10.0 * step;
         const std::complex<double> z(r, (f - centre) / width);
         points.push_back({f, (z - 1.0) / (z + 1.0), 50.0 * z});
     }
