@@ -87,9 +87,10 @@ struct PageSize
 };
 PageSize pageSize(Panel panel);
 
-// One panel on a page of its own, with the compared run's curves, where it has the panel's data,
-// drawn in a style of their own and named in the legend; throws std::runtime_error saying why
-// where the panel cannot be drawn, such as a run without its data (no dish, no Smith chart).
+// One panel on a page of its own, with the compared run's simulated curves (not its measurement)
+// where it has the panel's data, drawn in grey under the run's and named in the legend; throws
+// std::runtime_error saying why where the panel cannot be drawn, such as a run without its data
+// (no dish, no Smith chart).
 PanelSvg panelSvg(const Data &data, Panel panel, const Data *compared = nullptr);
 
 } // namespace plot
