@@ -2,8 +2,11 @@
 
 #include "failure.h"
 
+#include "modes.h"
+
 #include <cstddef>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace cli {
@@ -25,6 +28,27 @@ DishReport reportDish(const dish::FeedPattern &pattern,
     return report;
 }
 
+// The can's length behind its mouth, whose body shadows the aperture where it is tilted over it:
+// the one simulated, or the calculation's for a can given by its diameter; 0 where none is.
+double canLength(const Request &request)
+{
+    if (request.simulation.length)
+        return *request.simulation.length;
+    if (!(request.diameter > 0.0) || request.constants == nullptr)
+        return 0.0;
+    const auto feed = calc::feedDimensions(request.frequency, request.diameter, *request.constants);
+    const auto *dimensions = std::get_if<calc::FeedDimensions>(&feed);
+    return dimensions ? dimensions->minimumCanLength : 0.0;
+}
+
+[[noreturn]] void notServing(std::string_view where, const std::vector<std::string> &problems)
+{
+    std::string message = std::string(where) + "the pattern does not serve this dish: ";
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        message += (i > 0 ? "; " : "") + problems[i];
+    dataError(message);
+}
+
 } // namespace
 
 FeedOnDish feedOnDish(const Request &request,
@@ -32,23 +56,21 @@ FeedOnDish feedOnDish(const Request &request,
                       std::optional<std::complex<double>> s11,
                       std::string_view where)
 {
+    if (const auto problems = dish::patternProblems(pattern); !problems.empty())
+        notServing(where, problems);
     FeedOnDish feed;
     feed.pattern = dish::inDirectivity(pattern);
     if (request.dish) {
         dish::Options options;
-        options.s11 = s11.value_or(0.0);
+        options.s11 = s11;
         options.feedDiameter = request.feedOutside();
+        options.feedLength = canLength(request);
         const std::vector<std::string> problems = dish::analysisProblems(feed.pattern,
                                                                          request.dish->built,
                                                                          options);
-        if (!problems.empty()) {
-            std::string message = std::string(where) + "the pattern does not serve this dish: ";
-            for (std::size_t i = 0; i < problems.size(); ++i)
-                message += (i > 0 ? "; " : "") + problems[i];
-            dataError(message);
-        }
+        if (!problems.empty())
+            notServing(where, problems);
         feed.report = reportDish(feed.pattern, *request.dish, options);
-        feed.report->mismatchKnown = s11.has_value();
         feed.phaseCentre = feed.report->result.phaseCentre;
         feed.phaseCentreOverDish = true;
     } else {

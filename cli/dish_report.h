@@ -21,8 +21,7 @@ struct DishReport
     dish::DishResult result;
     std::vector<dish::CurvePoint> curve; // the same aperture over the f/D
     std::optional<dish::CurvePoint> best;
-    bool mismatchKnown = true; // false for a pattern from a file: no S11 counted
-    dish::Options options;
+    dish::Options options; // with the can's S11 where known: none for a pattern from a file
 };
 
 // What the outputs say of a feed's pattern: its phase centre over the angles that the dish
@@ -36,8 +35,9 @@ struct FeedOnDish
 };
 
 // The pattern on the request's dish, if any, with the feed's reflection at its frequency (none
-// known: no mismatch counted) and the can's outside as its shadow. A pattern that does not serve
-// the dish is a data error, its message after where (a file's "pattern.csv:62: ").
+// known: no mismatch counted) and the can's outside and length as its shadow. A pattern that does
+// not serve the dish, or none (its axis not its main beam), is a data error, its message after
+// where (a file's "pattern.csv:62: ").
 FeedOnDish feedOnDish(const Request &request,
                       const dish::FeedPattern &pattern,
                       std::optional<std::complex<double>> s11,

@@ -2,7 +2,9 @@
 
 #include "number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace cli {
@@ -25,8 +27,8 @@ double decibels(double factor)
     return 10.0 * std::log10(factor);
 }
 
-// The factors in the budget's order, each with its name in the table and in JSON; the mismatch
-// where S11 is known, the blockage where a known can shadows the dish.
+// The factors in the budget's order, each with its name in the table and in JSON; the blockage
+// wherever the can's shadow falls inside the aperture.
 struct Factor
 {
     std::string_view label;
@@ -41,11 +43,14 @@ std::vector<Factor> factorsOf(const DishReport &report)
                                    {"illumination", "illumination", e.taper},
                                    {"phase", "phase", e.phase},
                                    {"cross-polar", "cross_polar", e.crossPolar}};
-    if (report.mismatchKnown)
-        factors.push_back({"mismatch", "mismatch", e.mismatch});
-    if (!report.offset && report.options.feedDiameter > 0.0)
+    if (report.result.shadowed)
         factors.push_back({"blockage", "blockage", e.blockage});
     return factors;
+}
+
+double s11Db(double magnitude)
+{
+    return 20.0 * std::log10(std::max(magnitude, 1e-10));
 }
 
 std::string describeDish(const DishReport &report, std::string_view separator)
@@ -97,8 +102,11 @@ void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view
              number(f.lowerEdgeDistance, 0, separator) + " mm to the lower edge, "
                      + number(f.upperEdgeDistance, 0, separator) + " mm to the upper edge");
         line("aim the can",
-             degrees(r.aimAngle) + " from the dish's axis towards the upper edge, at "
-                     + number(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge");
+             degrees(r.aimAngle)
+                     + " from the dish's axis towards the upper edge: at the point of its centre "
+                       "line "
+                     + number(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge ("
+                     + number(r.aimFromUpperEdge, 0, separator) + " mm from the upper)");
     }
     line("rim seen from focus", degrees(f.subtendedHalfAngle) + " half-angle");
     line("edge illumination",
@@ -117,25 +125,79 @@ void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view
         value += db;
         line(label, value);
     };
+    // A pattern that ends before 180 degrees leaves the power beyond it uncounted: what it
+    // spills and so what it gives are at most these.
+    const std::optional<dish::PatternEnd> &end = r.patternEnd;
+    const std::string atMost = end ? " at most" : "";
     row("efficiency", "%", "dB");
     for (const Factor &factor : factorsOf(report))
-        row(std::string("  ") + std::string(factor.label),
+        row("  " + std::string(factor.label)
+                    + (factor.key == std::string_view("spillover") ? atMost : ""),
             number(100.0 * factor.value, 1, separator),
             number(decibels(factor.value), 2, separator));
-    row("  aperture",
+    row("  aperture" + atMost,
         number(100.0 * r.efficiency.total(), 1, separator),
         number(decibels(r.efficiency.total()), 2, separator));
-    if (!report.mismatchKnown)
-        line("", "the mismatch not counted: the pattern's file has no S11");
     line("gain",
-         number(r.gainDbi, 1, separator) + " dBi, beamwidth -3 dB "
+         (end ? "at most " : "") + number(r.gainDbi, 1, separator) + " dBi, beamwidth -3 dB "
                  + number(r.beamwidthAlongHeight, 1, separator) + " x "
                  + number(r.beamwidthAcrossHeight, 1, separator) + " degrees");
+    if (end)
+        line("pattern's end",
+             "at " + degrees(end->angle)
+                     + ": nothing beyond is counted as spilled; were it as strong as at the end, "
+                     + number(end->level, 1, separator) + " dB, the aperture would give "
+                     + number(100.0 * end->efficiency, 1, separator) + " % and "
+                     + number(end->gainDbi, 1, separator) + " dBi");
     if (report.best)
         line("best f/D",
-             number(report.best->fOverD, 2, separator) + " for this feed, "
+             number(report.best->fOverD, 2, separator) + " for this feed," + atMost + " "
                      + number(100.0 * report.best->efficiency.total(), 1, separator)
                      + " % aperture efficiency");
+
+    // What the dish does to the match: the can's figures above are its own.
+    const dish::Match &m = r.match;
+    text.push_back('\n');
+    line("on the dish",
+         m.vertexOnDish ? "its vertex sends " + number(m.reflection, 3, separator)
+                                  + " of the wave back into the can (G lambda / 4 pi f)"
+                        : std::string("its vertex lies off the dish: little comes back into "
+                                      "the can"));
+    if (m.canS11) {
+        const auto db = [&](double value) { return number(value, 1, separator); };
+        const auto percent = [&](double value) { return number(100.0 * value, 1, separator); };
+        if (m.vertexOnDish) {
+            line("S11 at " + number(feed.pattern.frequency, 0, separator) + " MHz",
+                 db(s11Db(m.s11.least)) + " to " + db(s11Db(m.s11.most))
+                         + " dB on the dish, by where the can sits; the can alone "
+                         + db(s11Db(*m.canS11)) + " dB");
+            line("mismatch",
+                 percent(m.mismatch.least) + " to " + percent(m.mismatch.most) + " % ("
+                         + number(decibels(m.mismatch.least), 2, separator) + " to "
+                         + number(decibels(m.mismatch.most), 2, separator)
+                         + " dB) on the dish; the can alone " + percent(m.canMismatch) + " %");
+        } else {
+            line("mismatch",
+                 percent(m.canMismatch) + " % (" + number(decibels(m.canMismatch), 2, separator)
+                         + " dB), the can's");
+        }
+        if (r.realizedGainDbi) {
+            const dish::Range &g = *r.realizedGainDbi;
+            line("realized gain",
+                 (end ? "at most " : "")
+                         + (m.vertexOnDish ? db(g.least) + " to " + db(g.most) : db(g.most))
+                         + " dBi, with the mismatch");
+        }
+    } else {
+        line("", "the pattern's file has no S11: the mismatch is not known");
+    }
+    if (m.vertexOnDish) {
+        if (m.canS11)
+            line("", "the match figures above the dish are the can's alone");
+        line("", "a plate at the vertex or a small tilt of the dish keeps this wave from the can;");
+        line("", "moving the can along its axis changes the gain and the match more than these");
+        line("", "figures show: set its place on the dish by measuring");
+    }
 }
 
 void addDishJson(Json &json, const FeedOnDish &feed)
@@ -173,6 +235,25 @@ void addDishJson(Json &json, const FeedOnDish &feed)
     efficiency["aperture"] = r.efficiency.total();
     dish["efficiency"] = efficiency;
     dish["gain_dbi"] = r.gainDbi;
+    if (r.patternEnd)
+        dish["pattern_end"] = {{"angle_deg", r.patternEnd->angle},
+                               {"level_db", r.patternEnd->level},
+                               {"efficiency", r.patternEnd->efficiency},
+                               {"gain_dbi", r.patternEnd->gainDbi}};
+    const dish::Match &m = r.match;
+    Json match = {{"vertex_on_dish", m.vertexOnDish}, {"reflection", m.reflection}};
+    if (m.canS11) {
+        match["s11_db"] = {{"can", s11Db(*m.canS11)},
+                           {"least", s11Db(m.s11.least)},
+                           {"most", s11Db(m.s11.most)}};
+        match["mismatch"] = {{"can", m.canMismatch},
+                             {"least", m.mismatch.least},
+                             {"most", m.mismatch.most}};
+    }
+    dish["match"] = match;
+    if (r.realizedGainDbi)
+        dish["realized_gain_dbi"] = {{"least", r.realizedGainDbi->least},
+                                     {"most", r.realizedGainDbi->most}};
     dish["beamwidth_3db_deg"] = {{"along_height", r.beamwidthAlongHeight},
                                  {"across_height", r.beamwidthAcrossHeight}};
     if (report.best)
@@ -186,6 +267,7 @@ void addDishJson(Json &json, const FeedOnDish &feed)
                          {"illumination", point.efficiency.taper},
                          {"phase", point.efficiency.phase},
                          {"cross_polar", point.efficiency.crossPolar},
+                         {"blockage", point.efficiency.blockage},
                          {"phase_centre_mm", point.phaseCentre}});
     dish["curve"] = curve;
     json["dish"] = dish;
@@ -193,7 +275,7 @@ void addDishJson(Json &json, const FeedOnDish &feed)
 
 void appendDishCurveCsv(std::string &text, const DishReport &report)
 {
-    text.append("f_over_d,efficiency,spillover,illumination,phase,cross_polar,mismatch,blockage,"
+    text.append("f_over_d,efficiency,spillover,illumination,phase,cross_polar,blockage,"
                 "phase_centre_mm\n");
     for (const dish::CurvePoint &point : report.curve) {
         const dish::Efficiency &e = point.efficiency;
@@ -203,7 +285,6 @@ void appendDishCurveCsv(std::string &text, const DishReport &report)
                                    e.taper,
                                    e.phase,
                                    e.crossPolar,
-                                   e.mismatch,
                                    e.blockage,
                                    point.phaseCentre}) {
             calc::text::appendShortest(text, value, ".");
