@@ -676,6 +676,13 @@ private:
         const dish::FeedPattern pattern = simulatedPattern(result);
         if (pattern.theta.empty())
             return withFeed;
+        // A run's figures stand without the dish's.
+        if (const auto problems = dish::patternProblems(pattern); !problems.empty()) {
+            writeMessage(m_err,
+                         "warning: the simulated pattern has no phase centre and goes on no dish: "
+                                 + problems.front());
+            return withFeed;
+        }
         std::optional<std::complex<double>> s11;
         if (withinRange(result, result.patternFrequency))
             s11 = sim::s11At(result.s11, result.patternFrequency).s11;
