@@ -486,8 +486,8 @@ void RequestBuilder::readDish()
         return;
     }
     if (m_options.dish && m_options.offsetDish)
-        dataError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
-                  "(--offset-dish WxH), not both");
+        usageError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
+                   "(--offset-dish WxH), not both");
     const std::string_view option = m_options.dish ? option::kDish : option::kOffsetDish;
     if (m_request.task != Task::Simulate && m_request.task != Task::Pattern)
         usageError(std::string(option) + " goes with --simulate or --pattern");
@@ -537,10 +537,13 @@ void RequestBuilder::readDish()
                                                                      read.measure,
                                                                      read.value,
                                                                      m_request.feedOutside());
-    if (!build.problems.empty()) {
+    std::vector<std::string> problems = build.problems;
+    if (problems.empty())
+        problems = dish::sizeProblems(build.dish, m_request.frequency);
+    if (!problems.empty()) {
         std::string message = std::string(option) + ": ";
-        for (std::size_t i = 0; i < build.problems.size(); ++i)
-            message += (i > 0 ? "; " : "") + build.problems[i];
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            message += (i > 0 ? "; " : "") + problems[i];
         dataError(message);
     }
     read.built = build.dish;

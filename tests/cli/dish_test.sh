@@ -99,7 +99,10 @@ done <<EOF_CASES
 65|at most half the diameter|--dish 600 --depth 301
 65|smaller than its width|--offset-dish 800x700 --depth 60
 65|no wider than the can|--dish 80 --f-over-d 0.4 -d 90
-65|not both|--dish 600 --offset-dish 800x860 --depth 60
+64|not both|--dish 600 --offset-dish 800x860 --depth 60
+65|from 245 mm to 122.4 m across at this frequency|--dish 0.01 --f-over-d 0.4
+65|larger than 1000 wavelengths|--dish 10000000 --f-over-d 0.4
+65|smaller than 2 wavelengths|--offset-dish 200x220 --depth 20
 64|needs the dish|--dish 600
 64|goes with --dish|--f-over-d 0.4
 64|efficiency against f/D|--format csv
