@@ -104,15 +104,25 @@ PatternFileError bad(std::size_t line, std::size_t column, std::string message)
     return {PatternFileError::Kind::BadData, line, column, std::move(message)};
 }
 
+// A field in quotes, cut short where it is long, its control characters (a NUL and a tab among
+// them) shown as '?', as the measurement's reader shows them: a binary file's bytes would
+// otherwise reach the terminal.
 std::string shown(std::string_view text)
 {
     constexpr std::size_t kLongest = 40;
-    if (characters(text) <= kLongest)
-        return "'" + std::string(text) + "'";
-    std::size_t end = kLongest;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U)
-        --end;
-    return "'" + std::string(text.substr(0, end)) + "...'";
+    std::string kept(text);
+    if (characters(text) > kLongest) {
+        std::size_t end = kLongest;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U)
+            --end;
+        kept = std::string(text.substr(0, end)) + "...";
+    }
+    std::replace_if(
+            kept.begin(),
+            kept.end(),
+            [](char c) { return static_cast<unsigned char>(c) < 0x20U || c == '\x7f'; },
+            '?');
+    return "'" + kept + "'";
 }
 
 std::string shortest(double value)
@@ -234,6 +244,7 @@ PatternRead parsePatternText(std::string_view text, double frequency)
     const std::size_t width = split(line).size();
 
     std::array<std::vector<double>, kColumns> values;
+    std::size_t firstLine = 0;
     std::size_t lastLine = 0;
     while (lines.next(line)) {
         if (skipped(line))
@@ -297,6 +308,8 @@ PatternRead parsePatternText(std::string_view text, double frequency)
             }
             values[column].push_back(*value);
         }
+        if (firstLine == 0)
+            firstLine = lines.number();
         lastLine = lines.number();
     }
     if (values[Angle].size() < 2)
@@ -320,6 +333,9 @@ PatternRead parsePatternText(std::string_view text, double frequency)
                                            optional(HPhase),
                                            optional(CrossDb));
     file.lastLine = lastLine;
+    // The axis's row, for a pattern whose main beam lies off it.
+    if (const auto problems = dish::patternProblems(file.pattern); !problems.empty())
+        return bad(firstLine, 0, problems.front());
     return file;
 }
 
