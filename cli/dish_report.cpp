@@ -75,6 +75,7 @@ FeedOnDish feedOnDish(const Request &request,
         feed.phaseCentreOverDish = true;
     } else {
         feed.phaseCentre = dish::phaseCentreAtTenDb(feed.pattern);
+        feed.best = dish::bestPrimeFocus(feed.pattern);
     }
     return feed;
 }

@@ -32,6 +32,8 @@ struct FeedOnDish
     std::optional<dish::PhaseCentre> phaseCentre;
     bool phaseCentreOverDish = false; // else over the -10 dB beam
     std::optional<DishReport> report;
+    // Without a dish, the feed's own best f/D on a prime-focus dish, from the efficiency.
+    std::optional<dish::CurvePoint> best;
 };
 
 // The pattern on the request's dish, if any, with the feed's reflection at its frequency (none

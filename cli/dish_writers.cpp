@@ -82,6 +82,12 @@ void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view
         appendTableLine(text, label, value);
     };
     const auto degrees = [&](double value) { return number(value, 1, separator) + " degrees"; };
+    if (feed.best)
+        line("best f/D",
+             number(feed.best->fOverD, 2, separator) + " on a prime-focus dish, "
+                     + (feed.pattern.theta.back() < 180.0 ? "at most " : "")
+                     + number(100.0 * feed.best->efficiency.total(), 1, separator)
+                     + " % aperture efficiency without the can's shadow");
     if (feed.phaseCentre) {
         const dish::PhaseCentre &c = *feed.phaseCentre;
         line("phase centre",
@@ -202,6 +208,9 @@ void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view
 
 void addDishJson(Json &json, const FeedOnDish &feed)
 {
+    if (feed.best)
+        json["best_f_over_d"] = {{"f_over_d", feed.best->fOverD},
+                                 {"efficiency", feed.best->efficiency.total()}};
     if (feed.phaseCentre)
         json["phase_centre_mm"] = {{"e_plane", feed.phaseCentre->ePlane},
                                    {"h_plane", feed.phaseCentre->hPlane},

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "plot.h"
 #include "row.h"
+#include "simulated_pattern.h"
 
 #include "analysis.h"
 #include "number_text.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace cli {
@@ -82,6 +84,16 @@ std::vector<std::string> allWarnings(const Subject &subject, const sim::Result &
     return warnings;
 }
 
+// The feed's own best f/D on a prime-focus dish, from the efficiency; none without a pattern that
+// can go on one.
+std::optional<dish::CurvePoint> feedBest(const sim::Result &result)
+{
+    const dish::FeedPattern pattern = simulatedPattern(result);
+    if (pattern.theta.empty() || !dish::patternProblems(pattern).empty())
+        return std::nullopt;
+    return dish::bestPrimeFocus(pattern);
+}
+
 // What ended the run, in the table's words.
 std::string endPhrase(sim::Result::End end)
 {
@@ -122,7 +134,13 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
         json["beamwidth_10db_deg"] = {{"e_plane", optionalNumber(figures.ePlaneWidths[1])},
                                       {"h_plane", optionalNumber(figures.hPlaneWidths[1])}};
         json["front_to_back_db"] = figures.frontToBack;
-        json["dish_f_over_d"] = optionalNumber(figures.dishFOverD);
+        // The feed's own, for a run whose pattern the feed's figures leave out (addDishJson).
+        if (!subject.feed) {
+            const std::optional<dish::CurvePoint> best = feedBest(result);
+            json["best_f_over_d"] = best ? Json{{"f_over_d", best->fOverD},
+                                                {"efficiency", best->efficiency.total()}}
+                                         : Json(nullptr);
+        }
         json["e_plane"] = cutArray(result.ePlane);
         json["h_plane"] = cutArray(result.hPlane);
     }
@@ -348,9 +366,15 @@ public:
              "E-plane " + width(figures.ePlaneWidths[1]) + ", H-plane "
                      + width(figures.hPlaneWidths[1]));
         line("front to back", number(figures.frontToBack, 1) + " dB");
-        line("dish f/D",
-             figures.dishFOverD ? number(*figures.dishFOverD, 2) + " (the rim at the -10 dB angle)"
-                                : std::string("-"));
+        // One best f/D in a table: the feed's figures give it where they follow (appendDishTable).
+        if (subject.feed)
+            return;
+        const std::optional<dish::CurvePoint> best = feedBest(result);
+        line("best f/D",
+             best ? number(best->fOverD, 2) + " on a prime-focus dish, "
+                             + number(100.0 * best->efficiency.total(), 1)
+                             + " % aperture efficiency without the can's shadow"
+                  : std::string("-"));
     }
 
     // The measured figures beside the simulated ones, then the trim where asked for.

@@ -141,10 +141,9 @@ for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.3),
                             ("best match", run["best_match"]["s11_db"], 0.5),
                             ("directivity", run["directivity_dbi"], 0.1),
                             ("front to back", run["front_to_back_db"], 0.5),
-                            # This probe has an E-plane that falls past -10 dB only near 90 degrees,
-                            # on the shoulder of the pattern, by 0.1 dB a degree: runs of it differ
-                            # by up to 0.02 here.
-                            ("dish f/D", run["dish_f_over_d"], 0.03)):
+                            # The table has no dish, the JSON the 60 cm one with the shadow of the can,
+                            # which moves the best f/D by a hundredth or two.
+                            ("best f/D", run["dish"]["best"]["f_over_d"], 0.03)):
     if shown(label) is None or abs(shown(label) - value) > bound:
         problems.append(f"table: {label} {shown(label)} against {value}")
 for problem in problems[:10]:
