@@ -44,6 +44,8 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
             data.dish.efficiency.push_back(100.0 * point.efficiency.total());
             data.dish.spillover.push_back(100.0 * point.efficiency.spillover);
             data.dish.illumination.push_back(100.0 * point.efficiency.taper);
+            const dish::Efficiency &e = point.efficiency;
+            data.dish.rest.push_back(100.0 * e.phase * e.crossPolar * e.blockage);
         }
         data.dish.chosenFOverD = report.result.figures.fOverD;
         data.dish.chosenEfficiency = 100.0 * report.result.efficiency.total();

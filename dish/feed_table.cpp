@@ -90,14 +90,17 @@ FeedTable::FeedTable(const FeedPattern &pattern)
     // Over phi, |co|^2 + |cross|^2 with co = A + B cos 2phi (A, B the half sum and difference of
     // E and H) and cross = X sin 2phi gives 2 pi |A|^2 + pi |B|^2 + pi |X|^2; over theta, the
     // trapezoid rule.
-    const auto density = [this](std::size_t i) {
+    const auto overPhi = [this](std::size_t i) {
         const ModelField &f = m_rows[i];
         const double sum = std::norm(0.5 * (f.e + f.h));
         const double difference = std::norm(0.5 * (f.e - f.h));
-        return kPi * (2.0 * sum + difference + std::norm(f.x)) * std::sin(angle(i));
+        return kPi * (2.0 * sum + difference + std::norm(f.x));
     };
+    const auto density = [&](std::size_t i) { return overPhi(i) * std::sin(angle(i)); };
     for (std::size_t i = 1; i < m_rows.size(); ++i)
         m_power += 0.5 * (density(i - 1) + density(i)) * (angle(i) - angle(i - 1));
+    // The integral of sin theta from the end to the back is 1 + cos(end).
+    m_beyond = overPhi(m_rows.size() - 1) * (1.0 + std::cos(m_last));
 
     std::vector<double> ePhase;
     std::vector<double> hPhase;
@@ -163,18 +166,6 @@ PhaseCentre FeedTable::phaseCentre(double eUpTo, double hUpTo, double k) const
 double FeedTable::angle(std::size_t row) const
 {
     return std::min(static_cast<double>(row) * kStep, m_last);
-}
-
-ModelField FeedTable::at(double theta) const
-{
-    if (theta > m_last)
-        return {};
-    const double position = theta / kStep;
-    const auto below = std::min(static_cast<std::size_t>(position), m_rows.size() - 2);
-    const double t = std::min(position - static_cast<double>(below), 1.0);
-    const ModelField &a = m_rows[below];
-    const ModelField &b = m_rows[below + 1];
-    return {a.e + t * (b.e - a.e), a.h + t * (b.h - a.h), a.x + t * (b.x - a.x)};
 }
 
 } // namespace dish::detail

@@ -51,8 +51,8 @@ struct Layout
     std::optional<Box> dish;
 };
 
-// The dish's panel takes this much more of the page, on the right.
-constexpr PLINT kDishPanelWidth = 500;
+// The dish's panel takes this much more of the page, on the right, with its legend beside it.
+constexpr PLINT kDishPanelWidth = 800;
 
 // Legends of two rows, where there are more entries than one row holds, take more of the bottom.
 Layout panelsOf(const Data &data)
@@ -87,7 +87,10 @@ Layout layoutOf(const Data &data)
     }
     layout.pageWidth += kDishPanelWidth;
     const PLFLT margin = 1.0 - share;
-    layout.dish = Box{share + 0.14 * margin, 1.0 - 0.05 * margin, layout.s11.bottom, layout.s11.top};
+    layout.dish = Box{share + 0.09 * margin,
+                      share + 0.50 * margin,
+                      layout.s11.bottom,
+                      layout.s11.top};
     return layout;
 }
 
@@ -126,6 +129,9 @@ constexpr std::array<std::array<PLINT, 3>, 10> kPalette{{{255, 255, 255},
                                                          {150, 40, 150}}};
 // The measured curves' dashes, long, apart from the H-plane's and the limits' short ones.
 constexpr PLINT kMeasuredStyle = 3;
+// The dish's other factors together, dash and dot; its own point, a circle.
+constexpr PLINT kRestStyle = 4;
+constexpr const char *kDishMark = "#(840)";
 
 // Numbers that PLplot does not write itself, shortest or with fixed decimals, and with '.'.
 std::string number(double value, int decimals = -1)
@@ -199,13 +205,18 @@ void checkData(const Data &data)
     requireFinite(std::array{data.markedFrequency}, "the marked frequency");
     const Data::DishCurve &dish = data.dish;
     if (!dish.fOverD.empty()) {
-        if (dish.fOverD.size() < 2 || dish.efficiency.size() != dish.fOverD.size()
-            || dish.spillover.size() != dish.fOverD.size()
-            || dish.illumination.size() != dish.fOverD.size())
+        const std::array<const std::vector<double> *, 4> series{&dish.efficiency,
+                                                                &dish.spillover,
+                                                                &dish.illumination,
+                                                                &dish.rest};
+        if (dish.fOverD.size() < 2
+            || std::any_of(series.begin(), series.end(), [&](const auto *values) {
+                   return values->size() != dish.fOverD.size();
+               }))
             throw std::runtime_error("cannot plot the dish: it needs two or more f/D, each with "
-                                     "its efficiency, spillover and illumination");
-        for (const auto *values :
-             {&dish.fOverD, &dish.efficiency, &dish.spillover, &dish.illumination})
+                                     "its efficiency, spillover, illumination and the rest");
+        requireFinite(dish.fOverD, "the dish");
+        for (const auto *values : series)
             requireFinite(*values, "the dish");
         requireFinite(std::array{dish.chosenFOverD, dish.chosenEfficiency}, "the dish");
     }
@@ -606,7 +617,8 @@ void drawPattern(const Data &data, const Box &box)
     drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, 1, 0.2);
 }
 
-// The efficiency on a dish against f/D, with two of its factors, and the dish given marked.
+// The efficiency on a dish against f/D with its factors, and the dish given marked. Its words go
+// in the legend, to the right of the panel, clear of the curves and the ticks.
 void drawDish(const Data &data, const Box &box)
 {
     const Data::DishCurve &dish = data.dish;
@@ -623,6 +635,9 @@ void drawDish(const Data &data, const Box &box)
     plcol0(hPlaneLine);
     pllsty(3);
     plline(count, dish.fOverD.data(), dish.illumination.data());
+    plcol0(measuredLine);
+    pllsty(kRestStyle);
+    plline(count, dish.fOverD.data(), dish.rest.data());
     pllsty(1);
     plcol0(s11Line);
     plwidth(2.0);
@@ -632,28 +647,23 @@ void drawDish(const Data &data, const Box &box)
     pljoin(dish.chosenFOverD, 0.0, dish.chosenFOverD, 100.0);
     const std::array<PLFLT, 1> x{dish.chosenFOverD};
     const std::array<PLFLT, 1> y{dish.chosenEfficiency};
-    plstring(1, x.data(), y.data(), "#(840)");
-    plschr(0.0, 0.8);
-    // At the foot of the line, where no curve runs, on the side with room.
-    const bool right = dish.chosenFOverD < 0.5 * (dish.fOverD.front() + dish.fOverD.back());
-    plptex(dish.chosenFOverD + (right ? 0.01 : -0.01),
-           5.0,
-           1.0,
-           0.0,
-           right ? 0.0 : 1.0,
-           ("your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
-            + number(dish.chosenEfficiency, 1) + " %")
-                   .c_str());
-    plschr(0.0, 1.0);
+    plstring(1, x.data(), y.data(), kDishMark);
     plcol0(ink);
     plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
-    pllab("f/D", "%", "Aperture efficiency on a dish");
-    const std::array<LegendEntry, 3> legend{{{"efficiency", s11Line},
-                                             {"spillover", ePlaneLine, false, 2, 1.0},
-                                             {"illumination", hPlaneLine, false, 3, 1.0}}};
-    // Inside, high on the right, where the curves have fallen or risen past: the panel is the
-    // page's last, and a row below would run past its edge.
-    drawLegend(legend, PL_POSITION_INSIDE | PL_POSITION_TOP | PL_POSITION_RIGHT, 0.03, 3, 0.12);
+    pllab("f/D", "Efficiency and its factors (%)", "Aperture efficiency on a dish");
+    const std::array<LegendEntry, 5> legend{
+            {{"efficiency, their product", s11Line},
+             {"spillover", ePlaneLine, false, 2, 1.0},
+             {"illumination", hPlaneLine, false, 3, 1.0},
+             {"phase, cross-polar, blockage", measuredLine, false, kRestStyle, 1.0},
+             {"your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
+                      + number(dish.chosenEfficiency, 1) + " %",
+              limitLine,
+              false,
+              1,
+              1.0,
+              kDishMark}}};
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_RIGHT, 0.03, 5, 0.0);
 }
 
 // PLplot ends the process once its exit handler returns; an exception is the way back. The

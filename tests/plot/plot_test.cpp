@@ -560,8 +560,9 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
 
 // Italian takes ',' for the decimal separator; the plot must not, in the coordinates nor in the
 // tick labels, which PLplot formats itself: a sweep of 2 MHz has them at every 0.5 MHz.
-// The feed on a dish: a fourth panel of the efficiency and two of its factors against f/D, with
-// the dish given marked and named by its f/D and efficiency; a curve it cannot draw is refused.
+// The feed on a dish: a fourth panel of the efficiency and its factors against f/D, the curves
+// whose product it is, the axis saying what its percent are of, and the dish given marked and
+// named by its f/D and efficiency in the legend; a curve it cannot draw is refused.
 TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
 {
     plot::Data data = samplePlot();
@@ -570,23 +571,30 @@ TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
         data.dish.fOverD.push_back(fOverD);
         data.dish.spillover.push_back(100.0 * (1.0 - 0.8 * (fOverD - 0.25)));
         data.dish.illumination.push_back(100.0 * (0.7 + 0.3 * (fOverD - 0.25)));
+        data.dish.rest.push_back(92.0);
         data.dish.efficiency.push_back(data.dish.spillover.back() * data.dish.illumination.back()
-                                       / 100.0);
+                                       * data.dish.rest.back() / 10000.0);
     }
     data.dish.chosenFOverD = 0.4;
     data.dish.chosenEfficiency = 61.74;
     const fs::path path = m_dir / "dish.svg";
     writePlot(data, path.string());
-    EXPECT_THAT(readSvg(path).texts,
+    const Svg svg = readSvg(path);
+    EXPECT_THAT(svg.texts,
                 IsSupersetOf({"Aperture efficiency on a dish",
                               "f/D",
+                              "Efficiency and its factors (%)",
                               "your dish: f/D 0.40, 61.7 %",
-                              "efficiency",
+                              "efficiency, their product",
                               "spillover",
                               "illumination",
+                              "phase, cross-polar, blockage",
                               "E-plane"}));
+    // The rest's curve, in the measured curves' purple.
+    const auto [segments, curves] = polylineCounts(svg, kMeasuredStroke);
+    EXPECT_GE(segments + curves, 10U);
 
-    data.dish.illumination.pop_back();
+    data.dish.rest.pop_back();
     EXPECT_THROW(writePlot(data, (m_dir / "bad.svg").string()), std::runtime_error);
 }
 

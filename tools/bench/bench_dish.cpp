@@ -1,8 +1,10 @@
 // Prints what the dish's analysis costs for a pattern as a simulation hands it over (three cuts,
 // 181 angles): one dish's budget, gain and beamwidths, the efficiency curve from f/D 0.25 to 1
-// and its best point, on a 60 cm prime-focus dish with the can's shadow and on an 80 cm offset
-// dish. The goal is the three together in under 50 ms, as --pattern --dish runs them. Each runs
-// in rounds of one process; the first round and the best count. Figures, not checks.
+// and its best point, each dish's aim searched, on a 60 cm prime-focus dish with the can's
+// shadow, on an 80 cm offset dish and on a 60 cm offset dish whose aperture holds the focus, so
+// that the tilted can shadows it. The goal is the three together in under 50 ms, as --pattern
+// --dish runs them. Each runs in rounds of one process; the first round and the best count.
+// Figures, not checks.
 //
 //   bench_dish [rounds]     (default 20, about a second in all)
 #include "dish.h"
@@ -71,6 +73,7 @@ struct Case
     Timing curve;
     Timing whole;
     double efficiency = 0.0;
+    double aim = 0.0;
     double bestFOverD = 0.0;
 };
 
@@ -101,24 +104,25 @@ int main(int argc, char **argv)
     const dish::FeedPattern pattern = canLikePattern();
     dish::Options withShadow;
     withShadow.feedDiameter = 92.0;
-    std::vector<Case> cases = {
-            {"60 cm prime focus, f/D 0.4",
-             dish::primeFocusDish(600.0, dish::Measure::FOverD, 0.4).dish,
-             withShadow,
-             {},
-             {},
-             {},
-             0.0,
-             0.0},
-            {"80 cm offset, 880 mm high, 75 mm deep",
-             dish::offsetDish(800.0, 880.0, dish::Measure::Depth, 75.0).dish,
-             {},
-             {},
-             {},
-             {},
-             0.0,
-             0.0},
-    };
+    withShadow.feedLength = 152.3;
+    std::vector<Case> cases;
+    const auto add =
+            [&](std::string_view name, const dish::Dish &dish, const dish::Options &options) {
+                Case c;
+                c.name = name;
+                c.dish = dish;
+                c.options = options;
+                cases.push_back(c);
+            };
+    add("60 cm prime focus, f/D 0.4",
+        dish::primeFocusDish(600.0, dish::Measure::FOverD, 0.4).dish,
+        withShadow);
+    add("80 cm offset, 880 mm high, 75 mm deep",
+        dish::offsetDish(800.0, 880.0, dish::Measure::Depth, 75.0).dish,
+        {});
+    add("60 x 66 cm offset, focal length 240 mm, with the can's shadow",
+        dish::offsetDish(600.0, 660.0, dish::Measure::Focal, 240.0).dish,
+        withShadow);
     for (int round = 0; round < rounds; ++round) {
         for (Case &c : cases) {
             const auto start = std::chrono::steady_clock::now();
@@ -132,6 +136,7 @@ int main(int argc, char **argv)
             record(c.curve, curveTime, round);
             record(c.whole, analysis + curveTime, round);
             c.efficiency = result.efficiency.total();
+            c.aim = result.aimAngle;
             c.bestFOverD = best ? best->fOverD : 0.0;
         }
     }
@@ -142,7 +147,8 @@ int main(int argc, char **argv)
                stdout);
     for (const Case &c : cases) {
         std::fputs((std::string(c.name) + ": efficiency " + fixed(100.0 * c.efficiency, 1)
-                    + " %, best f/D " + fixed(c.bestFOverD, 3) + "\n")
+                    + " % aimed at " + fixed(c.aim, 1) + " degrees, best f/D "
+                    + fixed(c.bestFOverD, 3) + "\n")
                            .c_str(),
                    stdout);
         const auto times = [](const Timing &t) {
