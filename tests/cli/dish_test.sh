@@ -156,6 +156,15 @@ check "a value that is not a number: exit 65, naming the file, line and column" 
 status=0
 "$cli" --pattern "$work/none.csv" -f 2450 >/dev/null 2>&1 || status=$?
 check "a file that cannot be read: exit 66" test "$status" -eq 66
+# A pattern needs no engine: orlenza-cli answers it alone, with no orlenza-simulate to become, and
+# loads none of the engine's or the plot's libraries for it, as for a calculation.
+mkdir "$work/alone"
+cp "$cli" "$work/alone/orlenza-cli"
+LD_DEBUG=files "$work/alone/orlenza-cli" "${dish[@]}" >"$work/alone.table" 2>"$work/alone.libs"
+LD_DEBUG=files "$work/alone/orlenza-cli" -f 2450 -d 100 >/dev/null 2>>"$work/alone.libs"
+check "a pattern on a dish answered by orlenza-cli alone, none of the engine's libraries loaded" \
+    bash -c "cmp -s '$work/alone.table' '$work/dish.table' && grep -q 'file=libc.so' '$work/alone.libs' &&
+    ! grep -Ei 'file=[^ ]*(hdf5|harminv|plplot|blas|lapack)' '$work/alone.libs'"
 status=0
 "$cli" --pattern /dev/zero -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
 check "a file without end: exit 65 at the size limit, not the memory's" bash -c "[ $status -eq 65 ] &&
