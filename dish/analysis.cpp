@@ -1,6 +1,7 @@
 // The feed on the dish: where it aims, where its phase centre goes, and the aperture's figures.
 #include "dish.h"
 
+#include "analysis.h"
 #include "aperture.h"
 #include "feed_table.h"
 
@@ -96,6 +97,7 @@ public:
         if (pattern.hasPhase)
             shift = table.phaseCentre(e.half(), e.half(), k).both;
         m_placement = placement(dish, options, shift, k);
+        m_grid.emplace(dish.focal, m_placement, detail::Precision::Search);
     }
 
     // From the best of a scan over the range.
@@ -154,8 +156,7 @@ private:
     {
         const FeedFrame frame(m_dish.focal, aim, m_options.ePlane);
         return {aim,
-                detail::integrate(m_table, frame, m_placement, detail::Precision::Search, nullptr)
-                        .efficiency.total()};
+                detail::integrate(m_table, frame, *m_grid, m_placement, nullptr).efficiency.total()};
     }
 
     // a < b < c with b the highest: the vertex of the parabola through them replaces the one it
@@ -190,6 +191,8 @@ private:
     const Options &m_options;
     AimRange m_range;
     detail::Placement m_placement;
+    // The same points of the dish for every aim tried.
+    std::optional<detail::ApertureGrid> m_grid;
 };
 
 struct Evaluation
@@ -359,6 +362,25 @@ std::optional<PatternEnd> patternEnd(const FeedTable &table,
                       gainDbi + 10.0 * std::log10(share)};
 }
 
+// What analysisProblems adds to the inputs' own: the dish's size and the pattern's reach.
+std::vector<std::string> reachProblems(const FeedPattern &pattern,
+                                       const Dish &dish,
+                                       const Options &options)
+{
+    std::vector<std::string> problems = sizeProblems(dish, pattern.frequency);
+    const Edges e = edges(dish);
+    // The rim's cone needs the pattern to reach its half-angle at the least, on its axis.
+    const double needed = options.aim ? e.reach(*options.aim * kDegree)
+                                      : (dish.offset == 0.0 ? e.upper : e.half());
+    if (needed > pattern.theta.back() * kDegree + 1e-9)
+        problems.push_back("the pattern's angles end at " + numberText(pattern.theta.back())
+                           + " degrees, and the dish's rim lies up to "
+                           + numberText(needed / kDegree) + " degrees from the feed's axis"
+                           + (options.aim ? " as it is aimed" : "")
+                           + ": the pattern must reach that far");
+    return problems;
+}
+
 } // namespace
 
 std::vector<std::string> sizeProblems(const Dish &dish, double frequency)
@@ -385,32 +407,20 @@ std::vector<std::string> sizeProblems(const Dish &dish, double frequency)
     return problems;
 }
 
-std::vector<std::string> analysisProblems(const FeedPattern &pattern,
-                                          const Dish &dish,
-                                          const Options &options)
+namespace detail {
+
+FeedTable checkedTable(const FeedPattern &pattern, const Dish &dish, const Options &options)
 {
-    std::vector<std::string> problems = inputProblems(pattern, dish, options);
-    if (!problems.empty())
-        return problems;
-    problems = sizeProblems(dish, pattern.frequency);
-    const FeedTable table(pattern);
-    const Edges e = edges(dish);
-    // The rim's cone needs the pattern to reach its half-angle at the least, on its axis.
-    const double needed = options.aim ? e.reach(*options.aim * kDegree)
-                                      : (dish.offset == 0.0 ? e.upper : e.half());
-    if (needed > table.lastAngle() + 1e-9)
-        problems.push_back("the pattern's angles end at " + numberText(pattern.theta.back())
-                           + " degrees, and the dish's rim lies up to "
-                           + numberText(needed / kDegree) + " degrees from the feed's axis"
-                           + (options.aim ? " as it is aimed" : "")
-                           + ": the pattern must reach that far");
-    return problems;
+    requireNoProblems(inputProblems(pattern, dish, options));
+    requireNoProblems(reachProblems(pattern, dish, options));
+    return FeedTable(pattern);
 }
 
-DishResult analyseDish(const FeedPattern &pattern, const Dish &dish, const Options &options)
+DishResult analyse(const FeedTable &table,
+                   const FeedPattern &pattern,
+                   const Dish &dish,
+                   const Options &options)
 {
-    requireNoProblems(analysisProblems(pattern, dish, options));
-    const FeedTable table(pattern);
     const double aim = chosenAim(table, pattern, dish, options);
     const Evaluation evaluation
             = evaluateAt(table, pattern, dish, options, aim, detail::Precision::Full, nullptr);
@@ -461,12 +471,11 @@ DishResult analyseDish(const FeedPattern &pattern, const Dish &dish, const Optio
     return result;
 }
 
-std::vector<CurvePoint> efficiencyCurve(const FeedPattern &pattern,
-                                        const Dish &family,
-                                        const Options &options)
+std::vector<CurvePoint> curve(const FeedTable &table,
+                              const FeedPattern &pattern,
+                              const Dish &family,
+                              const Options &options)
 {
-    requireNoProblems(inputProblems(pattern, family, options));
-    const FeedTable table(pattern);
     Options searched = options;
     searched.aim.reset();
     std::vector<CurvePoint> curve;
@@ -489,12 +498,12 @@ std::vector<CurvePoint> efficiencyCurve(const FeedPattern &pattern,
     return curve;
 }
 
-std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
-                                    const Dish &family,
-                                    const Options &options,
-                                    const std::vector<CurvePoint> &curve)
+std::optional<CurvePoint> best(const FeedTable &table,
+                               const FeedPattern &pattern,
+                               const Dish &family,
+                               const Options &options,
+                               const std::vector<CurvePoint> &curve)
 {
-    requireNoProblems(inputProblems(pattern, family, options));
     if (curve.empty())
         return std::nullopt;
     const auto best = std::max_element(curve.begin(), curve.end(), [](auto &a, auto &b) {
@@ -510,7 +519,6 @@ std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
         return *best;
     const double spacing = best->fOverD - (best - 1)->fOverD;
     const double fOverD = best->fOverD + 0.5 * spacing * (left - right) / curvature;
-    const FeedTable table(pattern);
     Options searched = options;
     searched.aim.reset();
     const Dish dish = withFOverD(family, fOverD);
@@ -522,12 +530,49 @@ std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
     return curvePoint(fOverD, evaluation);
 }
 
+} // namespace detail
+
+std::vector<std::string> analysisProblems(const FeedPattern &pattern,
+                                          const Dish &dish,
+                                          const Options &options)
+{
+    std::vector<std::string> problems = inputProblems(pattern, dish, options);
+    if (!problems.empty())
+        return problems;
+    return reachProblems(pattern, dish, options);
+}
+
+DishResult analyseDish(const FeedPattern &pattern, const Dish &dish, const Options &options)
+{
+    return detail::analyse(detail::checkedTable(pattern, dish, options), pattern, dish, options);
+}
+
+std::vector<CurvePoint> efficiencyCurve(const FeedPattern &pattern,
+                                        const Dish &family,
+                                        const Options &options)
+{
+    requireNoProblems(inputProblems(pattern, family, options));
+    return detail::curve(FeedTable(pattern), pattern, family, options);
+}
+
+std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
+                                    const Dish &family,
+                                    const Options &options,
+                                    const std::vector<CurvePoint> &curve)
+{
+    requireNoProblems(inputProblems(pattern, family, options));
+    if (curve.empty())
+        return std::nullopt;
+    return detail::best(FeedTable(pattern), pattern, family, options, curve);
+}
+
 std::optional<CurvePoint> bestPrimeFocus(const FeedPattern &pattern)
 {
+    requireNoProblems(patternProblems(pattern));
     // Any size: without a shadow the efficiency depends on f/D alone.
     const Dish family{1000.0, 1000.0, 0.0};
-    const std::vector<CurvePoint> curve = efficiencyCurve(pattern, family, {});
-    return bestPoint(pattern, family, {}, curve);
+    const FeedTable table(pattern);
+    return detail::best(table, pattern, family, {}, detail::curve(table, pattern, family, {}));
 }
 
 } // namespace dish

@@ -139,11 +139,9 @@ FeedFrame::FeedFrame(double focal, double aim, EPlane ePlane)
 
 FeedFrame::Direction FeedFrame::direction(double x, double y) const
 {
-    const double z = (x * x + y * y) / (4.0 * m_focal);
-    // A point of a paraboloid lies as far from the focus as from the directrix.
-    const double distance = z + m_focal;
-    const Vector unit = {x / distance, y / distance, (z - m_focal) / distance};
-    return {dot(unit, m_e), dot(unit, m_cross), dot(unit, m_axis), distance};
+    const ApertureGrid::Point point = ApertureGrid::at(m_focal, x, y, 0.0);
+    const Vector &unit = point.unit;
+    return {dot(unit, m_e), dot(unit, m_cross), dot(unit, m_axis), point.distance};
 }
 
 std::complex<double> coPolar(const ModelField &field, const FeedFrame::Direction &direction)
@@ -155,45 +153,90 @@ std::complex<double> coPolar(const ModelField &field, const FeedFrame::Direction
     return field.e * cos2 + field.h * (1.0 - cos2);
 }
 
+ApertureGrid::Point ApertureGrid::at(double focal, double x, double y, double weight)
+{
+    Point point;
+    point.x = x;
+    point.y = y;
+    point.weight = weight;
+    const double z = (x * x + y * y) / (4.0 * focal);
+    // A point of a paraboloid lies as far from the focus as from the directrix.
+    const double distance = z + focal;
+    point.unit = {x / distance, y / distance, (z - focal) / distance};
+    point.distance = distance;
+    point.inverseDistance = 1.0 / distance;
+    const double nx = -x / (2.0 * focal);
+    const double ny = -y / (2.0 * focal);
+    const double norm = 1.0 / std::sqrt(nx * nx + ny * ny + 1.0);
+    point.normal = {nx * norm, ny * norm, norm};
+    return point;
+}
+
+ApertureGrid::ApertureGrid(double focal, const Placement &placement, Precision precision)
+{
+    static const Nodes full = nodes<kRadialNodes, kAzimuthNodes>();
+    static const Nodes curve = nodes<kCurveRadialNodes, kCurveAzimuthNodes>();
+    static const Nodes search = nodes<kSearchRadialNodes, kSearchAzimuthNodes>();
+    const Nodes &grid = precision == Precision::Full    ? full
+                        : precision == Precision::Curve ? curve
+                                                        : search;
+    m_points.reserve(grid.radial.size() * grid.turns.size());
+    for (const Node &node : grid.radial) {
+        const double r = node.position * placement.radius;
+        const double weight = node.weight * placement.radius * r * 2.0 * kPi
+                              / static_cast<double>(grid.turns.size());
+        for (const auto &[cosine, sine] : grid.turns)
+            m_points.push_back(at(focal, r * cosine, placement.centre + r * sine, weight));
+    }
+}
+
 Integral integrate(const FeedTable &table,
                    const FeedFrame &frame,
                    const Placement &placement,
                    Precision precision,
                    std::vector<ApertureSample> *samples)
 {
-    static const Nodes full = nodes<kRadialNodes, kAzimuthNodes>();
-    static const Nodes curve = nodes<kCurveRadialNodes, kCurveAzimuthNodes>();
-    static const Nodes search = nodes<kSearchRadialNodes, kSearchAzimuthNodes>();
+    return integrate(table,
+                     frame,
+                     ApertureGrid(frame.focal(), placement, precision),
+                     placement,
+                     samples);
+}
+
+Integral integrate(const FeedTable &table,
+                   const FeedFrame &frame,
+                   const ApertureGrid &grid,
+                   const Placement &placement,
+                   std::vector<ApertureSample> *samples)
+{
     static const auto across = gaussLegendre<kShadowAcrossNodes>();
     static const auto along = gaussLegendre<kShadowAlongNodes>();
-    const Nodes &grid = precision == Precision::Full    ? full
-                        : precision == Precision::Curve ? curve
-                                                        : search;
-    const double focal = frame.focal();
     const Vector &e = frame.eDirection();
     const Vector &cross = frame.crossDirection();
     const Vector &axis = frame.axis();
+    const Vector &apertureCo = frame.apertureCo();
     const double k = placement.wavenumber;
 
-    // The aperture's co-polar field over (x, y) of the paraboloid, and the feed's power there
+    // The aperture's co-polar field at a point of the paraboloid, and the feed's power there
     // (|co|^2 + |cross|^2 per unit of the aperture's area).
     struct Field
     {
         std::complex<double> apertureCo;
         double power;
     };
-    const auto field = [&](double x, double y) -> Field {
-        const FeedFrame::Direction d = frame.direction(x, y);
-        const double ux = d.alongE;
-        const double uy = d.acrossE;
-        const double uz = d.axial;
+    const auto field = [&](const ApertureGrid::Point &point) -> Field {
+        // The direction in the feed's frame (FeedFrame::direction).
+        const double ux = dot(point.unit, e);
+        const double uy = dot(point.unit, cross);
+        const double uz = dot(point.unit, axis);
         const ModelField model = table.atCosine(uz);
         // Kildal's model (feed_pattern.h): co = A + B cos 2phi, cross = X sin 2phi.
         const double s2 = ux * ux + uy * uy;
         const double cos2phi = s2 > 0.0 ? (ux * ux - uy * uy) / s2 : 1.0;
         const double sin2phi = s2 > 0.0 ? 2.0 * ux * uy / s2 : 0.0;
         // The feed's phase centre, shift in front of its reference, sits at the focus.
-        const std::complex<double> turn = std::polar(1.0 / d.distance, -k * placement.shift * uz);
+        const std::complex<double> turn = std::polar(point.inverseDistance,
+                                                     -k * placement.shift * uz);
         const std::complex<double> co = times(0.5 * (model.e + model.h)
                                                       + 0.5 * (model.e - model.h) * cos2phi,
                                               turn);
@@ -206,14 +249,10 @@ Integral integrate(const FeedTable &table,
         const double q = 1.0 / (1.0 + uz);
         const Vector coUnit = combine(1.0 - ux * ux * q, -ux * uy * q, -ux, e, cross, axis);
         const Vector crossUnit = combine(-ux * uy * q, 1.0 - uy * uy * q, -uy, e, cross, axis);
-        // The surface's normal, towards the focus.
-        const double nx = -x / (2.0 * focal);
-        const double ny = -y / (2.0 * focal);
-        const double norm = 1.0 / std::sqrt(nx * nx + ny * ny + 1.0);
-        const Vector normal = {nx * norm, ny * norm, norm};
-        const double normalCo = dot(normal, frame.apertureCo());
+        const Vector &normal = point.normal;
+        const double normalCo = dot(normal, apertureCo);
         const auto reflectedCo = [&](const Vector &v) {
-            return 2.0 * dot(normal, v) * normalCo - dot(v, frame.apertureCo());
+            return 2.0 * dot(normal, v) * normalCo - dot(v, apertureCo);
         };
         return {co * reflectedCo(coUnit) + xp * reflectedCo(crossUnit),
                 std::norm(co) + std::norm(xp)};
@@ -223,21 +262,14 @@ Integral integrate(const FeedTable &table,
     double coAbsolute = 0.0;
     double coPower = 0.0;
     double power = 0.0;
-    for (const Node &node : grid.radial) {
-        const double r = node.position * placement.radius;
-        const double weight = node.weight * placement.radius * r * 2.0 * kPi
-                              / static_cast<double>(grid.turns.size());
-        for (const auto &[cosine, sine] : grid.turns) {
-            const double x = r * cosine;
-            const double y = placement.centre + r * sine;
-            const Field f = field(x, y);
-            coSum += weight * f.apertureCo;
-            coAbsolute += weight * std::sqrt(std::norm(f.apertureCo));
-            coPower += weight * std::norm(f.apertureCo);
-            power += weight * f.power;
-            if (samples)
-                samples->push_back({x, y - placement.centre, weight, f.apertureCo});
-        }
+    for (const ApertureGrid::Point &point : grid.points()) {
+        const Field f = field(point);
+        coSum += point.weight * f.apertureCo;
+        coAbsolute += point.weight * std::sqrt(std::norm(f.apertureCo));
+        coPower += point.weight * std::norm(f.apertureCo);
+        power += point.weight * f.power;
+        if (samples)
+            samples->push_back({point.x, point.y - placement.centre, point.weight, f.apertureCo});
     }
 
     // The shadow within the aperture: across it by x = radius sin t, which makes the hull's
@@ -263,7 +295,8 @@ Integral integrate(const FeedTable &table,
             for (const Node &s : along) {
                 const double y = low + s.position * (high - low);
                 const double weight = widthWeight * s.weight * (high - low);
-                const std::complex<double> co = field(x, y).apertureCo;
+                const std::complex<double> co = field(ApertureGrid::at(frame.focal(), x, y, weight))
+                                                        .apertureCo;
                 shadowSum += weight * co;
                 if (samples)
                     samples->push_back({x, y - placement.centre, -weight, co});

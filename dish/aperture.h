@@ -94,6 +94,39 @@ struct Integral
     bool shadowed = false;
 };
 
+// The points of the aperture's quadrature on one dish, at one precision, with what they are seen
+// as from the focus; none of it depends on the feed's aim, which a search of it alone changes.
+class ApertureGrid
+{
+public:
+    ApertureGrid(double focal, const Placement &placement, Precision precision);
+
+    struct Point
+    {
+        double x = 0.0; // mm, on the dish's axes
+        double y = 0.0;
+        double weight = 0.0; // its share of the area, mm^2
+        Vector unit{};       // from the focus towards the paraboloid over it
+        double distance = 0.0;
+        double inverseDistance = 0.0;
+        Vector normal{}; // the surface's, towards the focus
+    };
+    // The paraboloid's point over (x, y).
+    static Point at(double focal, double x, double y, double weight);
+
+    const std::vector<Point> &points() const { return m_points; }
+
+private:
+    std::vector<Point> m_points;
+};
+
+// The factors on the grid's dish, with the frame's aim; the grid built for the one aim, where
+// no other is tried.
+Integral integrate(const FeedTable &table,
+                   const FeedFrame &frame,
+                   const ApertureGrid &grid,
+                   const Placement &placement,
+                   std::vector<ApertureSample> *samples);
 Integral integrate(const FeedTable &table,
                    const FeedFrame &frame,
                    const Placement &placement,

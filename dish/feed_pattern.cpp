@@ -226,7 +226,7 @@ FeedPattern patternFromLevels(double frequency,
 FeedPattern inDirectivity(const FeedPattern &pattern)
 {
     requireNoProblems(pattern);
-    const double power = detail::FeedTable(pattern).totalPower();
+    const double power = detail::FeedTable::totalPowerOf(pattern);
     const double factor = std::sqrt(4.0 * detail::kPi / power);
     FeedPattern scaled = pattern;
     scale(scaled, [factor](double) { return factor; });

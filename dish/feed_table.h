@@ -5,6 +5,7 @@
 #include "feed_pattern.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -60,6 +61,8 @@ public:
     // For a pattern without problems. Amplitude and phase are interpolated apart, so that a
     // coarse file's phase turning between two angles does not dip the amplitude.
     explicit FeedTable(const FeedPattern &pattern);
+    // totalPower() alone, without the phase centre's fit.
+    static double totalPowerOf(const FeedPattern &pattern);
 
     double lastAngle() const { return m_last; } // radians
     std::size_t size() const { return m_rows.size(); }
@@ -91,16 +94,20 @@ public:
     PhaseCentre phaseCentre(double eUpTo, double hUpTo, double k) const;
 
 private:
-    // What the phase centre's fit reads of a row: the co-polar amplitudes, their phases made
-    // continuous from the axis, and the angle's cosine and sine.
-    struct FitRow
+    // The rows and their power; the fit's sums too, where asked for.
+    FeedTable(const FeedPattern &pattern, bool fit);
+
+    // The least squares of the phase centre's fit over the rows up to an angle: the sums, from the
+    // axis, of the weight |co| sin theta and of its products with the phase (made continuous from
+    // the axis) and the cosine, both taken about their values on the axis, so that a fit over any
+    // span costs the same.
+    struct FitSum
     {
-        double eAmplitude;
-        double hAmplitude;
-        double ePhase;
-        double hPhase;
-        double cosine;
-        double sine;
+        double weight = 0.0;
+        double phase = 0.0;
+        double cosine = 0.0;
+        double phaseCosine = 0.0;
+        double cosineSquare = 0.0;
     };
     struct FitSums
     {
@@ -110,7 +117,8 @@ private:
     FitSums fitSums(bool ePlane, double upTo) const;
 
     std::vector<ModelField> m_rows;
-    std::vector<FitRow> m_fitRows;
+    // Of the E- and H-plane: entry i sums the rows before row i.
+    std::array<std::vector<FitSum>, 2> m_fitSums;
     double m_last = 0.0;
     double m_power = 0.0;
     double m_beyond = 0.0;
