@@ -72,22 +72,37 @@ std::array<Node, N> gaussLegendre()
     return nodes;
 }
 
-// The aperture's grid: the radial nodes on [0, 1] and the turns round it.
+// The aperture's grid: the radial nodes on [0, 1] and the turns round it. The dish and the feed's
+// model are symmetric about the plane x = 0, which holds the feed's E- or H-plane: the co-polar
+// field and the power at (-x, y) are those at (x, y). So only the turns with x >= 0 are taken,
+// those with x > 0 counted twice; the rest are their mirror images.
+struct Turn
+{
+    double cosine;
+    double sine;
+    bool mirrored; // its mirror image, x < 0, counted with it
+};
 struct Nodes
 {
     std::vector<Node> radial;
-    std::vector<std::array<double, 2>> turns;
+    std::vector<Turn> turns;
+    int count = 0; // of the turns round the whole circle
 };
 
 template<int Radial, int Azimuth>
 Nodes nodes()
 {
+    static_assert(Azimuth % 4 == 0, "the turns at x = 0 lie on the grid");
     Nodes grid;
     const auto radial = gaussLegendre<Radial>();
     grid.radial.assign(radial.begin(), radial.end());
+    grid.count = Azimuth;
     for (int j = 0; j < Azimuth; ++j) {
+        const bool onTheMirror = j == Azimuth / 4 || j == 3 * Azimuth / 4;
+        if (!onTheMirror && j > Azimuth / 4 && j < 3 * Azimuth / 4)
+            continue; // x < 0
         const double t = 2.0 * kPi * j / Azimuth;
-        grid.turns.push_back({std::cos(t), std::sin(t)});
+        grid.turns.push_back({std::cos(t), std::sin(t), !onTheMirror});
     }
     return grid;
 }
@@ -110,6 +125,23 @@ Vector combine(double a, double b, double c, const Vector &u, const Vector &v, c
 std::complex<double> times(std::complex<double> a, std::complex<double> b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// A point of the quadrature for the beam's widths, with its mirror image where its weight holds
+// both's.
+void addSample(std::vector<ApertureSample> &samples,
+               double x,
+               double y,
+               double weight,
+               bool mirrored,
+               std::complex<double> co)
+{
+    if (!mirrored) {
+        samples.push_back({x, y, weight, co});
+        return;
+    }
+    samples.push_back({x, y, 0.5 * weight, co});
+    samples.push_back({-x, y, 0.5 * weight, co});
 }
 
 } // namespace
@@ -184,9 +216,15 @@ ApertureGrid::ApertureGrid(double focal, const Placement &placement, Precision p
     for (const Node &node : grid.radial) {
         const double r = node.position * placement.radius;
         const double weight = node.weight * placement.radius * r * 2.0 * kPi
-                              / static_cast<double>(grid.turns.size());
-        for (const auto &[cosine, sine] : grid.turns)
-            m_points.push_back(at(focal, r * cosine, placement.centre + r * sine, weight));
+                              / static_cast<double>(grid.count);
+        for (const Turn &turn : grid.turns) {
+            Point point = at(focal,
+                             r * turn.cosine,
+                             placement.centre + r * turn.sine,
+                             turn.mirrored ? 2.0 * weight : weight);
+            point.mirrored = turn.mirrored;
+            m_points.push_back(point);
+        }
     }
 }
 
@@ -209,6 +247,7 @@ Integral integrate(const FeedTable &table,
                    const Placement &placement,
                    std::vector<ApertureSample> *samples)
 {
+    static_assert(kShadowAcrossNodes % 2 == 0, "the shadow's nodes lie in mirror pairs");
     static const auto across = gaussLegendre<kShadowAcrossNodes>();
     static const auto along = gaussLegendre<kShadowAlongNodes>();
     const Vector &e = frame.eDirection();
@@ -269,11 +308,17 @@ Integral integrate(const FeedTable &table,
         coPower += point.weight * std::norm(f.apertureCo);
         power += point.weight * f.power;
         if (samples)
-            samples->push_back({point.x, point.y - placement.centre, point.weight, f.apertureCo});
+            addSample(*samples,
+                      point.x,
+                      point.y - placement.centre,
+                      point.weight,
+                      point.mirrored,
+                      f.apertureCo);
     }
 
     // The shadow within the aperture: across it by x = radius sin t, which makes the hull's
-    // height smooth at its sides, and along it between the hull's and the rim's bounds.
+    // height smooth at its sides, and along it between the hull's and the rim's bounds; its
+    // half at x < 0, with its mirror image.
     Integral integral;
     std::complex<double> shadowSum;
     const Shadow &shadow = placement.shadow;
@@ -281,7 +326,8 @@ Integral integrate(const FeedTable &table,
         const double mouth = -placement.shift * axis[1];
         const double back = mouth - shadow.length * axis[1];
         const double squash = std::abs(axis[2]);
-        for (const Node &t : across) {
+        for (std::size_t i = 0; i < across.size() / 2; ++i) {
+            const Node &t = across[i];
             const double angle = kPi * (t.position - 0.5);
             const double x = shadow.radius * std::sin(angle);
             const double height = squash * shadow.radius * std::cos(angle);
@@ -291,7 +337,7 @@ Integral integrate(const FeedTable &table,
             if (!(high > low))
                 continue;
             integral.shadowed = true;
-            const double widthWeight = t.weight * kPi * shadow.radius * std::cos(angle);
+            const double widthWeight = 2.0 * t.weight * kPi * shadow.radius * std::cos(angle);
             for (const Node &s : along) {
                 const double y = low + s.position * (high - low);
                 const double weight = widthWeight * s.weight * (high - low);
@@ -299,7 +345,7 @@ Integral integrate(const FeedTable &table,
                                                         .apertureCo;
                 shadowSum += weight * co;
                 if (samples)
-                    samples->push_back({x, y - placement.centre, -weight, co});
+                    addSample(*samples, x, y - placement.centre, -weight, true, co);
             }
         }
     }

@@ -96,6 +96,7 @@ struct Integral
 
 // The points of the aperture's quadrature on one dish, at one precision, with what they are seen
 // as from the focus; none of it depends on the feed's aim, which a search of it alone changes.
+// They cover the half x >= 0: the other half is their mirror image (aperture.cpp).
 class ApertureGrid
 {
 public:
@@ -109,7 +110,8 @@ public:
         Vector unit{};       // from the focus towards the paraboloid over it
         double distance = 0.0;
         double inverseDistance = 0.0;
-        Vector normal{}; // the surface's, towards the focus
+        Vector normal{};       // the surface's, towards the focus
+        bool mirrored = false; // its weight holds its mirror image's at -x too
     };
     // The paraboloid's point over (x, y).
     static Point at(double focal, double x, double y, double weight);
