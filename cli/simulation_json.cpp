@@ -206,7 +206,7 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
     json["s11"] = s11;
     json["cells"] = result.cells;
     json["timesteps"] = result.timesteps;
-    json["energy_db"] = result.energyDb;
+    json["energy_db"] = numberOrNull(result.energyDb);
     json["converged"] = result.converged;
     json["ended_by"] = sim::endName(result.end);
     // What the settling rule saw at the end, against its bounds.

@@ -236,7 +236,10 @@ public:
         line("simulation",
              std::string(sim::qualityName(quality)) + ": " + std::to_string(result.cells)
                      + " cells, " + std::to_string(result.timesteps) + " time steps, "
-                     + endPhrase(result.end) + ", energy " + number(result.energyDb, 1) + " dB, "
+                     + endPhrase(result.end)
+                     + (std::isfinite(result.energyDb)
+                                ? ", energy " + number(result.energyDb, 1) + " dB, "
+                                : ", ")
                      + number(result.engineSeconds, 1) + " s on " + std::to_string(result.threads)
                      + (result.threads == 1 ? " thread" : " threads"));
     }

@@ -58,7 +58,8 @@ assert (geometry["diameter_mm"], geometry["probe_length_mm"], geometry["probe_di
         geometry["length_mm"], geometry["wire_mm"]) == (90, 25, 50.8, 152.3, 2), geometry
 assert run["quality"] == "draft" and run["converged"] is True, run["quality"]
 assert run["cells"] > 0 and run["timesteps"] > 0 and run["threads"] >= 1
-assert run["energy_db"] <= -10, run["energy_db"]  # the excitation is over
+# openEMS reports the energy every 4 s of its own time: a shorter run has no figure for it.
+assert run["energy_db"] is None or run["energy_db"] <= -10, run["energy_db"]
 # Ended once its answer settled: S11 and the far field within the bounds of the rule.
 settling = run["settling"]
 assert run["ended_by"] == "settled", run["ended_by"]
@@ -108,18 +109,14 @@ for key in ("spillover", "illumination", "phase"):
 check "a plot that cannot be written: the CSV whole on standard output, then the file named, exit 74" \
     bash -c "[ \$(wc -l <'$work/feed.csv') -eq 202 ] &&
         grep -qx 'orlenza-cli: --plot: cannot write /dev/full: No space left on device' '$work/feed.csv.err'"
-# Three runs, one a format: openEMS checks its energy every 4 s of its own time, so that two runs
-# of one model stop some steps apart, and their figures differ in the last digits; within these
-# bounds, which a run's own convergence exceeds. The table's numbers take the locale's comma.
+# Three runs, one a format: each run of one model ends at the same step of its own time, however
+# busy the machine, so the CSV's numbers are the JSON's to the last digit, and the table's are
+# the JSON's rounded, in the locale's comma.
 check "JSON, CSV and the table tell the same figures" python3 -c '
 import csv, json, re, sys
 run = json.load(open(sys.argv[1]))
 rows = list(csv.DictReader(open(sys.argv[2])))
 table = open(sys.argv[3]).read()
-bounds = {"frequency_mhz": 0.0, "s11_real": 0.005, "s11_imag": 0.005, "impedance_real_ohm": 2.0,
-          "impedance_imag_ohm": 2.0}
-# |S11| in dB and the VSWR by the magnitude they stand for.
-magnitude = {"s11_db": lambda db: 10 ** (db / 20), "vswr": lambda v: (v - 1) / (v + 1)}
 problems = []
 points = run["s11"]
 if len(rows) != len(points):
@@ -129,24 +126,22 @@ for row, point in zip(rows, points):
         written = row[key]
         if value is None or written == "":
             ok = value is None and written == ""
-        elif key in magnitude:
-            ok = abs(magnitude[key](float(written)) - magnitude[key](value)) <= 0.005
         else:
-            ok = abs(float(written) - value) <= bounds[key]
+            ok = float(written) == value
         if not ok:
             problems.append(f"{key}: {written} in CSV against {value} in JSON")
 def shown(label):
     match = re.search(rf"^{re.escape(label)} +(-?[0-9]+(,[0-9]+)?)\b", table, re.MULTILINE)
     return float(match.group(1).replace(",", ".")) if match else None
 at = run["s11_at"][0]
-for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.3),
-                            ("best match", run["best_match"]["s11_db"], 0.5),
-                            ("directivity", run["directivity_dbi"], 0.1),
-                            ("front to back", run["front_to_back_db"], 0.5),
+for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.05),
+                            ("best match", run["best_match"]["s11_db"], 0.05),
+                            ("directivity", run["directivity_dbi"], 0.05),
+                            ("front to back", run["front_to_back_db"], 0.05),
                             # The table has no dish, the JSON the 60 cm one with the shadow of the can,
                             # which moves the best f/D by a hundredth or two.
                             ("best f/D", run["dish"]["best"]["f_over_d"], 0.03)):
-    if shown(label) is None or abs(shown(label) - value) > bound:
+    if shown(label) is None or abs(shown(label) - value) > bound + 1e-9:
         problems.append(f"table: {label} {shown(label)} against {value}")
 for problem in problems[:10]:
     print(problem)
