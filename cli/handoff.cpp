@@ -1,6 +1,6 @@
 // What orlenza-cli does not answer itself: it becomes orlenza-simulate, the same command line with
-// the field solver, the dish and the plot linked in, so that a calculation never loads their
-// libraries.
+// the field solver and the plot linked in, so that a calculation or a pattern's file never loads
+// their libraries.
 #include "failure.h"
 #include "simulation.h"
 
@@ -46,6 +46,13 @@ int handOverToSimulator(const Request &request, std::FILE *out, std::FILE *err)
     throw Failure{kEngineMissing,
                   "cannot start the simulation, " + program + ": " + std::strerror(errno)
                           + "; reinstall orlenza"};
+}
+
+int answerOrHandOver(const Request &request, std::FILE *out, std::FILE *err)
+{
+    if (request.task == Task::Pattern)
+        return analysePattern(request, out, err);
+    return handOverToSimulator(request, out, err);
 }
 
 } // namespace cli

@@ -479,8 +479,8 @@ void RequestBuilder::readDish()
         return;
     }
     if (m_options.dish && m_options.offsetDish)
-        dataError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
-                  "(--offset-dish WxH), not both");
+        usageError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
+                   "(--offset-dish WxH), not both");
     const std::string_view option = m_options.dish ? option::kDish : option::kOffsetDish;
     Request::Dish read;
     read.offset = m_options.offsetDish.has_value();
@@ -528,8 +528,11 @@ void RequestBuilder::readDish()
                                                                      read.measure,
                                                                      read.value,
                                                                      m_request.feedOutside());
-    if (!build.problems.empty())
-        dataError(std::string(option) + ": " + problemsJoined(build.problems));
+    std::vector<std::string> problems = build.problems;
+    if (problems.empty())
+        problems = dish::sizeProblems(build.dish, m_request.frequency);
+    if (!problems.empty())
+        dataError(std::string(option) + ": " + problemsJoined(problems));
     read.built = build.dish;
     m_request.dish = read;
 }

@@ -9,8 +9,8 @@
 namespace cli {
 
 // How a program answers what takes more than the calculation: a simulation, a tuning, a trim, or
-// a pattern's file on a dish. orlenza-cli hands it over, and orlenza-simulate answers it with the
-// field solver, the dish and the plot linked in (simulation.h).
+// a pattern's file on a dish. orlenza-cli answers a pattern's file and hands the rest over;
+// orlenza-simulate answers all, with the field solver and the plot linked in (simulation.h).
 using FullAnswer = int (*)(const Request &request, std::FILE *out, std::FILE *err);
 
 // The command line read, checked and carried out; the exit code.

@@ -576,10 +576,20 @@ private:
         const dish::FeedPattern pattern = simulatedPattern(result);
         if (pattern.theta.empty())
             return withFeed;
+        // A run's figures stand without the dish's.
+        if (const auto problems = dish::patternProblems(pattern); !problems.empty()) {
+            writeMessage(m_err,
+                         "warning: the simulated pattern has no phase centre and goes on no dish: "
+                                 + problems.front());
+            return withFeed;
+        }
         std::optional<std::complex<double>> s11;
         if (rf::withinRange(result.s11, result.patternFrequency))
             s11 = rf::s11At(result.s11, result.patternFrequency).s11;
-        withFeed.feed = feedOnDish(m_request.dish, m_request.feedOutside(), pattern, s11);
+        withFeed.feed = feedOnDish(m_request.dish,
+                                   {m_request.feedOutside(), subject.geometry.length},
+                                   pattern,
+                                   s11);
         return withFeed;
     }
 

@@ -162,6 +162,7 @@ PatternRead parsePatternText(std::string_view text, double frequency)
     const std::size_t width = split(*headerLine).size();
 
     std::array<std::vector<double>, kColumns> values;
+    std::size_t firstLine = 0;
     std::size_t lastLine = 0;
     for (auto at = headerLine + 1; at != lines.end(); ++at) {
         const std::string_view line = *at;
@@ -227,6 +228,8 @@ PatternRead parsePatternText(std::string_view text, double frequency)
             }
             values[column].push_back(*value);
         }
+        if (firstLine == 0)
+            firstLine = lineNumber;
         lastLine = lineNumber;
     }
     if (values[Angle].size() < 2)
@@ -250,6 +253,9 @@ PatternRead parsePatternText(std::string_view text, double frequency)
                                      optional(HPhase),
                                      optional(CrossDb));
     file.lastLine = lastLine;
+    // The axis's row, for a pattern whose main beam lies off it.
+    if (const auto problems = dish::patternProblems(file.pattern); !problems.empty())
+        return bad(firstLine, 0, problems.front());
     return file;
 }
 

@@ -51,8 +51,8 @@ struct Layout
     std::optional<Box> dish;
 };
 
-// The dish's panel takes this much more of the page, on the right.
-constexpr PLINT kDishPanelWidth = 500;
+// The dish's panel takes this much more of the page, on the right, with its legend beside it.
+constexpr PLINT kDishPanelWidth = 800;
 
 // Legends of two rows, where there are more entries than one row holds, take more of the bottom.
 Layout panelsOf(const Data &data)
@@ -87,7 +87,10 @@ Layout layoutOf(const Data &data)
     }
     layout.pageWidth += kDishPanelWidth;
     const PLFLT margin = 1.0 - share;
-    layout.dish = Box{share + 0.14 * margin, 1.0 - 0.05 * margin, layout.s11.bottom, layout.s11.top};
+    layout.dish = Box{share + 0.09 * margin,
+                      share + 0.50 * margin,
+                      layout.s11.bottom,
+                      layout.s11.top};
     return layout;
 }
 
@@ -128,6 +131,9 @@ constexpr std::array<std::array<PLINT, 3>, 11> kPalette{{{255, 255, 255},
                                                          {115, 115, 115}}};
 // The measured curves' dashes, long, apart from the H-plane's and the limits' short ones.
 constexpr PLINT kMeasuredStyle = 3;
+// The dish's other factors together, dash and dot; its own point, a circle.
+constexpr PLINT kRestStyle = 4;
+constexpr const char *kDishMark = "#(840)";
 
 // The run's name in a legend beside another run's.
 std::string nameOf(const Data &run, const char *otherwise)
@@ -219,12 +225,17 @@ void checkCurves(const Data &data)
 
 void checkDish(const Data::DishCurve &dish)
 {
-    if (dish.fOverD.size() < 2 || dish.efficiency.size() != dish.fOverD.size()
-        || dish.spillover.size() != dish.fOverD.size()
-        || dish.illumination.size() != dish.fOverD.size())
+    const std::array<const std::vector<double> *, 4> series{&dish.efficiency,
+                                                            &dish.spillover,
+                                                            &dish.illumination,
+                                                            &dish.rest};
+    if (dish.fOverD.size() < 2 || std::any_of(series.begin(), series.end(), [&](const auto *values) {
+            return values->size() != dish.fOverD.size();
+        }))
         throw std::runtime_error("cannot plot the dish: it needs two or more f/D, each with "
-                                 "its efficiency, spillover and illumination");
-    for (const auto *values : {&dish.fOverD, &dish.efficiency, &dish.spillover, &dish.illumination})
+                                 "its efficiency, spillover, illumination and the rest");
+    requireFinite(dish.fOverD, "the dish");
+    for (const auto *values : series)
         requireFinite(*values, "the dish");
     requireFinite(std::array{dish.chosenFOverD, dish.chosenEfficiency}, "the dish");
 }
@@ -685,8 +696,9 @@ void drawPattern(const Data &data, const Box &box, const Data *compared = nullpt
     drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, rows, 0.2);
 }
 
-// The efficiency on a dish against f/D, with two of its factors, and the dish given marked; the
-// compared run's efficiency under the run's.
+// The efficiency on a dish against f/D with its factors, and the dish given marked; the compared
+// run's efficiency under the run's. Its words go in the legend, to the right of the panel, clear
+// of the curves and the ticks.
 void drawDish(const Data &data, const Box &box, const Data *compared = nullptr)
 {
     const Data::DishCurve &dish = data.dish;
@@ -703,6 +715,9 @@ void drawDish(const Data &data, const Box &box, const Data *compared = nullptr)
     plcol0(hPlaneLine);
     pllsty(3);
     plline(count, dish.fOverD.data(), dish.illumination.data());
+    plcol0(measuredLine);
+    pllsty(kRestStyle);
+    plline(count, dish.fOverD.data(), dish.rest.data());
     pllsty(1);
     plwidth(2.0);
     if (compared != nullptr) {
@@ -718,37 +733,32 @@ void drawDish(const Data &data, const Box &box, const Data *compared = nullptr)
     pljoin(dish.chosenFOverD, 0.0, dish.chosenFOverD, 100.0);
     const std::array<PLFLT, 1> x{dish.chosenFOverD};
     const std::array<PLFLT, 1> y{dish.chosenEfficiency};
-    plstring(1, x.data(), y.data(), "#(840)");
-    plschr(0.0, 0.8);
-    // At the foot of the line, where no curve runs, on the side with room.
-    const bool right = dish.chosenFOverD < 0.5 * (dish.fOverD.front() + dish.fOverD.back());
-    plptex(dish.chosenFOverD + (right ? 0.01 : -0.01),
-           5.0,
-           1.0,
-           0.0,
-           right ? 0.0 : 1.0,
-           ("your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
-            + number(dish.chosenEfficiency, 1) + " %")
-                   .c_str());
-    plschr(0.0, 1.0);
+    plstring(1, x.data(), y.data(), kDishMark);
     plcol0(ink);
     plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
-    pllab("f/D", "%", "Aperture efficiency on a dish");
-    std::vector<LegendEntry> legend{{{"efficiency", s11Line},
-                                     {"spillover", ePlaneLine, false, 2, 1.0},
-                                     {"illumination", hPlaneLine, false, 3, 1.0}}};
+    pllab("f/D", "Efficiency and its factors (%)", "Aperture efficiency on a dish");
+    std::vector<LegendEntry> legend{
+            {{"efficiency, their product", s11Line},
+             {"spillover", ePlaneLine, false, 2, 1.0},
+             {"illumination", hPlaneLine, false, 3, 1.0},
+             {"phase, cross-polar, blockage", measuredLine, false, kRestStyle, 1.0},
+             {"your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
+                      + number(dish.chosenEfficiency, 1) + " %",
+              limitLine,
+              false,
+              1,
+              1.0,
+              kDishMark}}};
     if (compared != nullptr) {
         if (!data.name.empty())
             legend.front().text += ", " + data.name;
         legend.push_back({"efficiency, " + nameOf(*compared, "compared"), comparedLine});
     }
-    // Inside, high on the right, where the curves have fallen or risen past: the panel is the
-    // page's last, and a row below would run past its edge.
     drawLegend(legend,
-               PL_POSITION_INSIDE | PL_POSITION_TOP | PL_POSITION_RIGHT,
+               PL_POSITION_OUTSIDE | PL_POSITION_RIGHT,
                0.03,
                static_cast<PLINT>(legend.size()),
-               0.12);
+               0.0);
 }
 
 // PLplot ends the process once its exit handler returns; an exception is the way back. The
@@ -932,7 +942,7 @@ std::string renderPage(const Data &data)
 }
 
 // A panel's page of its own: its size in points, and the panel's viewport on it, with the room
-// around for the title, the axes' labels and the legend below the panel (the dish's inside).
+// around for the title, the axes' labels and the legend below the panel (the dish's on its right).
 struct PanelPage
 {
     PLINT width;
@@ -950,7 +960,7 @@ PanelPage pageOf(Panel panel)
     case Panel::cuts:
         return {560, 660, {0.03, 0.97, 0.36, 0.915}};
     case Panel::dish:
-        return {640, 480, {0.14, 0.96, 0.17, 0.89}};
+        return {940, 480, {0.10, 0.64, 0.17, 0.89}};
     }
     throw std::invalid_argument("no such panel");
 }

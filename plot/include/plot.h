@@ -36,16 +36,18 @@ struct Data
     std::vector<double> angle;
     std::vector<double> ePlaneDbi;
     std::vector<double> hPlaneDbi;
-    // The feed on a dish: the aperture efficiency and two of its factors, in %, against f/D
-    // (ascending), and the dish given, marked; none, no panel.
+    // The feed on a dish: the aperture efficiency and its factors, in %, against f/D
+    // (ascending): the spillover, the illumination and the rest (phase, cross-polar and blockage
+    // together), whose product it is; and the dish given, marked. None, no panel.
     struct DishCurve
     {
         std::vector<double> fOverD;
         std::vector<double> efficiency;
         std::vector<double> spillover;
         std::vector<double> illumination;
+        std::vector<double> rest;
         double chosenFOverD = 0.0;
-        double chosenEfficiency = 0.0; // %, the dish's own, with its mismatch and blockage
+        double chosenEfficiency = 0.0; // %, the dish's own
     } dish;
 };
 

@@ -131,6 +131,28 @@ TEST(PatternFile, SaysWhereABadFileGoesWrong)
     const auto one = std::get<rf::TextError>(dish::parsePatternText(start, 2450.0));
     EXPECT_EQ(one.line, 3U);
     EXPECT_NE(one.message.find("1 row of values"), std::string::npos);
+    // A null on the axis, whatever follows: at the axis's row.
+    const auto null = std::get<rf::TextError>(
+            dish::parsePatternText(header + "# levels\n0,-200,0\n10,0,0\n20,-1,-1\n", 2450.0));
+    EXPECT_EQ(null.line, 3U);
+    EXPECT_NE(null.message.find("the pattern's axis is not its main beam: the E-plane is strongest "
+                                "at 10 degrees, 200 dB above its level on the axis"),
+              std::string::npos)
+            << null.message;
+}
+
+// Control characters in a field are shown as '?', a NUL and a tab as any other.
+TEST(PatternFile, QuotesNoControlCharacterRaw)
+{
+    const std::string start = "angle_deg,e_db,h_db\n0,0,0\n10,";
+    for (const std::string &field : {std::string("x\ty"),
+                                     std::string("x\0y", 3),
+                                     std::string("x\x01y"),
+                                     std::string("x\x7fy")}) {
+        const auto read = dish::parsePatternText(start + field + ",-1\n", 2450.0);
+        const auto &error = std::get<rf::TextError>(read);
+        EXPECT_EQ(error.message.rfind("'x?y' is not a number", 0), 0U) << error.message;
+    }
 }
 
 TEST(PatternFile, UnreadableOrTooLarge)

@@ -59,6 +59,7 @@ plot::Data run(const char *name)
         data.dish.efficiency.push_back(70.0 - 2.0 * i);
         data.dish.spillover.push_back(90.0);
         data.dish.illumination.push_back(80.0);
+        data.dish.rest.push_back(97.0);
     }
     data.dish.chosenFOverD = 0.45;
     data.dish.chosenEfficiency = 64.0;
@@ -474,11 +475,12 @@ void TestPlotView::namesEachPanelAndSaysWhatItCannotDraw()
     dish.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dish));
     const QString failure = QStringLiteral("cannot plot the dish: it needs two or more f/D, each "
-                                           "with its efficiency, spillover and illumination");
+                                           "with its efficiency, spillover, illumination and "
+                                           "the rest");
     QCOMPARE(dish.failure(), failure);
     QCOMPARE(descriptionOf(dish), failure);
     QCOMPARE(dish.svg(), QByteArray());
-    QVERIFY(dish.image(QSize(640, 480)).isNull());
+    QVERIFY(dish.image(QSize(940, 480)).isNull());
     QVERIFY(!dish.grab().isNull());
     // And draws once given one.
     dish.setData(run(""));

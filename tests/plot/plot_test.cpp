@@ -560,8 +560,9 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
 
 // Italian takes ',' for the decimal separator; the plot must not, in the coordinates nor in the
 // tick labels, which PLplot formats itself: a sweep of 2 MHz has them at every 0.5 MHz.
-// The feed on a dish: a fourth panel of the efficiency and two of its factors against f/D, with
-// the dish given marked and named by its f/D and efficiency; a curve it cannot draw is refused.
+// The feed on a dish: a fourth panel of the efficiency and its factors against f/D, the curves
+// whose product it is, the axis saying what its percent are of, and the dish given marked and
+// named by its f/D and efficiency in the legend; a curve it cannot draw is refused.
 TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
 {
     plot::Data data = samplePlot();
@@ -570,23 +571,30 @@ TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
         data.dish.fOverD.push_back(fOverD);
         data.dish.spillover.push_back(100.0 * (1.0 - 0.8 * (fOverD - 0.25)));
         data.dish.illumination.push_back(100.0 * (0.7 + 0.3 * (fOverD - 0.25)));
+        data.dish.rest.push_back(92.0);
         data.dish.efficiency.push_back(data.dish.spillover.back() * data.dish.illumination.back()
-                                       / 100.0);
+                                       * data.dish.rest.back() / 10000.0);
     }
     data.dish.chosenFOverD = 0.4;
     data.dish.chosenEfficiency = 61.74;
     const fs::path path = m_dir / "dish.svg";
     writePlot(data, path.string());
-    EXPECT_THAT(readSvg(path).texts,
+    const Svg svg = readSvg(path);
+    EXPECT_THAT(svg.texts,
                 IsSupersetOf({"Aperture efficiency on a dish",
                               "f/D",
+                              "Efficiency and its factors (%)",
                               "your dish: f/D 0.40, 61.7 %",
-                              "efficiency",
+                              "efficiency, their product",
                               "spillover",
                               "illumination",
+                              "phase, cross-polar, blockage",
                               "E-plane"}));
+    // The rest's curve, in the measured curves' purple.
+    const auto [segments, curves] = polylineCounts(svg, kMeasuredStroke);
+    EXPECT_GE(segments + curves, 10U);
 
-    data.dish.illumination.pop_back();
+    data.dish.rest.pop_back();
     EXPECT_THROW(writePlot(data, (m_dir / "bad.svg").string()), std::runtime_error);
 }
 
@@ -726,6 +734,7 @@ plot::Data panelPlot()
         data.dish.efficiency.push_back(70.0 - 50.0 * (fOverD - 0.3));
         data.dish.spillover.push_back(90.0);
         data.dish.illumination.push_back(80.0);
+        data.dish.rest.push_back(97.0);
     }
     data.dish.chosenFOverD = 0.45;
     data.dish.chosenEfficiency = 60.0;
@@ -754,7 +763,7 @@ TEST_F(PlotTest, drawsEachPanelAloneWhereItsFrameSays)
             {plot::Panel::s11, "Reflection at the feed, band 2401–2495 MHz", 640, 580},
             {plot::Panel::smith, "Impedance, Smith chart at 50 Ω", 560, 660},
             {plot::Panel::cuts, "Pattern at 2450 MHz, normalised", 560, 660},
-            {plot::Panel::dish, "Aperture efficiency on a dish", 640, 480},
+            {plot::Panel::dish, "Aperture efficiency on a dish", 940, 480},
     }};
     for (const Case &each : cases) {
         const plot::PanelSvg panel = plot::panelSvg(data, each.panel);
@@ -865,14 +874,15 @@ TEST_F(PlotTest, drawsTheComparedRunInGreyAndNamesBothRuns)
     EXPECT_TRUE(passesThrough(cuts, kEPlaneStroke, onPage(cutsFrame, 0.0, 0.975)));
 
     const auto [dishFrame, dish] = drawn(plot::Panel::dish, &compared, "dish");
-    EXPECT_THAT(dish.texts, IsSupersetOf({"efficiency, run 3", "efficiency, run 1 (pinned)"}));
+    EXPECT_THAT(dish.texts,
+                IsSupersetOf({"efficiency, their product, run 3", "efficiency, run 1 (pinned)"}));
     EXPECT_TRUE(passesThrough(dish, kComparedStroke, onPage(dishFrame, 0.6, 45.0)));
 
     // Without a dish, the pinned run adds nothing to the dish's panel.
     compared.dish = {};
     const auto [bareFrame, bare] = drawn(plot::Panel::dish, &compared, "bare");
     EXPECT_EQ(polylinesOf(bare, kComparedStroke).size(), 0U);
-    EXPECT_THAT(bare.texts, IsSupersetOf({"efficiency"}));
+    EXPECT_THAT(bare.texts, IsSupersetOf({"efficiency, their product"}));
     EXPECT_THAT(bare.texts, ::testing::Not(::testing::Contains("efficiency, run 1 (pinned)")));
 
     // The whole page names neither run.
@@ -907,7 +917,7 @@ TEST_F(PlotTest, refusesAPanelWithoutItsDataOrABadComparedRun)
               "cannot plot the Smith chart: it needs two or more frequencies");
     EXPECT_EQ(failure(pattern, plot::Panel::dish, nullptr),
               "cannot plot the dish: it needs two or more f/D, each with its efficiency, "
-              "spillover and illumination");
+              "spillover, illumination and the rest");
 
     plot::Data descending = smithPlot();
     std::swap(descending.frequency[10], descending.frequency[11]);
