@@ -543,6 +543,17 @@ private:
         if (const auto *error = std::get_if<rf::TextError>(&read))
             throw fileFailure(*error, *file);
         Measured measured{*file, std::get<rf::Measurement>(std::move(read)), std::nullopt};
+        // What is asked of it, before the run: a best match has its lowest point between two.
+        const std::size_t points = measured.measurement.s11.size();
+        const auto tooFew = [&](const std::string &why) {
+            dataError(*file + ": " + std::to_string(points)
+                      + (points == 1 ? " frequency: " : " frequencies: ") + why
+                      + "; measure over more frequencies");
+        };
+        if (m_request.task == Task::Trim && points < 3)
+            tooFew("--trim moves the measured best match, which takes three or more");
+        if (m_request.simulation.plot && points < 2)
+            tooFew(option::kPlot + " draws the measurement, which takes two or more");
         for (const std::string &notice : measured.measurement.notices)
             writeMessage(m_err, "notice: --measured " + *file + ": " + notice);
         return measured;

@@ -589,6 +589,22 @@ check "... while /dev/null takes two outputs: on, to the engine" \
 check "nothing was made" bash -c "[ \"\$(ls -A apart | tr '\n' ' ')\" = 'dip.s1p hard.s1p kept link.s1p out ' ] &&
     [ -z \"\$(ls -A apart/kept)\" ] && cmp -s dip.s1p apart/dip.s1p"
 popd >/dev/null
+# A measurement that cannot give what is asked of it, refused before the run: the trim's best match
+# lies between two points, the plot draws a line.
+printf '# MHz S RI R 50\n2450 0.1 0\n' >"$work/one.s1p"
+printf '# MHz S RI R 50\n2400 0.3 0\n2450 0.1 0\n' >"$work/two.s1p"
+while IFS='|' read -r args message; do
+    check "$args: exit 65 before the run" refused_with 65 "-f 2450 -d 90 $args" "^orlenza-cli: $message$"
+done <<EOF_POINTS
+--trim --measured $work/one.s1p|$work/one.s1p: 1 frequency: --trim moves the measured best match, which takes three or more; measure over more frequencies
+--trim --measured $work/two.s1p|$work/two.s1p: 2 frequencies: --trim moves the measured best match, which takes three or more; measure over more frequencies
+--simulate --measured $work/one.s1p --plot $work/p.svg|$work/one.s1p: 1 frequency: --plot draws the measurement, which takes two or more; measure over more frequencies
+--tune --measured $work/one.s1p --plot $work/p.svg|$work/one.s1p: 1 frequency: --plot draws the measurement, which takes two or more; .*
+EOF_POINTS
+check "... while one point beside a simulation is read, on to the engine" \
+    refused_with 69 "--simulate -f 2450 -d 90 --measured $work/one.s1p" "install the package openems"
+check "... and two for its plot" \
+    refused_with 69 "--simulate -f 2450 -d 90 --measured $work/two.s1p --plot $work/p.svg" "install the package openems"
 check "--simulate and --tune exclude each other" fails_with 64 "--simulate --tune -f 2450 -d 90" "excludes"
 check "an unknown quality" \
     fails_with 64 "--simulate -f 2450 -d 90 --quality best" "--quality: 'best' is not draft, normal or fine"
