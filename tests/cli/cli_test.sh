@@ -452,10 +452,11 @@ check "--help: --find with its options and one frequency" \
     grep -q -- '--find --band NAME \[--constants classic|exact\] \[--wall MM\]' "$work/out"
 check "... --find for one frequency" grep -q -- '--find --frequency MHZ | --channel N' "$work/out"
 check "... and the sweep's limit" grep -q 'at most 10000000 points' "$work/out"
-check "... its last words, the exit codes, within 96 columns, 66 for both files read" bash -c "
+check "... its last words, the exit codes, within 96 columns, 66 for both files read, SIGPIPE's" bash -c "
     sed -n '/^D is a length/,\$p' '$work/out' >'$work/footer' && [ -s '$work/footer' ] &&
     ! awk 'length > 96' '$work/footer' | grep -q . &&
-    tr '\n' ' ' <'$work/footer' | grep -q '66 --measured or --pattern cannot be read'"
+    tr '\n' ' ' <'$work/footer' | grep -q '66 --measured or --pattern cannot be read' &&
+    tr '\n' ' ' <'$work/footer' | grep -q 'A closed pipe ends it by SIGPIPE, silently, as any Unix tool (141 in the shell); 74 where SIGPIPE is ignored.'"
 
 # --- Cans' heights and stacks ----------------------------------------------------------------
 # 307x409: 4 9/16 in = 115.8875 mm tall; at 2448 MHz, 86.9125 mm inside, lambda_g = 217.7 mm, so a
