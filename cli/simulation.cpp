@@ -586,6 +586,8 @@ private:
     // run is 74, whichever output it is.
     int finish(Sink &sink, const Files &files, const AfterTheRun &after)
     {
+        // A file written in place into a pipe whose reader has left fails as the write it is.
+        const IgnoredPipeSignal pipeSignal;
         std::vector<std::string> failures;
         bool ioFailed = false;
         bool plotFailed = false;
@@ -614,20 +616,17 @@ private:
                 failedWrite(*failed);
         for (const std::string &failure : after.lateFailures)
             failedWrite(failure);
-        {
-            const IgnoredPipeSignal pipeSignal;
-            try {
-                sink.flush();
-            } catch (const Failure &failure) {
-                m_readerLeft = failure.error == EPIPE && pipeSignal.wouldHaveEnded();
-                if (!m_readerLeft)
-                    failedWrite(failure.message);
-            }
-            for (const std::string &warning : after.warnings)
-                writeMessage(m_err, "warning: " + warning);
-            for (const std::string &failure : failures)
-                writeMessage(m_err, failure);
+        try {
+            sink.flush();
+        } catch (const Failure &failure) {
+            m_readerLeft = failure.error == EPIPE && pipeSignal.wouldHaveEnded();
+            if (!m_readerLeft)
+                failedWrite(failure.message);
         }
+        for (const std::string &warning : after.warnings)
+            writeMessage(m_err, "warning: " + warning);
+        for (const std::string &failure : failures)
+            writeMessage(m_err, failure);
         if (ioFailed || plotFailed)
             return ioFailed ? kIoError : kDataError;
         if (!after.converged) {
