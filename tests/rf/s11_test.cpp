@@ -148,6 +148,7 @@ TEST(Match, UnevenlySpacedPointsGiveNoVertexBeyondThem)
     // 50 and 0.5 MHz away. The best match lies in the fine segment, within a quarter step of
     // the resonance, and not deeper than it by more than the fit's 0.02 dB.
     std::vector<rf::S11Point> segmented;
+    segmented.reserve(8 + 201);
     for (int step = 0; step < 8; ++step)
         segmented.push_back({2000.0 + 50.0 * step, {}, {}});
     for (int step = 0; step <= 200; ++step)
