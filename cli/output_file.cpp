@@ -27,10 +27,6 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
-} // namespace
-
-namespace {
-
 // The file's folder and name: "dir/plot.svg" as "dir/" and "plot.svg"; "plot.svg" as "" and it.
 std::pair<std::string, std::string> splitPath(const std::string &path)
 {
