@@ -3,6 +3,7 @@
 
 #include "cans.h"
 #include "failure.h"
+#include "files_apart.h"
 #include "number_text.h"
 #include "regional.h"
 #include "writing.h"
@@ -181,6 +182,8 @@ void RequestBuilder::read()
     readDiameter();
     readSimulation();
     readDish();
+    if (kSimulations.has(m_request.task))
+        requireFilesApart(m_request);
 }
 
 void RequestBuilder::checkTasks() const

@@ -6,6 +6,7 @@
 #include "analysis.h"
 #include "plot.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -20,7 +21,8 @@ PlotText plotOf(const Request &request, const Subject &subject, const sim::Resul
                  + number(g.probeLength) + " mm at " + number(g.probeDistance) + " mm";
     for (const rf::S11Point &point : result.s11) {
         data.frequency.push_back(point.frequency);
-        data.s11Db.push_back(rf::s11Db(point.s11));
+        // Down to the floor, as the measurement is drawn: an exact match has no finite dB.
+        data.s11Db.push_back(std::max(rf::s11Db(point.s11), rf::kFloorDb));
     }
     data.bandLower = request.lower;
     data.bandUpper = request.upper;

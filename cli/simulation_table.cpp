@@ -215,6 +215,7 @@ public:
         return decimals(value, places, m_separator);
     }
     std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
+    std::string depth(double value) const { return s11Decibels(value, 1, m_separator); }
 
     void line(std::string_view label, std::string_view value)
     {
@@ -262,14 +263,14 @@ public:
             }
             const rf::S11Point point = rf::s11At(result.s11, frequency);
             line("S11 at " + megahertz(frequency),
-                 number(rf::s11Db(point.s11), 1) + " dB, VSWR " + number(rf::vswr(point.s11), 2)
+                 depth(rf::s11Db(point.s11)) + " dB, VSWR " + number(rf::vswr(point.s11), 2)
                          + ", Z " + number(point.impedance.real(), 1)
                          + (point.impedance.imag() < 0 ? " - j" : " + j")
                          + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
         }
         const sim::Figures figures = sim::figuresOf(result);
         line("best match",
-             number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
+             depth(figures.best.s11Db) + " dB at " + number(figures.best.frequency, 0) + " MHz"
                      + (figures.best.atRangeEnd
                                 ? ", at the end of the range: the best match may lie beyond it"
                                 : ""));
@@ -321,7 +322,7 @@ public:
                     line(label, twoColumns(a, b, kColumn));
                 };
         const auto match = [this](const rf::Match &best) {
-            return number(best.s11Db, 1) + " dB at " + number(best.frequency, 0) + " MHz"
+            return depth(best.s11Db) + " dB at " + number(best.frequency, 0) + " MHz"
                    + (best.atRangeEnd ? " (end)" : "");
         };
         const auto band = [this](const std::optional<rf::Bandwidth> &band) {
@@ -333,8 +334,7 @@ public:
         const auto at = [this](const std::optional<rf::S11Point> &point) {
             if (!point)
                 return std::string("-, outside");
-            return number(rf::s11Db(point->s11), 1) + " dB, VSWR "
-                   + number(rf::vswr(point->s11), 2);
+            return depth(rf::s11Db(point->s11)) + " dB, VSWR " + number(rf::vswr(point->s11), 2);
         };
         m_text.push_back('\n');
         line("measured", measured.file + ": " + measured.measurement.form);

@@ -346,13 +346,13 @@ struct Curve
     std::vector<PLFLT> y;
 };
 
-// The measurement's |S11| in dB.
+// The measurement's |S11| in dB, down to the floor: an exact match has no finite dB.
 Curve measuredDb(const Data &data)
 {
     Curve curve;
     for (const rf::S11Point &point : data.measured) {
         curve.x.push_back(point.frequency);
-        curve.y.push_back(rf::s11Db(point.s11));
+        curve.y.push_back(std::max(rf::s11Db(point.s11), rf::kFloorDb));
     }
     return curve;
 }

@@ -153,6 +153,19 @@ status=0
 "$cli" --pattern "$work/bad.csv" -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
 check "a value that is not a number: exit 65, naming the file, line and column" \
     bash -c "[ $status -eq 65 ] && grep -q 'bad.csv:3:7:' '$work/bad.err'"
+# Angles that end on the axis, 1e-10 degrees from it, leave the pattern no power; a header of a
+# million commas is told at once, at its first column.
+printf 'angle_deg,e_db,h_db\n0,0,0\n1e-10,-1,-1\n' >"$work/axis.csv"
+head -c 1000000 /dev/zero | tr '\0' , >"$work/commas.csv"
+while IFS='|' read -r file message; do
+    status=0
+    "$cli" --pattern "$work/$file" -f 2450 >"$work/bad.out" 2>"$work/bad.err" || status=$?
+    check "$file: exit 65 at its line and column" bash -c '[ "$1" -eq 65 ] && [ ! -s "$2.out" ] &&
+        grep -qxF "$3" "$2.err"' _ "$status" "$work/bad" "orlenza-cli: $work/$file:$message"
+done <<EOF_FILES
+axis.csv|3:1: the angles end at 1e-10 degrees, too near the axis for the pattern to have a power: they run on from 0 over the feed's beam
+commas.csv|1:1: the header's column '' is none of the pattern's: the columns are angle_deg, e_db and h_db, and may add e_phase_deg with h_phase_deg, and x45_db
+EOF_FILES
 status=0
 "$cli" --pattern "$work/none.csv" -f 2450 >/dev/null 2>&1 || status=$?
 check "a file that cannot be read: exit 66" test "$status" -eq 66

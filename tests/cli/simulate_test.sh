@@ -415,6 +415,42 @@ outputs_whole() {
         { echo "exit $run_status"; cat "$work/during.err" "$work/outputs.during"; ls -A "$work/outputs"; return 1; }
 }
 check "during the run the files hold what they held, and after it the results whole" outputs_whole
+# A reader of standard output that leaves early (| head): the files are written first, whole,
+# and the program then ends as a Unix tool does, by SIGPIPE, 141, without a word; where SIGPIPE
+# is ignored, the write fails: 74, said so. Nothing is left beside the files.
+mkdir "$work/piped"
+piped() {
+    local ignore=$1 expected=$2 last=$3 status=0
+    rm -f "$work/piped/"*
+    bash -c "$ignore; '$cli' ${feed[*]} --format json --plot '$work/piped/pj.svg' \
+        --touchstone '$work/piped/pj.s1p' 2>'$work/piped.err' | head -c 100 >/dev/null
+        exit \${PIPESTATUS[0]}" || status=$?
+    [ "$status" -eq "$expected" ] && [ "$(ls -A "$work/piped" | tr '\n' ' ')" = 'pj.s1p pj.svg ' ] &&
+        xmllint --noout "$work/piped/pj.svg" && [ "$(grep -c '^[0-9]' "$work/piped/pj.s1p")" -eq 201 ] &&
+        [ "$(grep -v ': notice: ' "$work/piped.err")" = "$last" ] ||
+        { echo "exit $status"; cat "$work/piped.err"; ls -A "$work/piped"; return 1; }
+}
+check "standard output's reader leaves early: the files whole, then SIGPIPE, 141, nothing said" \
+    piped : 141 ""
+check "... with SIGPIPE ignored: the files whole, exit 74, the closed pipe told" \
+    piped "trap '' PIPE" 74 "orlenza-cli: cannot write to standard output: Broken pipe"
+# Ended by SIGKILL during the run, which no program can catch: the file there keeps what it held,
+# and nothing new is beside it. The run's folder in TMPDIR is left, as it must be.
+mkdir "$work/killed" "$work/killed-tmp"
+echo "the user's own" >"$work/killed/old.s1p"
+killed() {
+    local pid
+    TMPDIR="$work/killed-tmp" "$cli" "${feed[@]}" --plot "$work/killed/feed.svg" \
+        --touchstone "$work/killed/old.s1p" >/dev/null 2>&1 &
+    pid=$!
+    wait_until 120 pgrep -P "$pid" -x openEMS >/dev/null ||
+        { echo "the engine did not start"; kill "$pid"; return 1; }
+    kill -KILL "$pid"
+    wait "$pid" || true
+    [ "$(ls -A "$work/killed")" = old.s1p ] && [ "$(cat "$work/killed/old.s1p")" = "the user's own" ] ||
+        { ls -A "$work/killed"; return 1; }
+}
+check "killed during the run: the file there as it was, nothing beside it" killed
 if unshare --user --map-root-user --mount true 2>/dev/null; then
     # A folder with room for one small file, its own tmpfs in a mount namespace of the test's own.
     mkdir "$work/tiny"

@@ -105,6 +105,8 @@ TEST(PatternFile, SaysWhereABadFileGoesWrong)
             {"10,-1,-1\n10,-2,-2\n", 4, 1, "the angle 10 does not ascend from the one before it, 10"},
             {"10,-1,-1\n5,-2,-2\n", 4, 1, "does not ascend"},
             {"181,-1,-1\n", 3, 1, "lies beyond 180"},
+            // Angles that end on the axis leave the pattern no power to scale its field to.
+            {"1e-10,-1,-1\n", 3, 1, "the angles end at 1e-10 degrees, too near the axis"},
             // Control characters are not echoed to the terminal: C0, and C1 as UTF-8 writes it.
             {"angle_deg,e_db,h\x1b[31mred\n", 1, 16, "column 'h?[31mred' is none"},
             {"angle_deg,e_db,h\xc2\x9b"
@@ -139,6 +141,20 @@ TEST(PatternFile, SaysWhereABadFileGoesWrong)
                                 "at 10 degrees, 200 dB above its level on the axis"),
               std::string::npos)
             << null.message;
+
+    // A line of a million commas is read in one pass over it: told at once, as a header and as a
+    // row of values.
+    const std::string commas(1'000'000, ',');
+    const auto wideHeader = std::get<rf::TextError>(dish::parsePatternText(commas, 2450.0));
+    EXPECT_EQ(wideHeader.line, 1U);
+    EXPECT_EQ(wideHeader.column, 1U);
+    EXPECT_NE(wideHeader.message.find("column '' is none"), std::string::npos);
+    const auto wideRow = std::get<rf::TextError>(
+            dish::parsePatternText(start + "10,-1,-1" + commas + "\n", 2450.0));
+    EXPECT_EQ(wideRow.line, 3U);
+    EXPECT_EQ(wideRow.column, 10U);
+    EXPECT_NE(wideRow.message.find("1000003 values for the header's 3 columns"), std::string::npos)
+            << wideRow.message;
 }
 
 // Control characters in a field are shown as '?', a NUL and a tab as any other.
