@@ -9,12 +9,12 @@
 #include "text_file.h"
 #include "touchstone.h"
 
+#include "promise.h"
+
 #include <cmath>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,15 +22,7 @@
 
 namespace {
 
-void require(bool condition, const char *promise)
-{
-    if (condition)
-        return;
-    std::fputs("broken: ", stderr);
-    std::fputs(promise, stderr);
-    std::fputc('\n', stderr);
-    std::abort();
-}
+using fuzz::require;
 
 bool finite(std::complex<double> value)
 {

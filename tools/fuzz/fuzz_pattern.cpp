@@ -7,11 +7,11 @@
 #include "pattern_file.h"
 #include "text_file.h"
 
+#include "promise.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,15 +20,7 @@ namespace {
 
 constexpr double kFrequency = 2450.0; // MHz
 
-void require(bool condition, const char *promise)
-{
-    if (condition)
-        return;
-    std::fputs("broken: ", stderr);
-    std::fputs(promise, stderr);
-    std::fputc('\n', stderr);
-    std::abort();
-}
+using fuzz::require;
 
 void checkPattern(const dish::PatternFile &file)
 {
