@@ -31,8 +31,9 @@ check "... with the icon, its version $version, and UTF-8 as its code page" bash
     wrestool -x --raw -t24 '$exe' | grep -q '<activeCodePage [^>]*>UTF-8</activeCodePage>'"
 
 # A Wine of the test's own, without Mono and Gecko, which it would offer to install; it keeps
-# running until the test ends.
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# running until the test ends, and its server's folder goes with the test's.
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 server=$(dirname "$wine")/wineserver64
 [ -x "$server" ] || server=wineserver
 trap '"$server" -k 2>/dev/null || true; clean_up' EXIT
