@@ -8,6 +8,6 @@
 
 int main(int argc, char **argv)
 {
-    cli::holdClosedStandardStreams();
+    cli::prepareStandardStreams();
     return cli::run(argc, argv, stdout, stderr, cli::answerOrHandOver);
 }

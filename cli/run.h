@@ -21,8 +21,10 @@ int run(int argc, const char *const *argv, std::FILE *out, std::FILE *err, FullA
 int execute(const Request &request, std::FILE *out, std::FILE *err, FullAnswer fullAnswer);
 int reportFailure(const Failure &failure, std::FILE *err);
 
-// A standard stream that was closed keeps its number, held by a descriptor that refuses to be
-// written: writing the data fails as it should, and no file opened later takes its place.
-void holdClosedStandardStreams();
+// The standard streams made ready, each platform's way (standard_streams_posix.cpp,
+// standard_streams_windows.cpp). A standard stream that was closed keeps its number, held by a
+// descriptor that refuses to be written: writing the data fails as it should, and no file opened
+// later takes its place. The data's bytes go out as they are written, on Windows too.
+void prepareStandardStreams();
 
 } // namespace cli

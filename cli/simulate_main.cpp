@@ -7,6 +7,6 @@
 
 int main(int argc, char **argv)
 {
-    cli::holdClosedStandardStreams();
+    cli::prepareStandardStreams();
     return cli::run(argc, argv, stdout, stderr, cli::answerInFull);
 }
