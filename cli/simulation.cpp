@@ -12,6 +12,7 @@
 #include "row.h"
 #include "writing.h"
 
+#include "checks.h"
 #include "number_text.h"
 #include "pattern_file.h"
 #include "s11.h"
@@ -683,8 +684,7 @@ private:
         if (!point.computed) {
             for (const std::string &text : notices.texts(point, row))
                 writeMessage(m_err, text);
-            dataError("no wave to simulate: give a frequency above the TE11 cut-off, or a wider "
-                      "can");
+            dataError(std::string(calc::checks::kNoWave));
         }
         Subject subject;
         subject.frequency = point.frequency;
