@@ -3,7 +3,7 @@
 #include "simulation_writers.h"
 
 #include "number_text.h"
-#include "s11.h"
+#include "s11_csv.h"
 
 #include <cmath>
 #include <string>
@@ -11,28 +11,6 @@
 
 namespace cli {
 namespace {
-
-void appendCsvRow(std::string &text, std::string_view design, const rf::S11Point &point)
-{
-    if (!design.empty())
-        text.append(design).push_back(',');
-    const double values[] = {hertzRounded(point.frequency),
-                             rf::s11Db(point.s11),
-                             point.s11.real(),
-                             point.s11.imag(),
-                             rf::vswr(point.s11),
-                             point.impedance.real(),
-                             point.impedance.imag()};
-    for (const double value : values) {
-        if (std::isfinite(value))
-            calc::text::appendShortest(text, value, ".");
-        text.push_back(',');
-    }
-    text.back() = '\n';
-}
-
-constexpr std::string_view kCsvHeader = "frequency_mhz,s11_db,s11_real,s11_imag,vswr,"
-                                        "impedance_real_ohm,impedance_imag_ohm\n";
 
 // The curve: one row per f/D, the total and every factor as fractions.
 void appendDishCurveCsv(std::string &text, const dish::Report &report)
@@ -76,20 +54,20 @@ public:
         const bool measured = subject.measured.has_value();
         if (measured)
             text.append("curve,");
-        text.append(kCsvHeader);
+        text.append(rf::kS11CsvHeader);
         for (const rf::S11Point &point : result.s11)
-            appendCsvRow(text, measured ? "simulated" : "", point);
+            rf::appendS11CsvRow(text, measured ? "simulated" : "", point);
         appendMeasured(subject);
     }
 
     void tuning(const Subject &, const Subject &tuned, const sim::TuneResult &result) override
     {
         std::string &text = m_sink.text();
-        text.append("design,").append(kCsvHeader);
+        text.append("design,").append(rf::kS11CsvHeader);
         for (const rf::S11Point &point : result.textbookResult.s11)
-            appendCsvRow(text, "textbook", point);
+            rf::appendS11CsvRow(text, "textbook", point);
         for (const rf::S11Point &point : result.bestResult.s11)
-            appendCsvRow(text, "tuned", point);
+            rf::appendS11CsvRow(text, "tuned", point);
         appendMeasured(tuned);
     }
 
@@ -106,7 +84,7 @@ private:
         if (!subject.measured)
             return;
         for (const rf::S11Point &point : subject.measured->measurement.s11)
-            appendCsvRow(m_sink.text(), "measured", point);
+            rf::appendS11CsvRow(m_sink.text(), "measured", point);
     }
 
     bool m_curve;

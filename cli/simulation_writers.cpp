@@ -2,7 +2,6 @@
 
 #include "simulation_files.h"
 
-#include <cmath>
 #include <utility>
 
 namespace cli {
@@ -73,12 +72,6 @@ std::unique_ptr<SimulationWriter> makeSimulationTouchstoneWriter(const WriterSet
                                                                  Sink &sink)
 {
     return std::make_unique<TouchstoneWriter>(settings, sink);
-}
-
-double hertzRounded(double megahertz)
-{
-    constexpr double kHertz = 1e6;
-    return std::round(megahertz * kHertz) / kHertz;
 }
 
 } // namespace cli
