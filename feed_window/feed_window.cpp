@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,15 +32,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,21 @@ constexpr std::array<sim::Quality, 3> kQualityOrder = {sim::Quality::Draft,
 constexpr std::array<Id, 3> kQualityTexts = {Id::QualityDraft, Id::QualityNormal, Id::QualityFine};
 
 constexpr std::array<Id, 4> kPlotNames = {Id::S11Plot, Id::SmithPlot, Id::CutsPlot, Id::DishPlot};
+
+// The command line's table as a table of cells: its columns are runs of two blanks or more.
+QString tableHtml(const std::string &table)
+{
+    static const QRegularExpression columns(QStringLiteral(" {2,}"));
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
+    for (const QString &line : QString::fromStdString(table).split(QLatin1Char('\n'))) {
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : line.split(columns))
+            html += QStringLiteral("<td style=\"padding-right: 16px\">%1</td>")
+                            .arg(cell.toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
 
 } // namespace
 
@@ -258,7 +274,9 @@ void FeedWindow::buildLayout()
     m_quality = new QComboBox(this);
     m_quality->setObjectName(QStringLiteral("quality"));
     m_quality->addItems({QString(), QString(), QString()});
-    m_quality->setCurrentIndex(0);
+    m_quality->setCurrentIndex(static_cast<int>(
+            std::find(kQualityOrder.begin(), kQualityOrder.end(), sim::kDefaultQuality)
+            - kQualityOrder.begin()));
     m_qualityCaption->setBuddy(m_quality);
     grid->addWidget(m_qualityCaption, row, 0);
     grid->addWidget(m_quality, row, 1, 1, 2);
@@ -355,11 +373,10 @@ void FeedWindow::buildLayout()
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setMinimumHeight(m_readout->fontMetrics().height());
 
-    m_figures = new QPlainTextEdit(this);
+    m_figures = new QTextEdit(this);
     m_figures->setObjectName(QStringLiteral("figures"));
     m_figures->setReadOnly(true);
-    m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_figures->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_figures->setLineWrapMode(QTextEdit::NoWrap);
     // The dish's and the measurement's panels take their places here.
     m_dishPanel = new QLabel(this);
     m_measurePanel = new QLabel(this);
@@ -371,11 +388,10 @@ void FeedWindow::buildLayout()
 
     auto *left = new QVBoxLayout;
     auto *flagRow = new QHBoxLayout;
-    flagRow->addStretch();
+    flagRow->addWidget(m_lastGood, 1);
     flagRow->addWidget(m_flag);
     left->addLayout(flagRow);
     left->addWidget(inputs);
-    left->addWidget(m_lastGood);
     left->addWidget(m_estimate);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_simulate);
@@ -384,22 +400,26 @@ void FeedWindow::buildLayout()
     left->addLayout(buttons);
     left->addWidget(m_progress);
     left->addWidget(m_status);
-    left->addWidget(m_runsCaption);
-    left->addWidget(m_runList, 1);
-    auto *runButtons = new QHBoxLayout;
+    left->addWidget(m_tabs, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(plots, 1);
+    right->addWidget(m_readout);
+    auto *runRow = new QHBoxLayout;
+    auto *runButtons = new QVBoxLayout;
+    runButtons->addWidget(m_runsCaption);
     runButtons->addWidget(m_pin);
     runButtons->addWidget(m_useTuned);
     runButtons->addWidget(m_save);
-    left->addLayout(runButtons);
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(plots, 3);
-    right->addWidget(m_readout);
-    right->addWidget(m_tabs, 2);
+    runButtons->addStretch();
+    runRow->addLayout(runButtons);
+    runRow->addWidget(m_runList, 1);
+    m_runList->setMaximumHeight(6 * m_runList->fontMetrics().height());
+    right->addLayout(runRow);
 
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 2);
-    layout->addLayout(right, 3);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
     resize(1280, 880);
 }
 
@@ -486,7 +506,7 @@ bool FeedWindow::isRunning() const
 
 QString FeedWindow::figuresText() const
 {
-    return m_figures->toPlainText();
+    return m_table;
 }
 
 QString FeedWindow::statusText() const
@@ -1006,7 +1026,8 @@ void FeedWindow::showRun(int index)
         return;
     m_shown = index;
     const Run &run = m_runs[static_cast<std::size_t>(index)];
-    m_figures->setPlainText(fromUtf8(run.table));
+    m_table = fromUtf8(run.table);
+    m_figures->setHtml(tableHtml(run.table));
     showPlots();
     updateButtons();
 }

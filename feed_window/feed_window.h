@@ -24,7 +24,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class QTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -183,7 +183,8 @@ private:
     std::array<PlotView *, 4> m_plots{};
     QLabel *m_readout = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QPlainTextEdit *m_figures = nullptr;
+    QTextEdit *m_figures = nullptr;
+    QString m_table; // the figures as the command line's table
     QWidget *m_dishPanel = nullptr;
     QWidget *m_measurePanel = nullptr;
 
