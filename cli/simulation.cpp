@@ -415,12 +415,19 @@ public:
                 sim::Result result;
                 if (m_request.task == Task::Trim) {
                     sim::TrimAnswer answer = sim::trimBuiltFeed(
-                            {setup, subject.frequency, subject.measured->measurement.s11, onRound});
+                            {setup,
+                             subject.frequency,
+                             subject.measured->measurement.s11,
+                             onRound,
+                             {m_request.lower, m_request.upper}});
                     for (const sim::Result &other : answer.others) {
                         after.converged = after.converged && other.converged;
                         runWarnings(other);
                     }
                     result = answer.result;
+                    // CSV and Touchstone hold S11 alone: the advice goes where messages go.
+                    if (m_request.format == Format::Csv || m_request.format == Format::S1p)
+                        after.advice = "trim: " + trimAdvice(answer, ".");
                     subject.measured->trim = std::move(answer);
                 } else {
                     onRound(1, 1, 1);
@@ -508,6 +515,7 @@ private:
         // What could not be written after the run, besides the plot and the Touchstone file.
         std::vector<std::string> lateFailures;
         std::vector<std::string> warnings; // the run's own, after its results
+        std::optional<std::string> advice; // the trim's, where the format has no room for it
         bool converged = true;
     };
 
@@ -554,6 +562,8 @@ private:
         }
         for (const std::string &warning : after.warnings)
             writeMessage(m_err, "warning: " + warning);
+        if (after.advice)
+            writeMessage(m_err, *after.advice);
         for (const std::string &failure : failures)
             writeMessage(m_err, failure);
         if (code != 0)
