@@ -89,9 +89,15 @@ std::string trimAdvice(const sim::TrimAnswer &answer, std::string_view separator
                                     : "");
     case sim::TrimVerdict::Lengthen:
         return "no cut: a probe " + mm(trim.lengthening) + (trim.limited ? " or more" : "")
-               + " longer, " + mm(trim.newProbeLength) + ", matches better " + where
-               + ", and a wire cannot grow: replace the probe with a longer one";
+               + " longer, " + mm(trim.newProbeLength) + ", matches better " + where + " ("
+               + db(trim.proposedDb.value_or(trim.bestDb)) + " against " + db(trim.measuredDb)
+               + " now), and a wire cannot grow: replace the probe with a longer one";
     case sim::TrimVerdict::AtBest:
+        if (trim.bestAtGivenDistanceDb)
+            return "no cut: within 0.3 dB of the best at the distance the fit finds; at the "
+                   "distance given, "
+                   + mm(input.probeDistance) + " from the closed end, the can gives "
+                   + db(*trim.bestAtGivenDistanceDb) + " " + where;
         return "no cut: within 0.3 dB of the best this can gives";
     case sim::TrimVerdict::WithinResolution:
         return "no cut: the best probe lies within 0.1 mm of this one";
@@ -144,7 +150,7 @@ std::string trimFitBasis(const sim::TrimAnswer &answer, std::string_view separat
     const sim::TrimFit &fit = answer.trim.fit;
     std::string text = std::string(fit.magnitudeOnly ? "|S11|" : "complex S11") + " over "
                        + decimals(fit.overlap.lower, 0, separator) + " to "
-                       + megahertz(fit.overlap.upper, separator) + ", "
+                       + decimals(fit.overlap.upper, 0, separator) + " MHz, "
                        + decimals(fit.misfit, 3, separator) + " rms from the measurement; the "
                        + "model's noise " + decimals(fit.noise, 3, separator);
     if (fit.line) {

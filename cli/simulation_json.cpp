@@ -194,13 +194,13 @@ Json measuredObject(const Measured &measured, double frequency, const sim::Resul
             {"form", measured.measurement.form},
             {"points", measured.measurement.s11.size()},
             {"best_match",
-             {{"frequency_mhz", figures.best.frequency},
+             {{"frequency_mhz", hertzRounded(figures.best.frequency)},
               {"s11_db", figures.best.s11Db},
               {"at_range_end", figures.best.atRangeEnd},
               {"bandwidth_10db_mhz", bandwidthObject(figures.bestBandwidth)}}},
             {"bandwidth_10db_mhz", bandwidthObject(figures.bandwidth)},
             {"s11_at_frequency", at},
-            {"shift_mhz", figures.shift},
+            {"shift_mhz", hertzRounded(figures.shift)},
             {"shift_percent", figures.shiftPercent}};
 }
 
@@ -272,6 +272,7 @@ Json trimObject(const sim::TrimAnswer &answer)
             {"band_mhz", {{"lower", input.band.lower}, {"upper", input.band.upper}}},
             {"measured_s11_db", trim.measuredDb},
             {"best_s11_db", trim.bestDb},
+            {"best_at_given_distance_s11_db", optional(trim.bestAtGivenDistanceDb)},
             {"proposed_s11_db", optional(trim.proposedDb)},
             {"proposed_simulated_s11_db", optional(trim.proposedSimulatedDb)},
             {"fit", fitObject(answer)},

@@ -287,8 +287,10 @@ public:
                                "distance "
                              + db(trim.bestDb));
         }
-        line("fit", trimBlame(answer, m_separator));
-        line("", trimFitBasis(answer, m_separator));
+        if (trim.verdict != sim::TrimVerdict::NoFit)
+            line("fit", trimBlame(answer, m_separator));
+        line(trim.verdict != sim::TrimVerdict::NoFit ? "" : "fit",
+             trimFitBasis(answer, m_separator));
         line("simulations",
              std::to_string(answer.others.size() + 1) + " in " + std::to_string(input.rounds)
                      + " rounds");

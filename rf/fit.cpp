@@ -42,6 +42,22 @@ std::optional<Overlap> overlapOf(const std::vector<S11Point> &a, const std::vect
     return overlap;
 }
 
+std::optional<int> misreadUnit(const std::vector<S11Point> &measured, double lower, double upper)
+{
+    if (measured.empty())
+        return std::nullopt;
+    const double from = measured.front().frequency;
+    const double to = measured.back().frequency;
+    if (to >= lower && from <= upper)
+        return std::nullopt;
+    for (const int shift : {3, -3, 6, -6, 9, -9}) {
+        const double factor = std::pow(10.0, shift);
+        if (to * factor >= lower && from * factor <= upper)
+            return shift;
+    }
+    return std::nullopt;
+}
+
 Comparison::Comparison(const std::vector<S11Point> &measured, const std::vector<double> &grid)
     : m_gridSize(grid.size())
 {

@@ -39,7 +39,8 @@ constexpr double kAllowedMisfit = 1.1;
 constexpr double kBlamedDistance = 1.5;
 constexpr double kBlamedDistanceInMagnitude = 2.5;
 // A line is named where it is longer than the draft model's own turn against the normal one (up
-// to 2 mm) and turning the measurement back halves its difference from the fit.
+// to 2 mm), and turning the measurement back halves its difference from the fit and leaves no more
+// than a phase the model can be trusted with.
 constexpr double kLeastLine = 5.0; // mm
 constexpr double kLineExplains = 0.5;
 // From a reference plane a metre short of the connector to three metres of cable beyond it.
@@ -51,8 +52,6 @@ constexpr double kUntrustedMisfit = 0.05;
 // No feed of the family explains a measurement this far from every one (|S11| rms); the model
 // and a measurement of its own feed differ by 0.01 to 0.035.
 constexpr double kMostMisfit = 0.1;
-// A small overlap: under this part of the simulated range.
-constexpr double kSmallOverlap = 1.0 / 3.0;
 // |S11| below which a match counts as total, for its decibels: -300 dB, where no run reaches.
 constexpr double kLeastS11 = 1e-15;
 
@@ -478,10 +477,11 @@ private:
         // A line that turns the measurement onto the |S11| fit.
         const Curve magnitudeFit = curveAt(byMagnitude / nd, byMagnitude % nd);
         const double line = m_comparison->nearestLine(magnitudeFit, kShortestLine, kLongestLine);
+        const double turnedBack = m_comparison->complexMisfit(magnitudeFit, line);
         const bool lineFound = std::abs(line) >= kLeastLine
-                               && m_comparison->complexMisfit(magnitudeFit, line)
-                                          < kLineExplains
-                                                    * m_comparison->complexMisfit(magnitudeFit);
+                               && turnedBack < kLineExplains
+                                                       * m_comparison->complexMisfit(magnitudeFit)
+                               && turnedBack < kUntrustedMisfit;
         fit.line = lineFound ? std::optional<double>(line) : std::nullopt;
         fit.magnitudeOnly = lineFound
                             || (complexCost[byComplex] > kUntrustedRatio * magnitudeCost[byMagnitude]
@@ -511,7 +511,7 @@ private:
         const rf::Overlap overlap = overlapOfGrid();
         fit.overlap = overlap;
         const double simulated = grid().back() - grid().front();
-        fit.smallOverlap = overlap.upper - overlap.lower < kSmallOverlap * simulated;
+        fit.smallOverlap = overlap.upper - overlap.lower < rf::kSmallOverlap * simulated;
         fit.distanceTold = distanceFree && !fit.smallOverlap
                            && (fit.distanceLower > m_distanceGrid.front()
                                || fit.distanceUpper < m_distanceGrid.back());
@@ -580,6 +580,10 @@ private:
         }
         m_bestLength = static_cast<std::size_t>(std::min_element(m_aims.begin(), m_aims.end())
                                                 - m_aims.begin());
+        // And at the distance given, where the fit blames the distance.
+        m_bestAtGiven = std::numeric_limits<double>::infinity();
+        for (const Curve &curve : byLength)
+            m_bestAtGiven = std::min(m_bestAtGiven, aimOf(curve));
         m_optimumAtEdge = m_bestLength == 0 || m_bestLength + 1 == nl;
     }
 
@@ -635,6 +639,8 @@ private:
         const TrimFit &fit = trim.fit;
         trim.measuredDb = decibels(aimOf(m_fitted));
         trim.bestDb = decibels(m_aims[m_bestLength]);
+        if (fit.distanceBlamed && decibels(m_bestAtGiven) < trim.bestDb - kAtBestDb)
+            trim.bestAtGivenDistanceDb = decibels(m_bestAtGiven);
         if (fit.misfit > kMostMisfit) {
             trim.verdict = TrimVerdict::NoFit;
             return;
@@ -708,7 +714,7 @@ private:
         else
             trim.verdict = change > 0.0 ? TrimVerdict::Lengthen : TrimVerdict::Cut;
         if (trim.verdict == TrimVerdict::Cut || trim.verdict == TrimVerdict::Lengthen)
-            trim.newProbeLength = m_built.probeLength + change;
+            trim.newProbeLength = roundedToStep(m_built.probeLength + change);
         else
             trim.limited = trim.beyondRuns = trim.measureAgain = false;
     }
@@ -744,6 +750,7 @@ private:
     Curve m_difference;
     std::vector<double> m_aims; // at the fitted distance, along the length grid
     std::size_t m_bestLength = 0;
+    double m_bestAtGiven = 0.0;
     bool m_optimumAtEdge = false;
     bool m_exhausted = false;
     int m_walks = 0;

@@ -30,6 +30,14 @@ struct Overlap
     double upper = 0.0;
 };
 std::optional<Overlap> overlapOf(const std::vector<S11Point> &a, const std::vector<S11Point> &b);
+// An overlap under this part of the simulated range tells little of the feed.
+inline constexpr double kSmallOverlap = 1.0 / 3.0;
+
+// Where the measured frequencies do not meet the range (MHz) as read, but would, read in a unit a
+// thousand, a million or a billion times larger or smaller: that power of ten (3, 6, 9 or their
+// negatives), by which the frequencies as read are to be multiplied. A frequency unit misread,
+// "Frequency (Hz)" over numbers in GHz say.
+std::optional<int> misreadUnit(const std::vector<S11Point> &measured, double lower, double upper);
 
 // A measured curve laid over a grid of simulated frequencies: its points within the grid's range,
 // each weighted by the share of that range it stands for and placed between two of the grid's

@@ -82,7 +82,7 @@ struct TrimFit
     double noise = 0.0;
     double rate = 0.0;
     rf::Overlap overlap;
-    bool smallOverlap = false; // under a third of the simulated range
+    bool smallOverlap = false; // under rf::kSmallOverlap of the simulated range
     // The measurement reaches over the band: what it differs from the fitted feed by is carried.
     bool differenceCarried = false;
 };
@@ -95,6 +95,9 @@ struct Trim
     // not reach the band), and the best the model gives at the fitted distance.
     double measuredDb = 0.0;
     double bestDb = 0.0;
+    // Where the fit blames the distance, and the distance given would do better by more than
+    // kAtBestDb: the best there.
+    std::optional<double> bestAtGivenDistanceDb;
     // mm: the change the fit asks for, the fitted probe less the model's best at its distance,
     // negative for a longer probe.
     double change = 0.0;
