@@ -505,10 +505,14 @@ private:
         if (const auto *error = std::get_if<rf::TextError>(&read))
             throw fileFailure(*error, shown);
         Measured measured{shown, std::get<rf::Measurement>(std::move(read)), std::nullopt};
+        const std::string where = option::kMeasured + " " + shown + ": ";
+        const auto tell = [&](std::string_view kind, const std::string &text) {
+            writeMessage(m_err, std::string(kind).append(where).append(text));
+        };
         for (const std::string &notice : measured.measurement.notices)
-            writeMessage(m_err, "notice: " + option::kMeasured + " " + shown + ": " + notice);
+            tell("notice: ", notice);
         for (const std::string &warning : measured.measurement.warnings)
-            writeMessage(m_err, "warning: " + option::kMeasured + " " + shown + ": " + warning);
+            tell("warning: ", warning);
         return measured;
     }
 

@@ -278,8 +278,8 @@ public:
             if (proposesProbe(trim) && trim.proposedDb)
                 line(trim.verdict == sim::TrimVerdict::Cut ? "after the cut" : "with it",
                      db(*trim.proposedDb) + " " + where + ", from " + db(trim.measuredDb)
-                             + ": the proposed probe simulated, " + db(*trim.proposedSimulatedDb)
-                             + ", with the measurement's difference from its fit");
+                             + " measured: the proposed probe's run, with what the measurement "
+                               "differs from the model");
             else
                 line("match",
                      db(trim.measuredDb) + " " + where

@@ -148,7 +148,9 @@ double Comparison::nearestLine(const std::vector<std::complex<double>> &curve,
     // Within a search step either side, to the resolution.
     const double from = std::max(shortest, best - kLineSearchStep);
     const double to = std::min(longest, best + kLineSearchStep);
-    for (double line = from; line <= to + 1e-9; line += kLineResolution) {
+    const auto fine = static_cast<long>(std::floor((to - from) / kLineResolution + 1e-9));
+    for (long step = 0; step <= fine; ++step) {
+        const double line = from + kLineResolution * static_cast<double>(step);
         const double value = misfit(line);
         if (value < bestMisfit) {
             bestMisfit = value;

@@ -62,8 +62,9 @@ check "--touchstone that cannot be made, exit 73 before the run" bash -c "
 # near 29 mm (probes every 0.5 mm: -24.6 dB at 28.5 mm, -25.5 at 29.0, -20.5 at 29.5).
 designed=28.2
 built=30.2
-"$cli" --simulate "${feed[@]}" --probe-length $built --format json --touchstone built.s1p \
-    >built.json 2>built.err || { cat built.err; exit 1; }
+# Given as arithmetic leaves a length, 1 ulp off: the comment gives it to the micrometre.
+"$cli" --simulate "${feed[@]}" --probe-length 30.200000000000003 --format json \
+    --touchstone built.s1p >built.json 2>built.err || { cat built.err; exit 1; }
 check "--touchstone: the option line and the comments naming the geometry, quality and version" \
     bash -c "grep -qx '# MHz S RI R 50' built.s1p && grep -q '^! orlenza-cli [0-9]' built.s1p &&
         grep -qx '! frequency 2450 MHz, quality draft' built.s1p &&
@@ -107,6 +108,9 @@ for key, bound in (("frequency_mhz", 1e-6), ("s11_db", 1e-6)):
 at = measured["s11_at_frequency"]
 assert abs(at["s11_db"] - built["s11_at"][0]["s11_db"]) <= 1e-3, (at, built["s11_at"][0])
 shift = measured["best_match"]["frequency_mhz"] - run["best_match"]["frequency_mhz"]
+# The measured best match and its shift to the hertz, as the JSON's frequencies are.
+for value in (measured["best_match"]["frequency_mhz"], measured["shift_mhz"]):
+    assert len(repr(value).partition(".")[2]) <= 6, measured
 # The best match of the JSON, to the hertz.
 assert abs(measured["shift_mhz"] - shift) <= 1e-5, measured
 assert abs(measured["shift_percent"] - 100 * shift / run["best_match"]["frequency_mhz"]) <= 1e-5

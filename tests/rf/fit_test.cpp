@@ -18,6 +18,7 @@ using namespace curves;
 std::vector<double> frequencies(const std::vector<rf::S11Point> &points)
 {
     std::vector<double> grid;
+    grid.reserve(points.size());
     for (const rf::S11Point &point : points)
         grid.push_back(point.frequency);
     return grid;
@@ -26,6 +27,7 @@ std::vector<double> frequencies(const std::vector<rf::S11Point> &points)
 std::vector<std::complex<double>> values(const std::vector<rf::S11Point> &points)
 {
     std::vector<std::complex<double>> s11;
+    s11.reserve(points.size());
     for (const rf::S11Point &point : points)
         s11.push_back(point.s11);
     return s11;
@@ -91,8 +93,10 @@ TEST(Comparison, TheMisfitOverTheSharedRange)
     // 2.5 MHz), beyond it too: the points beyond do not count, and the difference is 0.1 whatever
     // the density.
     std::vector<rf::S11Point> measured;
-    for (double f = 2300.0; f <= 2600.0; f += 2.5)
+    for (int step = 0; step <= 120; ++step) {
+        const double f = 2300.0 + 2.5 * step;
         measured.push_back({f, rf::s11At(simulated, f).s11 + 0.1, {}});
+    }
     const rf::Comparison dense(measured, grid);
     EXPECT_EQ(dense.points(), 29U); // 2300 to 2370 MHz
     EXPECT_NEAR(dense.complexMisfit(curve), 0.1, 1e-12);
@@ -101,10 +105,14 @@ TEST(Comparison, TheMisfitOverTheSharedRange)
     // for half the way to its neighbours, so 38.75 MHz of the 80 lie 0.1 off, the rest 0.2, and
     // the mean square is (38.75 * 0.01 + 41.25 * 0.04) / 80.
     std::vector<rf::S11Point> halves;
-    for (double f = 2290.0; f < 2330.0; f += 2.5)
+    for (int step = 0; step < 16; ++step) {
+        const double f = 2290.0 + 2.5 * step;
         halves.push_back({f, rf::s11At(simulated, f).s11 + 0.1, {}});
-    for (double f = 2330.0; f <= 2370.0; f += 10.0)
+    }
+    for (int step = 0; step <= 4; ++step) {
+        const double f = 2330.0 + 10.0 * step;
         halves.push_back({f, rf::s11At(simulated, f).s11 + 0.2, {}});
+    }
     EXPECT_NEAR(rf::Comparison(halves, grid).complexMisfit(curve),
                 std::sqrt((38.75 * 0.01 + 41.25 * 0.04) / 80.0),
                 1e-12);
