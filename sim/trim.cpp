@@ -283,8 +283,10 @@ public:
         : m_setup(trimSetup)
         , m_simulate(simulate)
         , m_built(trimSetup.setup.geometry)
-        , m_lengthStep(roundedToStep(kTrimLengthStep * m_built.probeLength))
-        , m_distanceStep(roundedToStep(kTrimDistanceStep * m_built.probeDistance))
+        , m_lengthStep(std::max(kTrimResolution,
+                                roundedToStep(kTrimLengthStep * m_built.probeLength)))
+        , m_distanceStep(std::max(kTrimResolution,
+                                  roundedToStep(kTrimDistanceStep * m_built.probeDistance)))
     {
         m_band = trimSetup.band;
         if (!(m_band.lower > 0.0 && m_band.upper >= m_band.lower))

@@ -31,10 +31,12 @@ inline constexpr double kTrimLengthStep = 0.05;   // of the probe's length
 inline constexpr double kTrimDistanceStep = 0.05; // of its distance
 // The first round: the probe as built, four lengths within a step of it and two distances a step
 // away; then up to two rounds that reach a step further, where the fit or the best probe lies at
-// the edge of what has run; then the proposed probe's own run.
+// the edge of what has run (two lengths on either side, one distance); then the proposed probe's
+// own run.
 inline constexpr int kTrimFirstRuns = 7;
 inline constexpr int kTrimWalks = 2;
-inline constexpr int kMostTrimRuns = kTrimFirstRuns + kTrimWalks * 3 + 1;
+inline constexpr int kMostTrimWalkRuns = 5;
+inline constexpr int kMostTrimRuns = kTrimFirstRuns + kTrimWalks * kMostTrimWalkRuns + 1;
 
 struct TrimSetup
 {

@@ -108,7 +108,7 @@ for key, bound in (("frequency_mhz", 1e-6), ("s11_db", 1e-6)):
 at = measured["s11_at_frequency"]
 assert abs(at["s11_db"] - built["s11_at"][0]["s11_db"]) <= 1e-3, (at, built["s11_at"][0])
 shift = measured["best_match"]["frequency_mhz"] - run["best_match"]["frequency_mhz"]
-# The measured best match and its shift to the hertz, as the JSON's frequencies are.
+# The measured best match and its shift to the hertz, as every frequency of the JSON.
 for value in (measured["best_match"]["frequency_mhz"], measured["shift_mhz"]):
     assert len(repr(value).partition(".")[2]) <= 6, measured
 # The best match of the JSON, to the hertz.

@@ -42,6 +42,14 @@ check "a CSV whose header says Hz over numbers in GHz, 65" refused 65 \
 check "... and MHz over numbers in Hz, 65" refused 65 \
     "--measured hz.csv: its frequencies, 2074000000 to 2806000000 MHz as read (analyser CSV, frequency in MHz, S11 as real and imaginary parts), lie a million times above the simulated range, 2074 to 2806 MHz: the file's frequency unit is not the one its numbers are in" \
     "${feed[@]}" --measured hz.csv
+# |S11| above 1 is warned of, at its first line, as the file is read.
+{ echo "# MHz S MA R 50"; echo "5000 0.5 0"; echo "5001 1.5 0"; echo "5002 1.6 0"; } >above-one.s1p
+check "|S11| above 1: a warning naming its first line, then 65 as the file lies beside the range" \
+    bash -c "
+    status=0; '$cli' ${feed[*]} --measured above-one.s1p >out 2>err || status=\$?
+    [ \$status -eq 65 ] &&
+        grep -qxF \"orlenza-cli: warning: --measured above-one.s1p: line 3: |S11| is 1.5 at '5001' MHz, above 1, which a passive feed cannot reflect; the calibration or the file's format may be wrong\" err ||
+        { echo \"exit \$status\"; cat err; false; }"
 check "'-' reads standard input, and names it in its errors" bash -c "
     status=0
     printf '# MHz S RI R 50\n2400 0.1 0\n2410 O.5 0\n' | '$cli' ${feed[*]} --measured - >out 2>err || status=\$?

@@ -90,7 +90,7 @@ TEST(TrimRuns, TheFirstRoundThenTheProposedProbe)
                                                     {32.1, 50.8}},
                                                    {{29.3, 50.8}}};
     EXPECT_EQ(runs.rounds, expected);
-    EXPECT_EQ(runs.told, (std::vector<std::array<int, 3>>{{1, 7, 14}, {8, 8, 14}}));
+    EXPECT_EQ(runs.told, (std::vector<std::array<int, 3>>{{1, 7, 18}, {8, 8, 18}}));
     const sim::TrimAnswer &answer = runs.answer;
     EXPECT_EQ(answer.input.rounds, 2);
     EXPECT_EQ(answer.others.size(), 7U);
