@@ -30,9 +30,9 @@ constexpr double kFitDistanceStep = 0.1;
 // The cut ends where the match first comes within this of the best, on the way from the fitted
 // probe: the least cut that gives it.
 constexpr double kNearBestDb = 0.1;
-// The distances the fit allows: its difference from the measurement no more than this much
-// above the least, with the model's noise, measured between the draft and the normal model at
-// 0.6 to 1.0 mm from the distance built.
+// The distances the fit allows: those whose best fit differs from the measurement by no more
+// than this share over the least, the model's noise added. Wide enough for the draft model's own
+// drift against a normal run of the same feed (0.6 to 1.0 mm), narrow enough to exclude 3 mm.
 constexpr double kAllowedMisfit = 1.1;
 // The fit blames the distance beyond these (mm): the draft model fits a normal one's feed up to
 // 1.0 mm away in complex S11, 1.6 mm in |S11| alone (measured on 90 to 100 mm cans).
@@ -283,8 +283,8 @@ public:
         : m_setup(trimSetup)
         , m_simulate(simulate)
         , m_built(trimSetup.setup.geometry)
-        , m_lengthStep(std::max(kTrimResolution,
-                                roundedToStep(kTrimLengthStep * m_built.probeLength)))
+        , m_lengthStep(
+                  std::max(kTrimResolution, roundedToStep(kTrimLengthStep * m_built.probeLength)))
         , m_distanceStep(std::max(kTrimResolution,
                                   roundedToStep(kTrimDistanceStep * m_built.probeDistance)))
     {
