@@ -33,12 +33,14 @@ constexpr double kFolderBytesPerFaceCell = 57.0;
 constexpr double kFolderBytesPerStep = 5.2;
 constexpr double kFolderBytes = 0.25e6;
 
-// The engine's time for one time step: a fixed cost of the threads' meeting at their barrier and
-// a cost for each cell, fitted to whole draft runs of the half model on 3 threads, on this
-// machine as it is shared (load 5 to 10): 6 to 9 ms a step for 144 000 to 308 000 cells. On an
-// idle machine the engine runs up to three times as fast.
-constexpr double kSecondsPerStep = 4e-3;
-constexpr double kCellsPerSecond = 60e6;
+// The engine's time: its start (the operator built, and the far field transformed after the run)
+// and a cost for each cell and time step, fitted to bench_sim's grid at normal on this machine
+// as it is shared (load 2 to 11): openEMS reported 128 to 155 MC/s on one thread for the 202 000
+// to 272 000 cells of seven cans, 155 MC/s on two for the 73.5 mm can's 456 000; a run took
+// 0.4 to 0.5 s besides. On an idle machine the engine runs a little faster, on a busy one up to
+// twice as slow.
+constexpr double kStartSeconds = 0.5;
+constexpr double kCellsPerSecond = 130e6;
 
 // Where a run's answer settles (settling.h): the excitation's pulse, the stretch of ring-down
 // the resonances are fitted over, TE11's way to the open end and back at the frequency, and,
@@ -102,9 +104,9 @@ Estimate estimate(const Setup &setup)
                            + (cutOffInRange(setup) ? kRingingPeriods * period : 0.0);
     estimate.timesteps = std::min(model.maxTimesteps,
                                   static_cast<std::int64_t>(std::ceil(settled / model.timestep)));
-    const double perStep = kSecondsPerStep + cells / kCellsPerSecond;
-    estimate.seconds = perStep * static_cast<double>(estimate.timesteps);
-    estimate.maxSeconds = perStep * static_cast<double>(estimate.maxTimesteps);
+    const double perStep = cells / kCellsPerSecond;
+    estimate.seconds = kStartSeconds + perStep * static_cast<double>(estimate.timesteps);
+    estimate.maxSeconds = kStartSeconds + perStep * static_cast<double>(estimate.maxTimesteps);
     estimate.warnings = model.warnings;
     return estimate;
 }

@@ -50,30 +50,62 @@ constexpr double kSlack = 0.05;
 // A neighbour's step beside an interval limits the interval's first step to this many times it:
 // only a neighbour much finer than wanted there makes the interval finer.
 constexpr double kBeside = 1.25;
+// The bisection for the density's scale: enough halvings for a double, and a bound on the scale
+// (an interval whose cells are all held at the densest needs no more).
+constexpr int kBisections = 60;
+constexpr double kMostScale = 1e12;
 
 // The lines strictly between a and b: as many cells as the integral of the density asks, placed
 // where the integral is evenly divided. No step is then longer than wanted, and neighbours grow
 // by less than the ratio. The steps wanted grow also from those beside a and b outside, where
 // an interval a fraction of a cell over a whole number has made them much smaller than wanted.
+// No step comes out finer than the finest fixed line's (or two fixed lines' distance): the
+// smallest cells set the engine's time step, and one squeezed beside a fine line would set it
+// for the whole mesh. The density is then
+// held at one cell in that step, and the rest of the interval takes the cells it gives up.
 std::vector<double> fillInterval(
-        double a, double b, double before, double after, const Grading &grading)
+        double a, double b, double before, double after, double finest, const Grading &grading)
 {
     const double slope = grading.slope;
-    std::vector<double> cumulative(kSamples + 1, 0.0);
+    std::vector<double> density(kSamples);
     const double width = (b - a) / kSamples;
+    double total = 0.0;
     for (int i = 0; i < kSamples; ++i) {
         const double middle = a + (i + 0.5) * width;
         const double step = std::min({grading.wantedStep(middle),
                                       before * kBeside + slope * (middle - a),
                                       after * kBeside + slope * (b - middle)});
-        cumulative[i + 1] = cumulative[i] + width / step;
+        density[i] = 1.0 / step;
+        total += width / step;
     }
-    const double total = cumulative.back();
-    const int cells = std::max(1, static_cast<int>(std::ceil(total - kSlack)));
+    const double densest = 1.0 / finest;
+    int cells = std::max(1, static_cast<int>(std::ceil(total - kSlack)));
+    cells = std::min(cells, std::max(1, static_cast<int>(std::floor((b - a) * densest + kSlack))));
+    // The density scaled to hold that many cells, within the densest: the scale by bisection,
+    // for the integral grows with it.
+    const auto held = [&](double scale, int i) { return std::min(densest, scale * density[i]); };
+    const auto integral = [&](double scale) {
+        double sum = 0.0;
+        for (int i = 0; i < kSamples; ++i)
+            sum += width * held(scale, i);
+        return sum;
+    };
+    double low = 0.0;
+    double high = cells / total;
+    while (integral(high) < cells && high < kMostScale)
+        high *= 2.0;
+    for (int i = 0; i < kBisections; ++i) {
+        const double middle = 0.5 * (low + high);
+        (integral(middle) < cells ? low : high) = middle;
+    }
+    std::vector<double> cumulative(kSamples + 1, 0.0);
+    for (int i = 0; i < kSamples; ++i)
+        cumulative[i + 1] = cumulative[i] + width * held(high, i);
+    const double sum = cumulative.back();
     std::vector<double> lines;
     int sample = 0;
     for (int k = 1; k < cells; ++k) {
-        const double target = total * k / cells;
+        const double target = sum * k / cells;
         while (cumulative[sample + 1] < target)
             ++sample;
         const double fraction = (target - cumulative[sample])
@@ -113,6 +145,10 @@ std::vector<double> gradedLines(std::vector<FixedLine> fixed,
             merged.push_back(line);
     }
 
+    // The finest step the fixed lines ask for, or are placed apart by.
+    double finest = smallest;
+    for (std::size_t i = 1; i < merged.size(); ++i)
+        finest = std::min(finest, merged[i].position - merged[i - 1].position);
     const Grading grading{merged, limits, maxStep, ratio};
     const std::size_t intervals = merged.empty() ? 0 : merged.size() - 1;
     std::vector<std::vector<double>> inner(intervals);
@@ -131,6 +167,7 @@ std::vector<double> gradedLines(std::vector<FixedLine> fixed,
                                    merged[i + 1].position,
                                    before,
                                    after,
+                                   finest,
                                    grading);
         }
         inner = std::move(next);

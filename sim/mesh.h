@@ -24,7 +24,8 @@ struct StepLimit
 };
 
 // From the lowest fixed line to the highest. Lines nearer each other than a thousandth of the
-// smallest step are one line, with the smaller of their steps.
+// smallest step are one line, with the smaller of their steps. No step is finer than the finest
+// fixed line's, or than the shortest distance of two fixed lines where that is shorter.
 std::vector<double> gradedLines(std::vector<FixedLine> fixed,
                                 const std::vector<StepLimit> &limits,
                                 double maxStep,

@@ -19,14 +19,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr int kS11Points = 201;
 
-// openEMS's absorbing layers: 8 cells, at least a quarter of the longest wavelength of the
-// range away from the can. With the magnetic mirror, 6 or 4 cells made the fields grow without
-// bound.
-constexpr int kPmlCells = 8;
-constexpr double kAirWavelengths = 0.25;
-
-constexpr int kFarFieldInset = 3; // cells between the near-to-far-field box and the absorbers
-
 // The excitation's -20 dB band reaches this far below the range: a wider band makes a shorter
 // pulse, and below TE11's cut-off the energy returns to the port at once. Measured on the
 // textbook 90 mm can at draft, to the same S11 within 0.002: 0.85, 0.5, 0.3 and 0.1 settled at
@@ -43,6 +35,17 @@ constexpr double kRingdownTop = 1.5;
 // 0.004 of theirs).
 constexpr double kLookBackPeriods = 2.5;
 constexpr double kWindowPeriods = 12.0;
+// The marks at which the engine is held and its answer looked at: from the first time there is
+// enough signal for the rule, this share of the look-back apart, and later this share of the
+// time so far, so that a long run holds a few hundred probes and no more. A mark's window of
+// samples takes this share of the way to the next, at least two samples' worth.
+constexpr double kMarkLookBacks = 0.25;
+constexpr double kMarkGrowth = 0.02;
+constexpr double kMarkWindow = 0.5;
+// openEMS takes a time step up to a few per cent longer than the one of the smallest cells
+// (operator.cpp, CalcTimestep_Var3: per cell; 3.7 % on the textbook can): the marks reach this
+// much further than the limit's time at the shorter step.
+constexpr double kLongerSteps = 1.1;
 // The wire as a square bar of the same equivalent radius, 0.5902 times its side (the square's
 // capacitance against the circle's; Balanis, Antenna Theory, 3rd ed., section 9.3.2). A round
 // wire's staircase changes shape with every mesh and its results jump with it; a bar on the
@@ -96,11 +99,23 @@ double excitationTop(const Excitation &excitation)
 }
 
 // Where the model's parts lie and the steps that mesh them, in mm: x across the probe's plane,
-// y along the probe, z along the axis. With the mirror, the model is the half x > 0: a magnetic
-// wall half a cell inside the first line, so that the first cell straddles x = 0.
+// y along the probe, z along the axis. With the mirror, the model is the half x < 0: a magnetic
+// wall half a cell inside the last line, so that the last cell straddles x = 0.
+//
+// The wall is at xmax, not xmin, for a fault of openEMS 0.0.35's absorbing layers. Its
+// Operator_Ext_UPML::Create_UPML (FDTD/extensions/operator_ext_upml.cpp) makes the layers of the
+// y and z faces stop short of the x faces' layers, and for the xmax side it takes the count of
+// xmin's: stop[0] = lines - 1 - (size[0] + 1) * (BC[1] == 3), where size[1] is meant. A wall at
+// xmin keeps its size[0] at openEMS's default of 8 (openems.cpp, m_PML_size), so that any other
+// count at xmax left a gap of lines in the edges between the y and z layers and the x layer, or
+// made them overlap; with 6 or 4 cells there the fields grew without bound. With the wall at
+// xmax the term is nought, the y and z layers run to the wall, and every count is what it says:
+// the grid's eight cans ran stable with 6 and with 4 cells (ModelParameters says why 8 stay).
 struct Layout
 {
     bool mirror = true;
+    int absorbingCells = 8;
+    int farFieldInset = 3;
     double canStep = 0.0;  // in and at the can
     double airStep = 0.0;  // in the air round it
     double wireStep = 0.0; // across the probe's bar and the port
@@ -114,7 +129,7 @@ struct Layout
     double zLow = 0.0;  // and along it
     double zHigh = 0.0;
     double tip = 0.0;       // the probe's tip, in y
-    double firstLine = 0.0; // x of the first line beside the mirror
+    double firstLine = 0.0; // |x| of the lines either side of the mirror
     double overlap = 0.0;   // of metal over a mesh line it ends on
 };
 
@@ -127,6 +142,8 @@ Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
                            / std::min(setup.s11Range.lower, setup.patternFrequency);
     Layout layout;
     layout.mirror = parameters.mirror;
+    layout.absorbingCells = parameters.absorbingCells;
+    layout.farFieldInset = parameters.farFieldInset;
     layout.canStep = shortest / parameters.canCells;
     layout.airStep = shortest / parameters.airCells;
     layout.half = 0.25 * g.wire / kSquareEquivalent;
@@ -136,10 +153,11 @@ Layout layoutOf(const Setup &setup, const ModelParameters &parameters)
                             kClosedSteps * layout.canStep,
                             kWallWavelengths * shortest});
     layout.gap = 2.0 * layout.half;
-    const double air = kAirWavelengths * longest;
-    layout.outer = layout.radius + layout.wall + air + kPmlCells * layout.airStep;
-    layout.zLow = -g.wall - air - kPmlCells * layout.airStep;
-    layout.zHigh = g.length + air + kPmlCells * layout.airStep;
+    const double air = parameters.airWavelengths * longest;
+    const double layers = parameters.absorbingCells * layout.airStep;
+    layout.outer = layout.radius + layout.wall + air + layers;
+    layout.zLow = -g.wall - air - layers;
+    layout.zHigh = g.length + air + layers;
     layout.tip = -layout.radius + g.probeLength;
     layout.firstLine = 0.5 * layout.wireStep;
     layout.overlap = kOverlapFraction * layout.wireStep;
@@ -153,12 +171,12 @@ std::array<std::vector<double>, 3> meshLines(const Layout &l,
                                              const ModelParameters &parameters)
 {
     const double rim = l.radius + l.wall;
-    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.firstLine, l.wireStep},
-                                                                 {l.firstLine, l.wireStep},
-                                                                 {l.half, l.wireStep},
-                                                                 {l.radius, l.canStep},
-                                                                 {rim, l.canStep},
-                                                                 {l.outer, l.airStep}}
+    std::vector<FixedLine> x = l.mirror ? std::vector<FixedLine>{{-l.outer, l.airStep},
+                                                                 {-rim, l.canStep},
+                                                                 {-l.radius, l.canStep},
+                                                                 {-l.half, l.wireStep},
+                                                                 {-l.firstLine, l.wireStep},
+                                                                 {l.firstLine, l.wireStep}}
                                         : std::vector<FixedLine>{{-l.outer, l.airStep},
                                                                  {-rim, l.canStep},
                                                                  {-l.radius, l.canStep},
@@ -220,6 +238,18 @@ SettlingRule settlingRule(const Setup &setup, const ModelParameters &parameters,
     return rule;
 }
 
+// The marks from the first time the rule can hold up to the time-step limit.
+std::vector<Mark> marksFor(const SettlingRule &rule, double last)
+{
+    std::vector<Mark> marks;
+    for (double at = rule.pulseEnd + 2.0 * rule.lookBack; at < last;) {
+        const double spacing = std::max(kMarkLookBacks * rule.lookBack, kMarkGrowth * at);
+        marks.push_back({at, at + kMarkWindow * spacing});
+        at += spacing;
+    }
+    return marks;
+}
+
 // One property's one box.
 void box(Xml &xml, int priority, const Point &start, const Point &stop)
 {
@@ -232,7 +262,7 @@ void box(Xml &xml, int priority, const Point &start, const Point &stop)
 }
 
 // The engine's settings: when a run ends, the excitation, and the boundaries: absorbing layers
-// all round, and with the mirror a magnetic wall at xmin.
+// all round, and with the mirror a magnetic wall at xmax.
 void writeEngineSettings(Xml &xml, const Model &model, const ModelParameters &parameters)
 {
     xml.open("FDTD",
@@ -243,10 +273,10 @@ void writeEngineSettings(Xml &xml, const Model &model, const ModelParameters &pa
              {{"Type", code(ExcitationSignal::GaussianPulse)},
               {"f0", numberText(model.excitation.centre)},
               {"fc", numberText(model.excitation.halfWidth)}});
-    const std::string pml = absorbingBoundary(kPmlCells);
+    const std::string pml = absorbingBoundary(parameters.absorbingCells);
     xml.leaf("BoundaryCond",
-             {{"xmin", parameters.mirror ? code(Boundary::MagneticWall) : pml},
-              {"xmax", pml},
+             {{"xmin", pml},
+              {"xmax", parameters.mirror ? code(Boundary::MagneticWall) : pml},
               {"ymin", pml},
               {"ymax", pml},
               {"zmin", pml},
@@ -303,9 +333,9 @@ void writePort(Xml &xml,
                const Geometry &g,
                const std::array<std::vector<double>, 3> &lines)
 {
-    const double portLow = l.mirror ? 0.5 * l.firstLine : -l.half;
-    const Point portStart{portLow, -l.radius, g.probeDistance - l.half};
-    const Point portStop{l.half, -l.radius + l.gap, g.probeDistance + l.half};
+    const double portHigh = l.mirror ? -0.5 * l.firstLine : l.half;
+    const Point portStart{-l.half, -l.radius, g.probeDistance - l.half};
+    const Point portStop{portHigh, -l.radius + l.gap, g.probeDistance + l.half};
     xml.open("LumpedElement",
              {{"Name", "port_resist_1"},
               {"Direction", code(Axis::Y)},
@@ -325,8 +355,8 @@ void writePort(Xml &xml,
               {"Weight", std::string(kAgainstDirection)}});
     box(xml,
         kPortPriority,
-        {l.half, -l.radius, g.probeDistance - l.half},
-        {l.half, -l.radius + l.gap, g.probeDistance - l.half});
+        {-l.half, -l.radius, g.probeDistance - l.half},
+        {-l.half, -l.radius + l.gap, g.probeDistance - l.half});
     xml.close();
     xml.open("ProbeBox",
              {{"Name", std::string(kCurrentProbe)},
@@ -337,10 +367,10 @@ void writePort(Xml &xml,
     // which cell a coordinate on a line belongs to; on the mirror the field it meets is nought.
     box(xml,
         kPortPriority,
-        {l.mirror ? 0.0 : cellBeyond(lines[0], -l.half, -1),
+        {cellBeyond(lines[0], -l.half, -1),
          -l.radius + 0.5 * l.gap,
          cellBeyond(lines[2], g.probeDistance - l.half, -1)},
-        {cellBeyond(lines[0], l.half, 1),
+        {l.mirror ? 0.0 : cellBeyond(lines[0], l.half, 1),
          -l.radius + 0.5 * l.gap,
          cellBeyond(lines[2], g.probeDistance + l.half, 1)});
     xml.close();
@@ -384,7 +414,7 @@ Sampling samplingFor(const Setup &setup, const Excitation &excitation)
 // outside what the engine solves.
 double axisLine(const Layout &l)
 {
-    return l.mirror ? l.firstLine : 0.0;
+    return l.mirror ? -l.firstLine : 0.0;
 }
 
 // E along the axis at the pattern's frequency.
@@ -411,16 +441,22 @@ void writeFarFieldBox(Xml &xml,
                       const Sampling &sampling,
                       int threads)
 {
-    const double inset = (kPmlCells + kFarFieldInset) * l.airStep;
-    const Point low{l.mirror ? l.firstLine * 0.5 : -l.outer + inset,
-                    -l.outer + inset,
-                    l.zLow + inset};
-    const Point high{l.outer - inset, l.outer - inset, l.zHigh - inset};
+    const auto &lines = model.lines;
+    const auto inset = static_cast<std::size_t>(l.absorbingCells)
+                       + static_cast<std::size_t>(l.farFieldInset);
+    Point low;
+    Point high;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        coordinate(low, axis) = lines[axis][inset];
+        coordinate(high, axis) = lines[axis][lines[axis].size() - 1 - inset];
+    }
+    if (l.mirror)
+        high.x = -0.5 * l.firstLine;
     // The field on the box straight ahead and level with the mouth on two sides, in time:
     // whether the far field still lacks much (settling.h).
     const double axis = axisLine(l);
     const std::array<std::pair<Point, int>, 3> probes = {
-            {{{axis, 0.0, high.z}, 2}, {{high.x, 0.0, g.length}, 0}, {{axis, high.y, g.length}, 1}}};
+            {{{axis, 0.0, high.z}, 2}, {{low.x, 0.0, g.length}, 0}, {{axis, high.y, g.length}, 1}}};
     for (const auto &[at, normal] : probes) {
         model.fieldProbeNormals.push_back(normal);
         xml.open("ProbeBox",
@@ -453,7 +489,9 @@ void writeFarFieldBox(Xml &xml,
     if (l.mirror)
         nf2ff.leaf("Mirror",
                    {{"Type", std::string(kMagneticMirror)}, {"Dir", code(Axis::X)}, {"Pos", "0"}});
-    for (std::size_t side = l.mirror ? 1 : 0; side < sides.size(); ++side) {
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+        if (l.mirror && sides[side] == "xp")
+            continue;
         const std::size_t normal = side / 2;
         Point start = low;
         Point stop = high;
@@ -468,6 +506,29 @@ void writeFarFieldBox(Xml &xml,
     }
     nf2ff.close();
     model.farFieldXml = nf2ff.take();
+}
+
+// Two probes at each mark, of no length and so of no field (pace.h): each mark's first, which says
+// the engine is there, before any that holds it, and the even marks' last.
+void writePacing(Xml &xml, const Model &model)
+{
+    Point at;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        coordinate(at, axis) = model.lines[axis][model.lines[axis].size() / 2];
+    const auto probe = [&](std::string_view name, const Mark &mark) {
+        xml.open("ProbeBox",
+                 {{"Name", std::string(name)},
+                  {"Type", code(Probe::Voltage)},
+                  {"StartTime", numberText(mark.start)},
+                  {"StopTime", numberText(mark.end)}});
+        box(xml, kNoMaterial, at, at);
+        xml.close();
+    };
+    for (const Mark &mark : model.marks)
+        probe(kPaceSeen, mark);
+    for (const std::size_t parity : {1U, 0U})
+        for (std::size_t i = parity; i < model.marks.size(); i += 2)
+            probe(kPaceHold[parity], model.marks[i]);
 }
 
 // The mesh's lines, in mm.
@@ -504,6 +565,7 @@ void writeEngineXml(Model &model,
         writeAxisDump(xml, layout, g, sampling);
     if (setup.farField)
         writeFarFieldBox(xml, model, layout, g, sampling, threads);
+    writePacing(xml, model);
     xml.close(); // Properties
     writeGrid(xml, model.lines);
     xml.close(); // ContinuousStructure
@@ -573,6 +635,10 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters, int thre
                  + (setup.s11Range.upper - setup.s11Range.lower) * i / (kS11Points - 1))
                 * 1e6);
     model.settling = settlingRule(setup, parameters, model);
+    if (parameters.paced)
+        model.marks = marksFor(model.settling,
+                               kLongerSteps * static_cast<double>(model.maxTimesteps)
+                                       * model.timestep);
     writeEngineXml(model, setup, parameters, layout, std::max(1, threads));
     return model;
 }

@@ -23,6 +23,15 @@ struct ModelParameters
     double canCells = 42.0; // cells per wavelength at the excitation's top, in and at the can
     double airCells = 20.0; // the same in the air around it
     double grading = 1.4;   // the largest ratio of neighbouring steps
+    // The air between the can and openEMS's absorbing layers, in the longest wavelength of the
+    // range, and the layers' cells, of the air's step. Measured on bench_sim's grid at draft,
+    // each run until its energy was 60 dB down, against 0.25 and 8: air of 0.15 moved S11 at the
+    // frequency by up to 0.045 dB and the directivity by 0.019 dB; 6 cells moved S11 by up to
+    // 0.16 dB and the best match by 2.6 MHz, 4 cells by 1.2 dB and 16 MHz; cells of twice the
+    // step in 4 layers, as thick as 8, by 1 dB. The layers take about 70 % of the engine's time.
+    double airWavelengths = 0.25;
+    int absorbingCells = 8;
+    int farFieldInset = 3; // the near-to-far-field box's cells inside the layers
     // openEMS's energy criterion, the end of a run whose answer has not settled first. It looks
     // at the energy every 4 s, so a run stops up to 4 s after reaching it, at a time step that
     // varies from run to run: -50 dB keeps S11 within 0.03 dB from run to run.
@@ -36,6 +45,9 @@ struct ModelParameters
     double fieldTolerance = 0.02;
     // The half model beyond the mirror plane; without it, the whole can (for checking the half).
     bool mirror = true;
+    // The engine held at marks of its time (pace.h), where its answer is looked at and the run
+    // may end; without, it ends on its energy criterion or its limit (as the reference runs do).
+    bool paced = true;
 };
 
 ModelParameters parametersFor(Quality quality);
@@ -54,6 +66,17 @@ inline constexpr std::array<double, 3> kFarFieldPhi = {kHPlanePhi, kDiagonalPhi,
 // The field probes by the near-to-far-field box, numbered from 1, and the file that ends a run.
 inline constexpr std::string_view kFieldProbe = "field_probe_";
 inline constexpr std::string_view kAbortFile = "ABORT";
+// The pipes that say where the engine is and hold it there (pace.h): the even marks' first.
+inline constexpr std::string_view kPaceSeen = "pace_seen";
+inline constexpr std::array<std::string_view, 2> kPaceHold = {"pace_even", "pace_odd"};
+
+// A mark at which the engine is held: the window of its probes' samples, in s. The first sample
+// in it is the mark's step.
+struct Mark
+{
+    double start = 0.0;
+    double end = 0.0;
+};
 
 // openEMS's Gaussian pulse: cos(2 pi f0 t) under a Gaussian, -20 dB at f0 +- fc.
 struct Excitation
@@ -77,6 +100,7 @@ struct Model
     // field is made of the two components along the face.
     std::vector<int> fieldProbeNormals;
     SettlingRule settling;
+    std::vector<Mark> marks;           // where the engine is held, and its answer looked at
     std::vector<double> frequencies;   // Hz, of the S11 points
     std::vector<double> patternAngles; // degrees, theta of the far-field cuts
     std::vector<std::string> warnings;

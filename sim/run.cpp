@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -49,6 +51,18 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
+// openEMS's engines give the same fields to the last bit (measured on the textbook can's probes and
+// near-field dumps, with 1 and 3 threads): on one thread its plain compressed engine, which never
+// meets a barrier, ran 149 to 151 MC/s where the threaded engine ran 131 to 136 on that thread.
+std::vector<std::string> engineArguments(int threads)
+{
+    if (threads <= 1)
+        return {std::string(kEngineFile), "--engine=sse-compressed"};
+    return {std::string(kEngineFile),
+            "--engine=multithreaded",
+            "--numThreads=" + std::to_string(threads)};
+}
+
 // The run's phase: the engine on the model in the folder, its lines read and its signals watched
 // until it ends; its figures in the result.
 void runEngine(const std::string &engine,
@@ -73,26 +87,25 @@ void runEngine(const std::string &engine,
         progress.energyDb = *figures.energyDb;
         progress.endDb = model.endDb;
         progress.seconds = stopwatch.seconds();
-        progress.s11Change = watch.last().s11Change;
+        progress.s11Change = watch.change();
         progress.s11Tolerance = model.settling.s11Tolerance;
         setup.progress(progress);
     };
     const auto ended = runProgram(engine,
-                                  {std::string(kEngineFile),
-                                   "--engine=multithreaded",
-                                   "--numThreads=" + std::to_string(result.threads)},
+                                  engineArguments(result.threads),
                                   folder.path(),
                                   onLine,
                                   setup.stop,
-                                  [&] { watch.look(stopwatch.seconds()); });
+                                  [&] { watch.look(); });
     result.engineSeconds = stopwatch.seconds();
+    watch.finish();
     if (ended.status != 0)
         failed("openEMS", ended, log);
 
     if (figures.cells > 0)
         result.cells = figures.cells;
     result.timesteps = figures.timesteps;
-    result.energyDb = figures.energyDb.value_or(0.0);
+    result.energyDb = figures.energyDb.value_or(std::numeric_limits<double>::quiet_NaN());
     result.engineSpeed = figures.speed;
     // openEMS says it reached its limit whenever its energy criterion was not met, also when
     // told to stop.
@@ -115,14 +128,13 @@ void runEngine(const std::string &engine,
     }
 }
 
-// S11 from the port's signals: a settled run's answer is the one that agreed with its
-// look-backs; any other's, the signals continued by their resonances.
+// S11 from the port's signals up to where the run was ended, or to its end: the answer there,
+// the signals continued by their resonances.
 void readS11(const RunFolder &folder, const Model &model, Watch &watch, Result &result)
 {
-    watch.update();
-    const RunSignals signals = watch.signals();
+    const RunSignals all = watch.signals();
     for (const auto &[signal, probe] :
-         {std::pair{&signals.voltage, kVoltageProbe}, std::pair{&signals.current, kCurrentProbe}}) {
+         {std::pair{&all.voltage, kVoltageProbe}, std::pair{&all.current, kCurrentProbe}}) {
         if (signal->time.size() < 2)
             throw EngineFailed("the engine wrote no signal to " + folder.file(probe));
         // An unstable model's fields grow until they overflow, and its energy criterion is met by
@@ -132,7 +144,8 @@ void readS11(const RunFolder &folder, const Model &model, Watch &watch, Result &
             }))
             throw EngineFailed("the fields grew without bound: the model is unstable");
     }
-    Settling settled = watch.stopped() ? watch.last() : settling(signals, model.settling);
+    const RunSignals signals = watch.cut() ? signalsBefore(all, *watch.cut()) : all;
+    Settling settled = settling(signals, model.settling);
     if (settled.s11.empty())
         settled.s11 = continuedResponse(signals.voltage, signals.current, model.settling);
     result.s11Change = settled.s11Change;

@@ -48,6 +48,23 @@ std::vector<std::complex<double>> continuedSpectrum(const Signal &signal,
 
 } // namespace
 
+RunSignals signalsBefore(const RunSignals &signals, double time)
+{
+    const auto before = [time](const Signal &signal) {
+        const auto count = static_cast<std::ptrdiff_t>(
+                std::lower_bound(signal.time.begin(), signal.time.end(), time)
+                - signal.time.begin());
+        Signal cut;
+        cut.time.assign(signal.time.begin(), signal.time.begin() + count);
+        cut.value.assign(signal.value.begin(), signal.value.begin() + count);
+        return cut;
+    };
+    RunSignals cut{before(signals.voltage), before(signals.current), {}};
+    for (const Signal &field : signals.fields)
+        cut.fields.push_back(before(field));
+    return cut;
+}
+
 std::vector<S11Point> continuedResponse(const Signal &voltage,
                                         const Signal &current,
                                         const SettlingRule &rule)

@@ -49,6 +49,9 @@ struct RunSignals
 
 Settling settling(const RunSignals &signals, const SettlingRule &rule);
 
+// The signals' samples before the time.
+RunSignals signalsBefore(const RunSignals &signals, double time);
+
 // S11 and the impedance at the rule's frequencies from the signals, each continued by its
 // resonances past its end.
 std::vector<S11Point> continuedResponse(const Signal &voltage,

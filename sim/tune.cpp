@@ -23,9 +23,12 @@ constexpr double kTolerance = 0.2; // mm
 // The first round's lengths, as shares of the textbook's quarter wave: a thick wire's end
 // makes a quarter-wave probe match low, by 3 % for the textbook's 2 mm wire in a 90 mm can.
 constexpr std::array<double, 3> kFirstLengths = {1.0, 0.94, 0.88};
-// The distances either side of the textbook's, as a share of it: the match's resistance
-// follows the distance quickly.
-constexpr double kDistanceStep = 0.04;
+// The first round's distances, as shares of the textbook's: the match's resistance follows the
+// distance quickly.
+constexpr std::array<double, 3> kFirstDistances = {1.0, 0.96, 1.04};
+// The second round tries the length predicted and this share either side of it: the length
+// moves the best match by about as much (1 % is some 25 MHz at 2450 MHz).
+constexpr double kRefineShare = 0.01;
 // The vertex of the distance's parabola is taken no further than this many of its steps beyond
 // the samples, where the parabola is no longer a fit but a guess.
 constexpr double kStepsBeyond = 1.0;
@@ -65,6 +68,7 @@ struct Candidate
     Result result;
     double power = 0.0;   // the worst |S11| squared over the band
     double matched = 0.0; // MHz: where it matches best
+    double dip = 0.0;     // |S11| squared there
 };
 
 struct Sample
@@ -116,6 +120,31 @@ std::optional<double> lengthMatchingAt(const std::vector<Sample> &samples, doubl
     if (!(b > 0.0) || !(frequency > a))
         return std::nullopt;
     return b / (frequency - a);
+}
+
+// The straight line through the samples by least squares, at x; the mean where they all lie at
+// one x; none without samples.
+std::optional<double> lineAt(const std::vector<Sample> &samples, double x)
+{
+    if (samples.empty())
+        return std::nullopt;
+    double n = 0.0;
+    double sx = 0.0;
+    double sy = 0.0;
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (const Sample &sample : samples) {
+        n += 1.0;
+        sx += sample.x;
+        sy += sample.y;
+        sxx += sample.x * sample.x;
+        sxy += sample.x * sample.y;
+    }
+    const double spread = n * sxx - sx * sx;
+    if (!(spread > 1e-12 * sxx))
+        return sy / n;
+    const double slope = (n * sxy - sx * sy) / spread;
+    return (sy - slope * sx) / n + slope * x;
 }
 
 // The search along one of the probe's two sizes, its length or its distance from the closed end:
@@ -192,7 +221,8 @@ public:
 
     TuneResult run()
     {
-        distancePhase(lengthPhase());
+        bracketRound();
+        refineRound();
         const Candidate &chosen = best();
         TuneResult outcome;
         outcome.textbook = m_textbook;
@@ -206,41 +236,56 @@ public:
     }
 
 private:
-    // The textbook's length and two shorter ones at its distance, in one round; the length
-    // predicted from them to match at the band's middle.
-    double lengthPhase()
+    // The textbook's length and two shorter ones, each at the textbook's distance and a step
+    // either side of it, in one round: the textbook first, and the lengths at its distance
+    // next, so that a small budget keeps what the length's fit needs. One simulation of the
+    // budget is kept for the second round.
+    void bracketRound()
     {
         std::vector<Geometry> round;
-        round.reserve(kFirstLengths.size());
-        for (const double share : kFirstLengths)
-            round.push_back(m_length.at(m_textbook, share * m_textbook.probeLength));
-        simulateRound(round);
-        return predictedLength().value_or(best().geometry.probeLength);
+        for (const double distance : kFirstDistances)
+            for (const double length : kFirstLengths)
+                round.push_back(
+                        m_distance.at(m_length.at(m_textbook, length * m_textbook.probeLength),
+                                      distance * m_textbook.probeDistance));
+        simulateRound(round, std::max(1, m_budget - 1));
     }
 
-    // At that length, the textbook's distance and a step either side, in one round; then, in the
-    // last, the distance where the parabola through those three puts the best match, at the
-    // length predicted again from every sample at the textbook's distance.
-    void distancePhase(double length)
+    // The distance where the parabola through the distances tried puts the deepest match, and
+    // the length predicted to match at the band's middle there; that length and a share either
+    // side of it, in one round.
+    void refineRound()
     {
-        const Geometry atLength = m_length.at(m_textbook, length);
-        std::vector<Geometry> round;
-        for (const double step : {0.0, -kDistanceStep, kDistanceStep})
-            round.push_back(m_distance.at(atLength, m_textbook.probeDistance * (1.0 + step)));
-        simulateRound(round);
-
-        const double refined = predictedLength().value_or(length);
-        const double distance = bestDistance(length).value_or(best().geometry.probeDistance);
-        simulateRound({m_distance.at(m_length.at(m_textbook, refined), distance)});
+        const double distance = bestDistance().value_or(best().geometry.probeDistance);
+        const double length = lengthAt(distance).value_or(best().geometry.probeLength);
+        const Geometry at = m_distance.at(m_length.at(m_textbook, length), distance);
+        simulateRound({at,
+                       m_length.at(at, length * (1.0 - kRefineShare)),
+                       m_length.at(at, length * (1.0 + kRefineShare))},
+                      m_budget);
     }
 
-    // The length predicted to match at the band's middle from the candidates at the textbook's
-    // distance.
-    std::optional<double> predictedLength() const
+    // The distances tried, each once: the first candidate's of each.
+    std::vector<double> distancesTried() const
+    {
+        std::vector<double> distances;
+        for (const Candidate &candidate : m_candidates) {
+            const double distance = m_distance.of(candidate.geometry);
+            if (std::none_of(distances.begin(), distances.end(), [&](double tried) {
+                    return m_distance.same(tried, distance);
+                }))
+                distances.push_back(distance);
+        }
+        return distances;
+    }
+
+    // The length predicted to match at the band's middle from the candidates at the distance: a
+    // probe's resonance falls about in inverse proportion to its length.
+    std::optional<double> matchingLength(double distance) const
     {
         std::vector<Sample> samples = m_length.samples(m_candidates,
                                                        m_distance,
-                                                       m_textbook.probeDistance,
+                                                       distance,
                                                        [](const Candidate &candidate) {
                                                            return candidate.matched;
                                                        });
@@ -249,26 +294,45 @@ private:
         return m_length.next(lengthMatchingAt(samples, middle));
     }
 
-    // The distance of the lowest worst |S11| at the length, from a parabola through the three
-    // distances tried there.
-    std::optional<double> bestDistance(double length) const
+    // The length predicted to match at the distance: each distance tried's, along a line.
+    std::optional<double> lengthAt(double distance) const
     {
-        std::vector<Sample> samples = m_distance.samples(m_candidates,
-                                                         m_length,
-                                                         length,
-                                                         [](const Candidate &candidate) {
-                                                             return candidate.power;
-                                                         });
-        if (samples.size() != 3)
+        std::vector<Sample> lengths;
+        for (const double tried : distancesTried())
+            if (const auto length = matchingLength(tried))
+                lengths.push_back({tried, *length});
+        return m_length.next(lineAt(lengths, distance));
+    }
+
+    // The distance of the deepest match: at each distance tried, the depth of its match
+    // carried along a line in the length to the length that matches there, and the vertex of
+    // the parabola through the three.
+    std::optional<double> bestDistance() const
+    {
+        std::vector<Sample> depths;
+        for (const double tried : distancesTried()) {
+            const auto length = matchingLength(tried);
+            const std::vector<Sample> samples = m_length.samples(m_candidates,
+                                                                 m_distance,
+                                                                 tried,
+                                                                 [](const Candidate &candidate) {
+                                                                     return candidate.dip;
+                                                                 });
+            if (!length || samples.empty())
+                continue;
+            if (const auto depth = lineAt(samples, *length))
+                depths.push_back({tried, std::max(*depth, 0.0)});
+        }
+        if (depths.size() != 3)
             return std::nullopt;
-        std::sort(samples.begin(), samples.end(), [](const Sample &l, const Sample &r) {
+        std::sort(depths.begin(), depths.end(), [](const Sample &l, const Sample &r) {
             return l.x < r.x;
         });
-        const auto vertex = parabolaMinimum(samples[0], samples[1], samples[2]);
+        const auto vertex = parabolaMinimum(depths[0], depths[1], depths[2]);
         if (!vertex)
             return std::nullopt;
-        const double beyond = kStepsBeyond * (samples[2].x - samples[1].x);
-        return std::clamp(*vertex, samples[0].x - beyond, samples[2].x + beyond);
+        const double beyond = kStepsBeyond * (depths[2].x - depths[1].x);
+        return m_distance.next(std::clamp(*vertex, depths[0].x - beyond, depths[2].x + beyond));
     }
 
     // Whether two candidates are one, in both sizes.
@@ -278,12 +342,13 @@ private:
                && m_distance.same(a.probeDistance, b.probeDistance);
     }
 
-    // The round's candidates that are new, fit, and within the budget.
-    std::vector<Geometry> freshOf(const std::vector<Geometry> &round) const
+    // The round's candidates that are new, fit, and within so many simulations in all.
+    std::vector<Geometry> freshOf(const std::vector<Geometry> &round, int budget) const
     {
         std::vector<Geometry> fresh;
         for (const Geometry &geometry : round) {
-            const auto left = static_cast<std::size_t>(m_budget) - m_candidates.size();
+            const auto left = static_cast<std::size_t>(std::max(budget, 0))
+                              - std::min(m_candidates.size(), static_cast<std::size_t>(budget));
             const auto sameAs = [&](const Geometry &other) { return same(other, geometry); };
             const bool done = std::any_of(m_candidates.begin(),
                                           m_candidates.end(),
@@ -297,10 +362,10 @@ private:
         return fresh;
     }
 
-    // The round's candidates at once, side by side.
-    void simulateRound(const std::vector<Geometry> &round)
+    // The round's candidates at once, side by side, within so many simulations in all.
+    void simulateRound(const std::vector<Geometry> &round, int budget)
     {
-        const std::vector<Geometry> fresh = freshOf(round);
+        const std::vector<Geometry> fresh = freshOf(round, budget);
         if (fresh.empty())
             return;
         const int first = static_cast<int>(m_candidates.size()) + 1;
@@ -315,7 +380,9 @@ private:
             candidate.geometry = fresh[i];
             candidate.result = std::move(results[i]);
             candidate.power = worstPower(candidate.result.s11, m_setup.band);
-            candidate.matched = rf::bestMatch(candidate.result.s11).frequency;
+            const rf::Match dip = rf::bestMatch(candidate.result.s11);
+            candidate.matched = dip.frequency;
+            candidate.dip = std::pow(10.0, dip.s11Db / 10.0);
             m_candidates.push_back(std::move(candidate));
         }
     }

@@ -136,7 +136,9 @@ struct Result
     // The run itself.
     std::int64_t cells = 0;
     std::int64_t timesteps = 0;
-    double energyDb = 0.0;        // where the energy stood when the engine stopped
+    // The field's energy at the engine's last report, which it makes every 4 s of its own time:
+    // not a number where the run ended before its first.
+    double energyDb = 0.0;
     double engineSeconds = 0.0;   // openEMS and nf2ff from start to end
     double farFieldSeconds = 0.0; // nf2ff's part of it
     double engineSpeed = 0.0;     // MC/s: openEMS's own figure for its time stepping

@@ -1,5 +1,5 @@
-// The probe of best match: its length, then its distance from the closed end, searched in rounds
-// of a few full simulations that run at the same time.
+// The probe of best match: its length and its distance from the closed end, searched in two rounds
+// of full simulations that run at the same time: the first brackets both, the second refines.
 #pragma once
 
 #include "sim.h"
@@ -8,9 +8,10 @@
 
 namespace sim {
 
-// The most simulations tune() runs with the default budget, in rounds of those side by side.
-inline constexpr int kTuneSimulations = 9;
-inline constexpr int kTuneRounds = 3;
+// The simulations tune() runs with the default budget, in rounds of those side by side: nine
+// that bracket the length and the distance, then three that refine the length.
+inline constexpr int kTuneSimulations = 12;
+inline constexpr int kTuneRounds = 2;
 
 struct TuneSetup
 {

@@ -22,7 +22,7 @@ struct Can
 
 // bench_sim reference: the same model at draft, run until its energy was 60 dB down.
 constexpr double kWindowCanS11Db = -9.890;
-constexpr double kNearTe11S11Db = -9.515;
+constexpr double kNearTe11S11Db = -9.497;
 
 sim::Result simulate(const Can &can)
 {

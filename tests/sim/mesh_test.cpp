@@ -1,5 +1,6 @@
 // The graded mesh lines: every fixed line kept, no step longer than the largest allowed or than a
-// limit where it applies, and neighbouring steps within the grading ratio.
+// limit where it applies, none finer than the finest fixed line's, and neighbouring steps within
+// the grading ratio.
 #include "mesh.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,14 @@ std::vector<Case> cases()
              6.0,
              1.4},
             {"FixedLinesCloserThanTheirSteps", {{0.0, 1.0}, {0.3, 1.0}, {10.0, 1.0}}, {}, 2.0, 1.5},
+            // The textbook can's wall at normal, across the probe: the wall's 4.92 mm between the
+            // can's step (2.857 mm) outside and the port's gap (1.694 mm) inside once took three
+            // cells, the one beside the gap 1.313 mm, and set the time step of the whole mesh.
+            {"AWallBesideThePort",
+             {{-48.262, 2.857}, {-43.343, 1.694}, {-41.648, 1.694}, {-12.743, 1.694}},
+             {{-48.262, 48.262, 2.857}},
+             6.0,
+             1.4},
     };
 }
 
@@ -51,9 +60,16 @@ TEST(GradedLines, KeepFixedLinesLimitStepsAndGradeGently)
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](double line) {
                 return line == fixed.position;
             })) << fixed.position;
+        // The finest fixed step, or distance of two fixed lines where that is shorter.
+        double finest = c.maxStep;
+        for (std::size_t i = 0; i < c.fixed.size(); ++i) {
+            finest = std::min(finest, c.fixed[i].step);
+            if (i > 0)
+                finest = std::min(finest, c.fixed[i].position - c.fixed[i - 1].position);
+        }
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const double step = lines[i] - lines[i - 1];
-            EXPECT_GT(step, 0.0);
+            EXPECT_GE(step, finest * (1.0 - 1e-9)) << "at " << lines[i];
             EXPECT_LE(step, c.maxStep * 1.0001) << "at " << lines[i];
             for (const sim::StepLimit &limit : c.limits) {
                 if (lines[i - 1] >= limit.from && lines[i] <= limit.to) {

@@ -81,20 +81,27 @@ void expectRounds(const std::vector<std::vector<Probe>> &rounds,
 // The length that matches at 2450 MHz is b / (2450 - a) = 60000 / 2050 = 29.268293 mm.
 constexpr double kMatching = 60000.0 / 2050.0;
 
-// Round 1: the textbook's 30.6 mm and 94 and 88 % of it, 28.764 and 26.928 mm, at its 50.8 mm.
-// Round 2: the length fitted through them, at 50.8 mm and 4 % either side, 48.768 and 52.832 mm.
-// Round 3: the parabola through those three has its vertex at the stand-in's 52 mm; the length
-// fitted again through the four samples at 50.8 mm is the same.
-TEST(TunerSearch, TriesTheTextbookThenTheFittedLengthThenTheParabolasDistance)
+// Round 1: the textbook's 30.6 mm and 94 and 88 % of it, 28.764 and 26.928 mm, each at its
+// 50.8 mm and 4 % either side, 48.768 and 52.832 mm. Round 2: at each distance the length fitted
+// through its three matches at 2450 MHz, and the parabola through the three distances' depths
+// has its vertex at the stand-in's 52 mm; that length there, and 1 % either side of it.
+TEST(TunerSearch, BracketsLengthAndDistanceThenRefinesTheLength)
 {
     Recorder recorder{closedForm::StandIn{}};
     const sim::TuneResult outcome = recorder.tune(sim::kTuneSimulations);
     expectRounds(recorder.rounds(),
-                 {{{26.928, 50.8}, {28.764, 50.8}, {30.6, 50.8}},
-                  {{kMatching, 48.768}, {kMatching, 50.8}, {kMatching, 52.832}},
-                  {{kMatching, 52.0}}});
-    EXPECT_EQ(recorder.counted(), (std::vector<int>{3, 3, 1}));
-    EXPECT_EQ(outcome.simulations, 7);
+                 {{{26.928, 48.768},
+                   {26.928, 50.8},
+                   {26.928, 52.832},
+                   {28.764, 48.768},
+                   {28.764, 50.8},
+                   {28.764, 52.832},
+                   {30.6, 48.768},
+                   {30.6, 50.8},
+                   {30.6, 52.832}},
+                  {{0.99 * kMatching, 52.0}, {kMatching, 52.0}, {1.01 * kMatching, 52.0}}});
+    EXPECT_EQ(recorder.counted(), (std::vector<int>{9, 3}));
+    EXPECT_EQ(outcome.simulations, 12);
     EXPECT_NEAR(outcome.best.probeLength, kMatching, 1e-6);
     EXPECT_NEAR(outcome.best.probeDistance, 52.0, 1e-6);
     EXPECT_NEAR(outcome.bestS11Db, -30.0, 1e-6);
@@ -104,7 +111,8 @@ TEST(TunerSearch, TriesTheTextbookThenTheFittedLengthThenTheParabolasDistance)
     EXPECT_NEAR(outcome.textbookS11Db, -26.8488, 1e-4);
 }
 
-// With four simulations, the second round is cut to its first candidate, and there is no third.
+// With four simulations, the first round keeps one back: the three lengths at the textbook's
+// distance, then the length fitted through them, at that distance, which is all there is.
 TEST(TunerSearch, KeepsToItsBudget)
 {
     Recorder recorder{closedForm::StandIn{}};
@@ -119,7 +127,7 @@ TEST(TunerSearch, KeepsToItsBudget)
 // fit asks for 20094.8 / 456.7 = 44 mm. A probe keeps below 0.95 of the 45 mm radius, 42.75 mm
 // (below 1.4 times the textbook's, 42.84 mm). The parabola of the distance has its vertex at
 // 60 mm, further than a step past the samples: it stops a step past them, at 52.832 + 2.032 =
-// 54.864 mm.
+// 54.864 mm. 1 % longer is the bound again, and one candidate; 1 % shorter is 42.3225 mm.
 TEST(TunerSearch, KeepsTheProbeWithinItsBounds)
 {
     closedForm::StandIn farOff;
@@ -129,12 +137,8 @@ TEST(TunerSearch, KeepsTheProbeWithinItsBounds)
     Recorder recorder{farOff};
     recorder.tune(sim::kTuneSimulations);
     const std::vector<std::vector<Probe>> rounds = recorder.rounds();
-    ASSERT_EQ(rounds.size(), 3u);
-    ASSERT_EQ(rounds[1].size(), 3u);
-    EXPECT_NEAR(rounds[1][0].length, 42.75, 1e-9);
-    ASSERT_EQ(rounds[2].size(), 1u);
-    EXPECT_NEAR(rounds[2][0].length, 42.75, 1e-9);
-    EXPECT_NEAR(rounds[2][0].distance, 54.864, 1e-9);
+    ASSERT_EQ(rounds.size(), 2u);
+    expectRounds({rounds[1]}, {{{42.3225, 54.864}, {42.75, 54.864}}});
 }
 
 } // namespace

@@ -1,22 +1,33 @@
 // Prints what simulations of the feed cost and what they answer: the mesh's cells, the engine's
 // time steps, threads and speed, the wall time, S11 at the frequency, the best match, the
-// directivity and the -3 dB beamwidths. Figures, not checks.
+// directivity and the -3 dB beamwidths. Figures, not checks; times as ratios within one run,
+// for the machine is shared: each run of figures says how loaded it was.
 //
 //   bench_sim                      the textbook can for 2450 MHz in 90 mm at draft, as CI runs it
 //   bench_sim all                  that can at draft, normal and fine, and each against fine
+//   bench_sim goals                the goals side by side: the textbook can at normal against
+//                                  the yardstick, the grid at normal, the tuner, and two runs
+//                                  of one model against each other
+//   bench_sim yardstick            the textbook can at normal against the yardstick, alternated
 //   bench_sim grid [QUALITY...]    eight cans (default: draft and normal), each against the
 //                                  README's can's time and against its reference run
-//   bench_sim tune                 the tuner at draft against one simulation of the same can
+//   bench_sim tune                 the tuner at draft against single simulations of the same can
+//   bench_sim same                 two runs of the textbook can at draft side by side, compared
 //   bench_sim reference [QUALITY...]  the reference runs (tens of minutes): each grid can run
 //                                  until its energy is 60 dB down or its limit, its answer
 //                                  never taken as settled; written to sim_references.txt
+//
+// The yardstick is fixed: openEMS running the textbook can's normal model as this program's
+// model was before its runs ended on their own step, for 3000 steps on one thread.
 #include "analysis.h"
 #include "cans.h"
 #include "dish.h"
 #include "feed_pattern.h"
 #include "figures.h"
 #include "model.h"
+#include "process.h"
 #include "run.h"
+#include "run_folder.h"
 #include "sim.h"
 #include "tune.h"
 #include "waveguide.h"
@@ -29,16 +40,43 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace {
 
 using figures::fixed;
+
+// The goals, as ratios of times within one run and distances from the reference runs.
+constexpr double kYardstickGoal = 0.7;    // the textbook can at normal over the yardstick
+constexpr double kWorstCanGoal = 1.5;     // any grid can but the longest over the textbook can
+constexpr double kTuneGoal = 2.0;         // the tuner over a single run
+constexpr double kS11Goal = 0.03;         // dB at the frequency
+constexpr double kBestMatchGoal = 0.4;    // MHz
+constexpr double kDirectivityGoal = 0.01; // dB
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The machine's load over the last minute, and its processors.
+void printLoad(std::string_view when)
+{
+    std::ifstream file("/proc/loadavg");
+    std::string load;
+    file >> load;
+    figures::line(std::string("machine ") + std::string(when),
+                  "load " + (load.empty() ? std::string("unknown") : load) + " on "
+                          + fixed(sim::usableProcessors(), 0) + " processors");
+}
 
 struct Can
 {
@@ -48,7 +86,8 @@ struct Can
 };
 
 // The first is the README's; the window starts with the second; 73.5 mm lies below the window's
-// range and 2.5 % above TE11's cut-off.
+// range and 2.5 % above TE11's cut-off, and at 426.5 mm long is the one whose length its time
+// goal leaves aside.
 constexpr Can kGrid[] = {
         {90.0, 2450.0, "the README's"},
         {100.0, 2450.0, "the window's start, multimode"},
@@ -59,6 +98,7 @@ constexpr Can kGrid[] = {
         {67.0, 3456.0, "on TM01's cut-off"},
         {73.5, 2450.0, "2.5 % above TE11's cut-off"},
 };
+constexpr std::size_t kLongestCan = 7;
 
 struct Answer
 {
@@ -157,10 +197,12 @@ Run simulate(const Can &can,
         parameters.maxNanoseconds = 400.0;
         parameters.s11Tolerance = -1.0; // never settled
     }
+    if (reference)
+        parameters.paced = false;
     Run run{can, quality.name, {}, 0.0, {}, sim::estimate(setup)};
     const auto start = std::chrono::steady_clock::now();
     run.result = sim::simulateWith(setup, parameters);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = secondsSince(start);
     run.answer = answerOf(run.result, can.frequency);
     return run;
 }
@@ -182,7 +224,9 @@ void print(const Run &run)
                   fixed(static_cast<double>(r.cells), 0) + ", "
                           + fixed(static_cast<double>(r.timesteps), 0) + ", " + fixed(r.threads, 0));
     figures::line("ended by",
-                  std::string(sim::endName(r.end)) + ", energy " + fixed(r.energyDb, 1) + " dB");
+                  std::string(sim::endName(r.end))
+                          + (std::isfinite(r.energyDb) ? ", energy " + fixed(r.energyDb, 1) + " dB"
+                                                       : ""));
     figures::line("time, engine speed",
                   fixed(run.seconds, 1) + " s, " + fixed(r.engineSpeed, 1) + " MC/s");
     figures::line("estimated before the run: time steps, time",
@@ -286,25 +330,252 @@ std::vector<sim::QualityName> qualitiesIn(int argc, char **argv, int from, bool 
     return chosen;
 }
 
+// Each answer's distance from its reference, against the goals.
+struct Distances
+{
+    double s11 = 0.0;
+    double bestMatch = 0.0;
+    double directivity = 0.0;
+    bool within() const
+    {
+        return s11 <= kS11Goal && bestMatch <= kBestMatchGoal && directivity <= kDirectivityGoal;
+    }
+};
+
+Distances distances(const Answer &run, const Answer &from)
+{
+    return {std::abs(run.s11Db - from.s11Db),
+            std::abs(run.bestFrequency - from.bestFrequency),
+            std::abs(run.directivity - from.directivity)};
+}
+
+// The grid at a quality, the textbook can first and again last: each can's time over the mean
+// of the textbook can's, and its answer against its reference run. The worst ratio, the longest
+// can aside, and the largest distances are printed at the end.
+double gridAt(const sim::QualityName &quality, const std::vector<Reference> &references)
+{
+    std::printf("== the grid at %.*s\n", static_cast<int>(quality.name.size()), quality.name.data());
+    std::vector<Run> runs;
+    for (const Can &can : kGrid) {
+        runs.push_back(simulate(can, quality));
+        print(runs.back());
+    }
+    const Run again = simulate(kGrid[0], quality);
+    const double textbook = 0.5 * (runs.front().seconds + again.seconds);
+    figures::line("the textbook can again", fixed(again.seconds, 1) + " s");
+    double worst = 0.0;
+    Distances largest;
+    bool within = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const double ratio = runs[i].seconds / textbook;
+        if (i != kLongestCan)
+            worst = std::max(worst, ratio);
+        if (const Reference *reference = referenceFor(references, runs[i])) {
+            const Distances d = distances(runs[i].answer, reference->answer);
+            largest = {std::max(largest.s11, d.s11),
+                       std::max(largest.bestMatch, d.bestMatch),
+                       std::max(largest.directivity, d.directivity)};
+            within = within && d.within();
+        }
+    }
+    std::printf("the grid at %.*s\n", static_cast<int>(quality.name.size()), quality.name.data());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::string figure = fixed(runs[i].seconds / textbook, 2) + " of the textbook can's time";
+        if (const Reference *reference = referenceFor(references, runs[i])) {
+            const Distances d = distances(runs[i].answer, reference->answer);
+            figure += "; from its reference " + fixed(d.s11, 3) + " dB, " + fixed(d.bestMatch, 2)
+                      + " MHz, " + fixed(d.directivity, 3) + " dB" + (d.within() ? "" : " (over)");
+        }
+        figures::line(canName(runs[i].can), figure);
+    }
+    figures::line("worst time, the longest can aside (goal: at most " + fixed(kWorstCanGoal, 1)
+                          + ")",
+                  fixed(worst, 2));
+    figures::line("largest distances from the references (goals: " + fixed(kS11Goal, 2) + " dB, "
+                          + fixed(kBestMatchGoal, 1) + " MHz, " + fixed(kDirectivityGoal, 2)
+                          + " dB)",
+                  fixed(largest.s11, 3) + " dB, " + fixed(largest.bestMatch, 2) + " MHz, "
+                          + fixed(largest.directivity, 3) + " dB"
+                          + (within ? ", every can within" : ", not every can within"));
+    return worst;
+}
+
 int grid(const std::vector<sim::QualityName> &qualities)
 {
     const std::vector<Reference> references = readReferences();
+    printLoad("before");
     for (const sim::QualityName &quality : qualities) {
-        std::printf("== the grid at %.*s\n",
-                    static_cast<int>(quality.name.size()),
-                    quality.name.data());
-        double first = 0.0;
-        for (const Can &can : kGrid) {
-            const Run run = simulate(can, quality);
-            print(run);
-            if (first == 0.0)
-                first = run.seconds;
-            figures::line("time over the README's can's (goal: at most 2)",
-                          fixed(run.seconds / first, 2));
-            if (const Reference *reference = referenceFor(references, run))
-                printDistance("from the reference", run.answer, reference->answer);
-        }
+        gridAt(quality, references);
+        printLoad("after " + std::string(quality.name));
     }
+    return 0;
+}
+
+// The yardstick, fixed: openEMS on the textbook can's normal model as it was before runs ended
+// on their own step, 3000 steps on one thread of its threaded engine.
+constexpr const char *kYardstick = ORLENZA_SIM_YARDSTICK;
+
+double yardstickSeconds()
+{
+    const auto engine = sim::findOnPath("openEMS");
+    if (!engine)
+        throw std::runtime_error("openEMS is not on PATH");
+    std::ifstream file(kYardstick);
+    std::stringstream model;
+    model << file.rdbuf();
+    sim::FolderReport report;
+    const sim::RunFolder folder(10e6, report);
+    sim::writeFile(folder.file(sim::kEngineFile), model.str());
+    const auto start = std::chrono::steady_clock::now();
+    const sim::Ending ended = sim::runProgram(
+            *engine,
+            {std::string(sim::kEngineFile), "--engine=multithreaded", "--numThreads=1"},
+            folder.path(),
+            [](std::string_view) {},
+            nullptr);
+    if (ended.status != 0)
+        throw std::runtime_error("the yardstick's openEMS failed");
+    return secondsSince(start);
+}
+
+// The textbook can at normal and the yardstick, in turn, twice; the ratio of their sums.
+double againstYardstick()
+{
+    std::printf("== the textbook can at normal against the yardstick, in turn\n");
+    double yardstick = 0.0;
+    double textbook = 0.0;
+    for (int i = 0; i < 2; ++i) {
+        const double seconds = yardstickSeconds();
+        figures::line("the yardstick", fixed(seconds, 2) + " s");
+        yardstick += seconds;
+        const Run run = simulate(kGrid[0], sim::kQualities[1]);
+        if (i == 0)
+            print(run);
+        figures::line("the textbook can at normal", fixed(run.seconds, 2) + " s");
+        textbook += run.seconds;
+    }
+    const double ratio = textbook / yardstick;
+    figures::line("over the yardstick (goal: at most " + fixed(kYardstickGoal, 1) + ")",
+                  fixed(ratio, 2));
+    return ratio;
+}
+
+int yardstick()
+{
+    printLoad("before");
+    againstYardstick();
+    printLoad("after");
+    return 0;
+}
+
+// The tuner at draft between two single runs of the textbook can; its time over theirs.
+double tuneAgainstSingle()
+{
+    std::printf("== the tuner at draft against single runs, in turn\n");
+    const Can &can = kGrid[0];
+    const Run before = simulate(can, sim::kQualities[0]);
+    print(before);
+    sim::TuneSetup tuning;
+    tuning.setup = setupFor(can, sim::Quality::Draft);
+    tuning.band = {can.frequency, can.frequency};
+    int rounds = 0;
+    tuning.onRound = [&rounds](int, int, int) { ++rounds; };
+    const auto start = std::chrono::steady_clock::now();
+    const sim::TuneResult outcome = sim::tune(tuning);
+    const double seconds = secondsSince(start);
+    const Run after = simulate(can, sim::kQualities[0]);
+    const double single = 0.5 * (before.seconds + after.seconds);
+    std::printf("the tuner at draft\n");
+    figures::line("simulations, rounds", fixed(outcome.simulations, 0) + ", " + fixed(rounds, 0));
+    figures::line("probe length and distance",
+                  fixed(outcome.best.probeLength, 1) + " and "
+                          + fixed(outcome.best.probeDistance, 1) + " mm");
+    figures::line("S11 at the frequency, textbook and tuned",
+                  fixed(outcome.textbookS11Db, 1) + " and " + fixed(outcome.bestS11Db, 1) + " dB");
+    figures::line("time, and a single run's before and after",
+                  fixed(seconds, 1) + " s; " + fixed(before.seconds, 1) + " and "
+                          + fixed(after.seconds, 1) + " s");
+    const double ratio = seconds / single;
+    figures::line("over a single run (goal: at most " + fixed(kTuneGoal, 1) + ")", fixed(ratio, 2));
+    return ratio;
+}
+
+int tune()
+{
+    printLoad("before");
+    tuneAgainstSingle();
+    printLoad("after");
+    return 0;
+}
+
+// How far two results lie apart: the largest difference of any figure they hold, S11's points,
+// the cuts' directivities and the fields; nought for the same.
+double apart(const sim::Result &a, const sim::Result &b)
+{
+    if (a.s11.size() != b.s11.size() || a.ePlane.directivity.size() != b.ePlane.directivity.size()
+        || a.hPlane.directivity.size() != b.hPlane.directivity.size()
+        || a.fields.size() != b.fields.size())
+        return std::numeric_limits<double>::infinity();
+    double largest = std::max({std::abs(a.directivityDbi - b.directivityDbi),
+                               std::abs(static_cast<double>(a.timesteps - b.timesteps))});
+    for (std::size_t i = 0; i < a.s11.size(); ++i)
+        largest = std::max({largest,
+                            std::abs(a.s11[i].s11 - b.s11[i].s11),
+                            std::abs(a.s11[i].impedance - b.s11[i].impedance)});
+    for (const auto &[x, y] : {std::pair{&a.ePlane, &b.ePlane}, std::pair{&a.hPlane, &b.hPlane}})
+        for (std::size_t i = 0; i < x->directivity.size(); ++i)
+            largest = std::max(largest, std::abs(x->directivity[i] - y->directivity[i]));
+    for (std::size_t f = 0; f < a.fields.size(); ++f)
+        for (std::size_t i = 0; i < std::min(a.fields[f].eTheta.size(), b.fields[f].eTheta.size());
+             ++i)
+            largest = std::max({largest,
+                                std::abs(a.fields[f].eTheta[i] - b.fields[f].eTheta[i]),
+                                std::abs(a.fields[f].ePhi[i] - b.fields[f].ePhi[i])});
+    return largest;
+}
+
+// Two runs of one model side by side, on a machine as busy as it is: the same figures.
+bool sameTwice()
+{
+    std::printf("== two runs of the textbook can at draft side by side\n");
+    auto first = std::async(std::launch::async,
+                            [] { return simulate(kGrid[0], sim::kQualities[0]); });
+    const Run second = simulate(kGrid[0], sim::kQualities[0]);
+    const Run one = first.get();
+    const double difference = apart(one.result, second.result);
+    figures::line("time steps",
+                  fixed(static_cast<double>(one.result.timesteps), 0) + " and "
+                          + fixed(static_cast<double>(second.result.timesteps), 0));
+    figures::line("times", fixed(one.seconds, 1) + " and " + fixed(second.seconds, 1) + " s");
+    figures::line("every figure",
+                  difference == 0.0 ? std::string("the same")
+                                    : "apart by up to " + fixed(difference, 9));
+    return difference == 0.0;
+}
+
+int same()
+{
+    printLoad("before");
+    sameTwice();
+    printLoad("after");
+    return 0;
+}
+
+// The goals side by side in one run.
+int goals()
+{
+    printLoad("before");
+    const double yardstickRatio = againstYardstick();
+    const double worst = gridAt(sim::kQualities[1], readReferences());
+    const double tuner = tuneAgainstSingle();
+    const bool identical = sameTwice();
+    printLoad("after");
+    std::printf("the goals\n");
+    figures::line("textbook can at normal over the yardstick (at most 0.7)",
+                  fixed(yardstickRatio, 2));
+    figures::line("worst can at normal, the longest aside (at most 1.5)", fixed(worst, 2));
+    figures::line("the tuner at draft over a single run (at most 2.0)", fixed(tuner, 2));
+    figures::line("two runs of one model", identical ? "the same" : "not the same");
     return 0;
 }
 
@@ -340,30 +611,6 @@ int reference(const std::vector<sim::QualityName> &qualities)
     return file ? 0 : 1;
 }
 
-int tune()
-{
-    const Can &can = kGrid[0];
-    const Run single = simulate(can, sim::kQualities[0]);
-    print(single);
-    sim::TuneSetup tuning;
-    tuning.setup = setupFor(can, sim::Quality::Draft);
-    tuning.band = {can.frequency, can.frequency};
-    const auto start = std::chrono::steady_clock::now();
-    const sim::TuneResult outcome = sim::tune(tuning);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                   .count();
-    std::printf("the tuner at draft\n");
-    figures::line("simulations", fixed(outcome.simulations, 0));
-    figures::line("probe length and distance",
-                  fixed(outcome.best.probeLength, 1) + " and "
-                          + fixed(outcome.best.probeDistance, 1) + " mm");
-    figures::line("S11 at the frequency, textbook and tuned",
-                  fixed(outcome.textbookS11Db, 1) + " and " + fixed(outcome.bestS11Db, 1) + " dB");
-    figures::line("time", fixed(seconds, 1) + " s");
-    figures::line("over one simulation (goal: at most 4)", fixed(seconds / single.seconds, 2));
-    return 0;
-}
-
 int qualities(const std::vector<sim::QualityName> &chosen)
 {
     std::vector<Run> runs;
@@ -395,6 +642,12 @@ int main(int argc, char **argv)
             return reference(qualitiesIn(argc, argv, 2, true));
         if (mode == "tune")
             return tune();
+        if (mode == "goals")
+            return goals();
+        if (mode == "yardstick")
+            return yardstick();
+        if (mode == "same")
+            return same();
         if (mode == "all")
             return qualities({sim::kQualities.begin(), sim::kQualities.end()});
         if (mode.empty())
@@ -403,7 +656,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_sim: %s\n", error.what());
         return 1;
     }
-    std::fputs("usage: bench_sim [all | grid [QUALITY...] | tune | reference [QUALITY...]]\n",
+    std::fputs("usage: bench_sim [all | goals | yardstick | grid [QUALITY...] | tune | same |\n"
+               "                 reference [QUALITY...]]\n",
                stderr);
     return 2;
 }
