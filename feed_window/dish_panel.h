@@ -59,6 +59,9 @@ public:
     // whole answer.
     QString gainText() const;
     QString answerText() const;
+    // Why the last pattern's file was not read (the reader's message, with its line), empty
+    // where it was or none was opened since a pattern was given.
+    QString patternError() const { return m_patternError; }
     // The words beside a field where it is wrong, empty where it is not (the rim, the other
     // rim's extent for an offset dish, and the shape's measure).
     QString problemText() const;
@@ -81,6 +84,7 @@ private:
     std::optional<dish::FeedPattern> m_pattern;
     dish::Options m_options;
     QString m_patternSource; // the file's name, empty for the run's pattern
+    QString m_patternError;  // why the last file was not read, until a pattern is given
     std::optional<dish::Report> m_report;
     bool m_offset = false;
 
