@@ -107,6 +107,18 @@ Typed readNumber(const QString &typed, Language language)
                     .arg(typed.trimmed(), separatorsAccepted())};
 }
 
+// Where a point on the can's axis lies, in words.
+QString positionText(double distance, Language language)
+{
+    if (language == Language::English)
+        return QString::fromStdString(dish::positionWords(distance, 0, regionalSeparator()));
+    const QString number = decimals(std::abs(distance), 0);
+    if (number == QStringLiteral("0"))
+        return QStringLiteral("alla bocca");
+    return distance < 0.0 ? QStringLiteral("%1 mm dentro la bocca").arg(number)
+                          : QStringLiteral("%1 mm davanti alla bocca").arg(number);
+}
+
 QString joined(const std::vector<std::string> &problems)
 {
     QStringList list;
@@ -552,6 +564,15 @@ void DishPanel::showAnswer()
         appendLine(text, label, value);
     };
 
+    if (r.phaseCentre) {
+        const dish::PhaseCentre &c = *r.phaseCentre;
+        line(pick(l, "centro di fase", "phase centre"),
+             pick(l,
+                  "%1 (piano E %2, piano H %3 mm), sul disco",
+                  "%1 (E-plane %2, H-plane %3 mm), over the dish")
+                     .arg(positionText(c.both, l), decimals(c.ePlane, 0), decimals(c.hPlane, 0)));
+        text += QLatin1Char('\n');
+    }
     if (m_offset)
         line(pick(l, "disco", "dish"),
              pick(l,
@@ -706,6 +727,29 @@ void DishPanel::showAnswer()
              pick(l,
                   "il diagramma da file non ha S11: il disadattamento non è noto",
                   "the pattern's file has no S11: the mismatch is not known"));
+    }
+    if (m.vertexOnDish) {
+        if (m.canS11)
+            line(QString(),
+                 pick(l,
+                      "le cifre dell'adattamento sopra il disco sono del solo barattolo",
+                      "the match figures above the dish are the can's alone"));
+        line(QString(),
+             pick(l,
+                  "una piastra al vertice o una piccola inclinazione del disco tiene quest'onda "
+                  "lontana dal barattolo;",
+                  "a plate at the vertex or a small tilt of the dish keeps this wave from the "
+                  "can;"));
+        line(QString(),
+             pick(l,
+                  "muovere il barattolo lungo il suo asse cambia il guadagno e l'adattamento più "
+                  "di "
+                  "quanto",
+                  "moving the can along its axis changes the gain and the match more than these"));
+        line(QString(),
+             pick(l,
+                  "mostrino queste cifre: trova il suo posto sul disco misurando",
+                  "figures show: set its place on the dish by measuring"));
     }
     m_answer->setPlainText(text);
 }

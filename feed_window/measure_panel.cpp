@@ -51,6 +51,14 @@ QString decimals(double value, int count)
     return QString::fromStdString(text);
 }
 
+// The shortest text that reads back to the value: a frequency as read, however far off.
+QString shortest(double value)
+{
+    std::string text;
+    calc::text::appendShortest(text, value, regionalSeparator());
+    return QString::fromStdString(text);
+}
+
 // |S11| in dB as the figures give it: below the floor it is told as lying below it.
 QString depth(double db, Language language)
 {
@@ -377,8 +385,8 @@ bool MeasurePanel::openMeasurement(const QString &path)
         const QString read = pick(l,
                                   "le sue frequenze, da %1 a %2 MHz come lette (%3)",
                                   "its frequencies, %1 to %2 MHz as read (%3)")
-                                     .arg(decimals(points.front().frequency, 0),
-                                          decimals(points.back().frequency, 0),
+                                     .arg(shortest(points.front().frequency),
+                                          shortest(points.back().frequency),
                                           QString::fromStdString(measurement.form));
         const QString simulated = pick(l,
                                        "l'intervallo simulato, da %1 a %2 MHz",
@@ -387,15 +395,16 @@ bool MeasurePanel::openMeasurement(const QString &path)
         QString refusal;
         if (rf::misreadUnit(points, range.lower, range.upper))
             refusal = pick(l,
-                           "%1: %2 stanno fuori da %3 di mille, un milione o un miliardo di volte: "
+                           "%1: %2, stanno fuori da %3 di mille, un milione o un miliardo di "
+                           "volte: "
                            "l'unità di frequenza del file non è quella dei suoi numeri",
-                           "%1: %2 lie off %3 by a thousand, a million or a billion times: the "
+                           "%1: %2, lie off %3 by a thousand, a million or a billion times: the "
                            "file's frequency unit is not the one its numbers are in")
                               .arg(name, read, simulated);
         else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
                      return point.frequency >= range.lower && point.frequency <= range.upper;
                  }))
-            refusal = pick(l, "%1: %2 non coprono %3", "%1: %2 do not overlap %3")
+            refusal = pick(l, "%1: %2, non coprono %3", "%1: %2, do not overlap %3")
                               .arg(name, read, simulated);
         if (!refusal.isEmpty()) {
             m_message = refusal;
