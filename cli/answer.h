@@ -18,11 +18,14 @@ using answer::EfficiencyFactor;
 using answer::factorsOf;
 using answer::feedBest;
 using answer::FeedOnDish;
+using answer::matchedWhere;
 using answer::Measured;
+using answer::proposesProbe;
 using answer::simulatedPattern;
-using answer::simulatedTrim;
 using answer::Subject;
 using answer::trimAdvice;
+using answer::trimBlame;
+using answer::trimFitBasis;
 
 // The pattern on the request's dish, as answer::feedOnDish puts it there. A pattern that does not
 // serve the dish, or none (its axis not its main beam), is a data error, its message after where

@@ -1,0 +1,757 @@
+#include "dish_panel.h"
+
+#include "length_text.h"
+#include "number_text.h"
+#include "pattern_file.h"
+#include "s11.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orlenza::feed {
+
+namespace {
+
+QString pick(Language language, const char *italian, const char *english)
+{
+    return QString::fromUtf8(language == Language::Italian ? italian : english);
+}
+
+std::string regionalSeparator()
+{
+    return QString(QLocale::system().decimalPoint()).toStdString();
+}
+
+// The figures in the locale's separator, rounded as the command line rounds them.
+QString decimals(double value, int count)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("-");
+    std::string text;
+    calc::text::appendRounded(text, value, count, regionalSeparator());
+    return QString::fromStdString(text);
+}
+
+double decibels(double factor)
+{
+    return 10.0 * std::log10(factor);
+}
+
+// |S11| in dB, a null as -200 dB.
+double s11Db(double magnitude)
+{
+    constexpr double kLeast = 1e-10;
+    return 20.0 * std::log10(std::max(magnitude, kLeast));
+}
+
+// "'.' or ','": the separators a typed number may use.
+QString separatorsAccepted()
+{
+    const QString regional = QLocale::system().decimalPoint();
+    return regional == QStringLiteral(".") ? QStringLiteral("'.'")
+                                           : QStringLiteral("'.' or '%1'").arg(regional);
+}
+
+// A typed number or length: its value, or what to write instead. Both '.' and the locale's
+// separator are read, as the command line reads them.
+struct Typed
+{
+    std::optional<double> value;
+    QString problem;
+};
+
+Typed readLength(const QString &typed, Language language)
+{
+    const std::string text = typed.trimmed().toStdString();
+    calc::text::Length length;
+    if (calc::text::readLength(text, regionalSeparator(), length)
+        || calc::text::readLength(text, ".", length))
+        return {length.millimetres, {}};
+    return {std::nullopt,
+            pick(language,
+                 "«%1» non è una lunghezza: scrivi millimetri (85, 85mm, 95.5) o pollici (3.35in, "
+                 "3 3/8in, 15/16in), con %2 come separatore decimale",
+                 "'%1' is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, "
+                 "3 3/8in, 15/16in), with %2 as the decimal separator")
+                    .arg(typed.trimmed(), separatorsAccepted())};
+}
+
+Typed readNumber(const QString &typed, Language language)
+{
+    const std::string text = typed.trimmed().toStdString();
+    double value = 0.0;
+    if (calc::text::readNumber(text, regionalSeparator(), value)
+        || calc::text::readNumber(text, ".", value))
+        return {value, {}};
+    return {std::nullopt,
+            pick(language,
+                 "«%1» non è un numero: scrivi cifre con %2 come separatore decimale, come 0.4",
+                 "'%1' is not a number; write digits with %2 as the decimal separator, such as 0.4")
+                    .arg(typed.trimmed(), separatorsAccepted())};
+}
+
+// Where a point on the can's axis lies, in words.
+QString positionText(double distance, Language language)
+{
+    if (language == Language::English)
+        return QString::fromStdString(dish::positionWords(distance, 0, regionalSeparator()));
+    const QString number = decimals(std::abs(distance), 0);
+    if (number == QStringLiteral("0"))
+        return QStringLiteral("alla bocca");
+    return distance < 0.0 ? QStringLiteral("%1 mm dentro la bocca").arg(number)
+                          : QStringLiteral("%1 mm davanti alla bocca").arg(number);
+}
+
+QString joined(const std::vector<std::string> &problems)
+{
+    QStringList list;
+    for (const std::string &problem : problems)
+        list << QString::fromStdString(problem);
+    return list.join(QStringLiteral("; "));
+}
+
+// The two-column layout of the command line's table: the label, then the value at a fixed column.
+void appendLine(QString &text, const QString &label, const QString &value)
+{
+    constexpr int kValueColumn = 20;
+    QString line = label;
+    if (!value.isEmpty())
+        line = line.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
+    text += line.trimmed().isEmpty() ? QString() : line;
+    text += QLatin1Char('\n');
+}
+
+} // namespace
+
+DishPanel::DishPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_primeFocus(new QRadioButton(this))
+    , m_offsetDish(new QRadioButton(this))
+    , m_kind(new QButtonGroup(this))
+    , m_sizeLabel(new QLabel(this))
+    , m_width(new QLineEdit(this))
+    , m_times(new QLabel(QStringLiteral("×"), this))
+    , m_height(new QLineEdit(this))
+    , m_measure(new QComboBox(this))
+    , m_value(new QLineEdit(this))
+    , m_problem(new QLabel(this))
+    , m_openPattern(new QPushButton(this))
+    , m_source(new QLabel(this))
+    , m_gain(new QLabel(this))
+    , m_answer(new QPlainTextEdit(this))
+{
+    buildLayout();
+    retranslate();
+    connect(m_kind, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (!checked)
+            return;
+        m_offset = m_offsetDish->isChecked();
+        retranslate();
+        recompute();
+    });
+    for (QLineEdit *edit : {m_width, m_height, m_value})
+        connect(edit, &QLineEdit::textChanged, this, &DishPanel::recompute);
+    connect(m_measure, &QComboBox::currentIndexChanged, this, &DishPanel::recompute);
+    connect(m_openPattern, &QPushButton::clicked, this, &DishPanel::choosePatternFile);
+    recompute();
+}
+
+DishPanel::~DishPanel() = default;
+
+void DishPanel::buildLayout()
+{
+    setObjectName(QStringLiteral("DishPanel"));
+    m_primeFocus->setObjectName(QStringLiteral("primeFocus"));
+    m_offsetDish->setObjectName(QStringLiteral("offsetDish"));
+    m_width->setObjectName(QStringLiteral("dishWidth"));
+    m_height->setObjectName(QStringLiteral("dishHeight"));
+    m_measure->setObjectName(QStringLiteral("dishMeasure"));
+    m_value->setObjectName(QStringLiteral("dishValue"));
+    m_problem->setObjectName(QStringLiteral("dishProblem"));
+    m_openPattern->setObjectName(QStringLiteral("openPattern"));
+    m_source->setObjectName(QStringLiteral("patternSource"));
+    m_gain->setObjectName(QStringLiteral("dishGain"));
+    m_answer->setObjectName(QStringLiteral("dishAnswer"));
+
+    m_kind->addButton(m_primeFocus, 0);
+    m_kind->addButton(m_offsetDish, 1);
+    m_primeFocus->setChecked(true);
+    m_sizeLabel->setBuddy(m_width);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_source->setWordWrap(true);
+    QFont bold = m_gain->font();
+    bold.setBold(true);
+    m_gain->setFont(bold);
+    m_gain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_answer->setReadOnly(true);
+    m_answer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_answer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_answer->setMinimumHeight(fontMetrics().height() * 12);
+    for (QLineEdit *edit : {m_width, m_height, m_value})
+        edit->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
+
+    auto *grid = new QGridLayout(this);
+    auto *kind = new QHBoxLayout;
+    kind->addWidget(m_primeFocus);
+    kind->addWidget(m_offsetDish);
+    kind->addStretch();
+    grid->addLayout(kind, 0, 0, 1, 4);
+    grid->addWidget(m_sizeLabel, 1, 0);
+    auto *size = new QHBoxLayout;
+    size->addWidget(m_width);
+    size->addWidget(m_times);
+    size->addWidget(m_height);
+    size->addStretch();
+    grid->addLayout(size, 1, 1);
+    grid->addWidget(m_measure, 2, 0);
+    grid->addWidget(m_value, 2, 1, Qt::AlignLeft);
+    grid->addWidget(m_problem, 1, 2, 2, 2);
+    auto *source = new QHBoxLayout;
+    source->addWidget(m_openPattern);
+    source->addWidget(m_source, 1);
+    grid->addLayout(source, 3, 0, 1, 4);
+    grid->addWidget(m_gain, 4, 0, 1, 4);
+    grid->addWidget(m_answer, 5, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(5, 1);
+}
+
+void DishPanel::setLanguage(Language language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    retranslate();
+    recompute();
+}
+
+void DishPanel::retranslate()
+{
+    const Language l = m_language;
+    m_primeFocus->setText(pick(l, "Fuoco primario", "Prime focus"));
+    m_offsetDish->setText(pick(l, "Offset", "Offset"));
+    m_sizeLabel->setText(m_offset ? pick(l, "Larghezza × altezza (mm)", "Width × height (mm)")
+                                  : pick(l, "Diametro (mm)", "Diameter (mm)"));
+    m_width->setAccessibleName(m_offset ? pick(l, "Larghezza del disco (mm)", "Dish width (mm)")
+                                        : pick(l, "Diametro del disco (mm)", "Dish diameter (mm)"));
+    m_height->setAccessibleName(pick(l, "Altezza del disco (mm)", "Dish height (mm)"));
+    m_width->setPlaceholderText(m_offset ? QStringLiteral("600") : QStringLiteral("900"));
+    m_height->setPlaceholderText(QStringLiteral("660"));
+    m_times->setVisible(m_offset);
+    m_height->setVisible(m_offset);
+
+    // The shape's measures the dish takes, the one chosen kept where the other kind has it too.
+    const QVariant chosen = m_measure->currentData();
+    const QSignalBlocker blocker(m_measure);
+    m_measure->clear();
+    if (!m_offset)
+        m_measure->addItem(QStringLiteral("f/D"), static_cast<int>(dish::Measure::FOverD));
+    m_measure->addItem(pick(l, "Profondità (mm)", "Depth (mm)"),
+                       static_cast<int>(dish::Measure::Depth));
+    m_measure->addItem(pick(l, "Lunghezza focale (mm)", "Focal length (mm)"),
+                       static_cast<int>(dish::Measure::Focal));
+    const int index = m_measure->findData(chosen);
+    m_measure->setCurrentIndex(index >= 0 ? index : 0);
+    m_measure->setAccessibleName(pick(l, "Misura della forma del disco", "Dish shape measure"));
+    m_value->setAccessibleName(m_measure->currentText());
+    m_value->setPlaceholderText(m_measure->currentData().toInt()
+                                                == static_cast<int>(dish::Measure::FOverD)
+                                        ? QStringLiteral("0.4")
+                                        : QString());
+    m_problem->setAccessibleName(pick(l, "Problema del disco", "Dish problem"));
+    m_openPattern->setText(pick(l, "Apri un diagramma…", "Open a pattern…"));
+    m_openPattern->setToolTip(
+            pick(l,
+                 "Legge il diagramma dell'illuminatore da un file CSV al posto "
+                 "della simulazione",
+                 "Reads the feed's pattern from a CSV file in place of the run's"));
+    m_gain->setAccessibleName(pick(l, "Guadagno", "Gain"));
+    m_answer->setAccessibleName(pick(l, "Il disco con l'illuminatore", "The feed on the dish"));
+}
+
+void DishPanel::setFrequency(double frequency)
+{
+    m_frequency = frequency;
+    recompute();
+}
+
+void DishPanel::setRun(const sim::Result &result, const sim::Geometry &geometry)
+{
+    std::vector<dish::SphericalCut> cuts;
+    for (const sim::FieldCut &cut : result.fields)
+        cuts.push_back({cut.phi, cut.theta, cut.eTheta, cut.ePhi});
+    const dish::FeedPattern pattern = dish::patternFromCuts(result.patternFrequency,
+                                                            cuts,
+                                                            sim::kEPlanePhi);
+    if (pattern.theta.empty()) {
+        clearPattern();
+        return;
+    }
+    std::optional<std::complex<double>> s11;
+    if (rf::withinRange(result.s11, result.patternFrequency))
+        s11 = rf::s11At(result.s11, result.patternFrequency).s11;
+    setPattern(pattern, s11, geometry.diameter + 2.0 * geometry.wall, geometry.length);
+}
+
+void DishPanel::setPattern(const dish::FeedPattern &pattern,
+                           std::optional<std::complex<double>> s11,
+                           double canOutside,
+                           double canLength)
+{
+    m_pattern = pattern;
+    m_options = {};
+    m_options.s11 = s11;
+    m_options.feedDiameter = canOutside;
+    m_options.feedLength = canLength;
+    m_patternSource.clear();
+    m_patternError.clear();
+    if (m_frequency <= 0.0)
+        m_frequency = pattern.frequency;
+    recompute();
+}
+
+void DishPanel::clearPattern()
+{
+    m_pattern.reset();
+    m_patternSource.clear();
+    m_patternError.clear();
+    recompute();
+}
+
+bool DishPanel::openPattern(const QString &path)
+{
+    const double frequency = m_frequency > 0.0 ? m_frequency
+                                               : (m_pattern ? m_pattern->frequency : 0.0);
+    if (frequency <= 0.0) {
+        m_patternError = pick(m_language,
+                              "Un diagramma da file vuole la frequenza della finestra",
+                              "A pattern from a file needs the window's frequency");
+        showAnswer();
+        return false;
+    }
+    const dish::PatternRead read = dish::readPatternFile(path.toStdString(), frequency);
+    if (const auto *error = std::get_if<rf::TextError>(&read)) {
+        // The reader's message with its line; the pattern before stays.
+        m_patternError = QString::fromStdString(
+                rf::describe(*error, QFileInfo(path).fileName().toStdString()));
+        showAnswer();
+        return false;
+    }
+    const dish::FeedPattern &pattern = std::get<dish::PatternFile>(read).pattern;
+    if (const auto problems = dish::patternProblems(pattern); !problems.empty()) {
+        m_patternError = QFileInfo(path).fileName() + QStringLiteral(": ") + joined(problems);
+        showAnswer();
+        return false;
+    }
+    m_pattern = pattern;
+    // A file's pattern has no S11; the can's shadow stays the window's can's.
+    m_options.s11.reset();
+    m_patternSource = QFileInfo(path).fileName();
+    m_patternError.clear();
+    recompute();
+    emit patternOpened(path, pattern);
+    return true;
+}
+
+void DishPanel::choosePatternFile()
+{
+    const QString path
+            = QFileDialog::getOpenFileName(this,
+                                           pick(m_language,
+                                                "Apri il diagramma dell'illuminatore",
+                                                "Open the feed's pattern"),
+                                           QString(),
+                                           pick(m_language,
+                                                "Diagrammi CSV (*.csv);;Tutti i file (*)",
+                                                "CSV patterns (*.csv);;All files (*)"));
+    if (!path.isEmpty())
+        openPattern(path);
+}
+
+bool DishPanel::isOffset() const
+{
+    return m_offset;
+}
+
+QString DishPanel::gainText() const
+{
+    return m_gain->text();
+}
+
+QString DishPanel::answerText() const
+{
+    return m_answer->toPlainText();
+}
+
+QString DishPanel::problemText() const
+{
+    return m_problem->text();
+}
+
+// Reads the fields and, where they make a dish that the pattern serves, works out its answer
+// with the command line's own functions: no simulation, the pattern as it is.
+void DishPanel::recompute()
+{
+    const Language l = m_language;
+    m_value->setAccessibleName(m_measure->currentText());
+    m_report.reset();
+    QStringList problems;
+    std::optional<dish::Dish> built;
+
+    const bool noDish = m_width->text().trimmed().isEmpty()
+                        && (!m_offset || m_height->text().trimmed().isEmpty())
+                        && m_value->text().trimmed().isEmpty();
+    if (!noDish) {
+        const Typed width = readLength(m_width->text(), l);
+        const Typed height = m_offset ? readLength(m_height->text(), l) : Typed{0.0, {}};
+        const auto measure = static_cast<dish::Measure>(m_measure->currentData().toInt());
+        const Typed value = measure == dish::Measure::FOverD ? readNumber(m_value->text(), l)
+                                                             : readLength(m_value->text(), l);
+        for (const auto &[edit, typed] :
+             {std::pair{m_width, &width}, std::pair{m_height, &height}, std::pair{m_value, &value}})
+            if (edit->isVisible() || edit != m_height)
+                if (!edit->text().trimmed().isEmpty() && !typed->value)
+                    problems << typed->problem;
+        if (m_width->text().trimmed().isEmpty()
+            || (m_offset && m_height->text().trimmed().isEmpty()))
+            problems << (m_offset ? pick(l,
+                                         "il disco vuole larghezza e altezza",
+                                         "the dish needs its width and height")
+                                  : pick(l,
+                                         "il disco vuole il diametro",
+                                         "the dish needs its diameter"));
+        if (m_value->text().trimmed().isEmpty())
+            problems
+                    << (m_offset
+                                ? pick(l,
+                                       "il disco vuole la sua forma: profondità o lunghezza focale",
+                                       "the dish needs its shape: its depth or focal length")
+                                : pick(l,
+                                       "il disco vuole la sua forma: f/D, lunghezza focale o "
+                                       "profondità",
+                                       "the dish needs its shape: its f/D, focal length or depth"));
+        if (problems.isEmpty()) {
+            if (!(*width.value > 0.0) || (m_offset && !(*height.value > 0.0)))
+                problems << (m_offset ? pick(l,
+                                             "la larghezza e l'altezza devono superare 0 mm",
+                                             "the width and the height must be above 0 mm")
+                                      : pick(l,
+                                             "la lunghezza deve superare 0 mm",
+                                             "the length must be above 0 mm"));
+        }
+        if (problems.isEmpty()) {
+            const dish::DishBuild build = m_offset ? dish::offsetDish(*width.value,
+                                                                      *height.value,
+                                                                      measure,
+                                                                      *value.value,
+                                                                      m_options.feedDiameter)
+                                                   : dish::primeFocusDish(*width.value,
+                                                                          measure,
+                                                                          *value.value,
+                                                                          m_options.feedDiameter);
+            std::vector<std::string> found = build.problems;
+            if (found.empty() && m_frequency > 0.0)
+                found = dish::sizeProblems(build.dish, m_frequency);
+            if (found.empty())
+                built = build.dish;
+            else
+                problems << joined(found);
+        }
+    }
+    if (built && m_pattern) {
+        const dish::FeedPattern pattern = dish::inDirectivity(*m_pattern);
+        const std::vector<std::string> found = dish::analysisProblems(pattern, *built, m_options);
+        if (found.empty()) {
+            try {
+                m_report = dish::report(pattern, *built, m_options);
+            } catch (const std::invalid_argument &error) {
+                problems << QString::fromUtf8(error.what());
+            }
+        } else {
+            problems << pick(l,
+                             "il diagramma non serve questo disco: ",
+                             "the pattern does not serve this dish: ")
+                                + joined(found);
+        }
+    }
+    m_problem->setText(problems.join(QStringLiteral("; ")));
+    showAnswer();
+
+    plot::Data::DishCurve curve;
+    if (m_report) {
+        for (const dish::CurvePoint &point : m_report->curve) {
+            const dish::Efficiency &e = point.efficiency;
+            curve.fOverD.push_back(point.fOverD);
+            curve.efficiency.push_back(100.0 * e.total());
+            curve.spillover.push_back(100.0 * e.spillover);
+            curve.illumination.push_back(100.0 * e.taper);
+            curve.rest.push_back(100.0 * e.phase * e.crossPolar * e.blockage);
+        }
+        curve.chosenFOverD = m_report->result.figures.fOverD;
+        curve.chosenEfficiency = 100.0 * m_report->result.efficiency.total();
+    }
+    emit dishCurveChanged(curve);
+}
+
+// The command line's answer for the feed on the dish: the dish, where the can goes, the budget
+// and the gain, the best f/D and what the dish does to the match.
+void DishPanel::showAnswer()
+{
+    const Language l = m_language;
+    const std::string separator = regionalSeparator();
+    if (!m_patternError.isEmpty())
+        m_source->setText(QStringLiteral("<span style=\"color:#c00000\">%1</span>")
+                                  .arg(m_patternError.toHtmlEscaped()));
+    else if (!m_pattern)
+        m_source->setText(
+                pick(l,
+                     "Nessun diagramma: simula l'illuminatore o apri un diagramma da file",
+                     "No pattern: simulate the feed or open a pattern from a file"));
+    else if (!m_patternSource.isEmpty())
+        m_source->setText(pick(l, "Diagramma da %1", "Pattern from %1").arg(m_patternSource));
+    else
+        m_source->setText(pick(l, "Diagramma della simulazione", "The run's pattern"));
+
+    if (!m_report) {
+        m_gain->clear();
+        QString text;
+        if (m_pattern && dish::patternProblems(*m_pattern).empty()) {
+            // The feed alone: its own best f/D on a prime-focus dish.
+            const dish::FeedPattern pattern = dish::inDirectivity(*m_pattern);
+            if (const auto best = dish::bestPrimeFocus(pattern))
+                appendLine(text,
+                           QStringLiteral("best f/D"),
+                           pick(l,
+                                "%1 su un disco a fuoco primario, %2 % di efficienza d'apertura "
+                                "senza l'ombra del barattolo",
+                                "%1 on a prime-focus dish, %2 % aperture efficiency without the "
+                                "can's shadow")
+                                   .arg(decimals(best->fOverD, 2),
+                                        decimals(100.0 * best->efficiency.total(), 1)));
+        }
+        m_answer->setPlainText(text);
+        return;
+    }
+    const dish::Report &report = *m_report;
+    const dish::DishResult &r = report.result;
+    const dish::DishFigures &f = r.figures;
+    const auto mm = [&](double value, int places) { return decimals(value, places) + " mm"; };
+    const auto degrees = [&](double value) {
+        return decimals(value, 1) + pick(l, " gradi", " degrees");
+    };
+    const bool atMost = r.patternEnd.has_value();
+    QString text;
+    const auto line = [&](const QString &label, const QString &value) {
+        appendLine(text, label, value);
+    };
+
+    if (r.phaseCentre) {
+        const dish::PhaseCentre &c = *r.phaseCentre;
+        line(pick(l, "centro di fase", "phase centre"),
+             pick(l,
+                  "%1 (piano E %2, piano H %3 mm), sul disco",
+                  "%1 (E-plane %2, H-plane %3 mm), over the dish")
+                     .arg(positionText(c.both, l), decimals(c.ePlane, 0), decimals(c.hPlane, 0)));
+        text += QLatin1Char('\n');
+    }
+    if (m_offset)
+        line(pick(l, "disco", "dish"),
+             pick(l,
+                  "offset, %1 x %2 mm, lunghezza focale %3, profondità %4, f/D %5 della larghezza",
+                  "offset, %1 x %2 mm, focal length %3, depth %4, f/D %5 of the width")
+                     .arg(decimals(report.dish.width, 0),
+                          decimals(f.height, 0),
+                          mm(f.focal, 1),
+                          mm(f.depth, 1),
+                          decimals(f.fOverD, 2)));
+    else
+        line(pick(l, "disco", "dish"),
+             pick(l,
+                  "fuoco primario, %1 mm, f/D %2, lunghezza focale %3, profondità %4",
+                  "prime focus, %1 mm, f/D %2, focal length %3, depth %4")
+                     .arg(decimals(report.dish.width, 0),
+                          decimals(f.fOverD, 2),
+                          mm(f.focal, 1),
+                          mm(f.depth, 1)));
+    if (m_offset) {
+        line(pick(l, "dal fuoco al bordo", "focus to the rim"),
+             pick(l,
+                  "%1 mm al bordo inferiore, %2 mm al bordo superiore",
+                  "%1 mm to the lower edge, %2 mm to the upper edge")
+                     .arg(decimals(f.lowerEdgeDistance, 0), decimals(f.upperEdgeDistance, 0)));
+        line(pick(l, "punta il barattolo", "aim the can"),
+             pick(l,
+                  "%1 dall'asse del disco verso il bordo superiore: al punto della sua linea "
+                  "mediana a %2 mm dal bordo inferiore (%3 mm da quello superiore)",
+                  "%1 from the dish's axis towards the upper edge: at the point of its centre line "
+                  "%2 mm from the lower edge (%3 mm from the upper)")
+                     .arg(degrees(r.aimAngle),
+                          decimals(r.aimFromLowerEdge, 0),
+                          decimals(r.aimFromUpperEdge, 0)));
+    }
+    line(pick(l, "bordo visto dal fuoco", "rim seen from focus"),
+         degrees(f.subtendedHalfAngle) + pick(l, " di semiangolo", " half-angle"));
+    line(pick(l, "illuminazione al bordo", "edge illumination"),
+         m_offset ? pick(l,
+                         "%1 dB bordo inferiore, %2 dB superiore, %3 dB ai lati",
+                         "%1 dB lower edge, %2 dB upper, %3 dB sides")
+                            .arg(decimals(r.edge.lower, 1),
+                                 decimals(r.edge.upper, 1),
+                                 decimals(r.edge.side, 1))
+                  : pick(l,
+                         "%1 dB nel piano E, %2 dB nel piano H",
+                         "%1 dB in the E-plane, %2 dB in the H-plane")
+                            .arg(decimals(r.edge.upper, 1), decimals(r.edge.side, 1)));
+    QString placement;
+    if (r.phaseCentre) {
+        if (l == Language::English) {
+            placement = QString::fromStdString(
+                    dish::mouthPlacementWords(r.phaseCentre->both, 0, separator));
+        } else {
+            const QString number = decimals(std::abs(r.phaseCentre->both), 0);
+            if (number == QStringLiteral("0"))
+                placement = QStringLiteral("la bocca nel fuoco");
+            else if (r.phaseCentre->both < 0.0)
+                placement = QStringLiteral("la bocca %1 mm più vicina al disco del fuoco")
+                                    .arg(number);
+            else
+                placement = QStringLiteral("la bocca %1 mm più lontana dal disco del fuoco")
+                                    .arg(number);
+        }
+        line(pick(l, "posa il barattolo", "place the can"), placement);
+    }
+    text += QLatin1Char('\n');
+    const auto row = [&](const QString &label, const QString &percent, const QString &db) {
+        line(label, percent.rightJustified(7) + QLatin1Char(' ') + db.rightJustified(8));
+    };
+    const QString most = atMost ? pick(l, " al più", " at most") : QString();
+    row(pick(l, "efficienza", "efficiency"), QStringLiteral("%"), QStringLiteral("dB"));
+    struct Factor
+    {
+        QString label;
+        double value;
+    };
+    std::vector<Factor> factors = {{pick(l, "spillover", "spillover") + most,
+                                    r.efficiency.spillover},
+                                   {pick(l, "illuminazione", "illumination"), r.efficiency.taper},
+                                   {pick(l, "fase", "phase"), r.efficiency.phase},
+                                   {pick(l, "polarizzazione incrociata", "cross-polar"),
+                                    r.efficiency.crossPolar}};
+    if (r.shadowed)
+        factors.push_back({pick(l, "bloccaggio", "blockage"), r.efficiency.blockage});
+    factors.push_back({pick(l, "apertura", "aperture") + most, r.efficiency.total()});
+    for (const Factor &factor : factors)
+        row(QStringLiteral("  ") + factor.label,
+            decimals(100.0 * factor.value, 1),
+            decimals(decibels(factor.value), 2));
+    const QString gain = (atMost ? pick(l, "al più ", "at most ") : QString())
+                         + pick(l,
+                                "%1 dBi, larghezza del fascio a -3 dB %2 x %3 gradi",
+                                "%1 dBi, beamwidth -3 dB %2 x %3 degrees")
+                                   .arg(decimals(r.gainDbi, 1),
+                                        decimals(r.beamwidthAlongHeight, 1),
+                                        decimals(r.beamwidthAcrossHeight, 1));
+    line(pick(l, "guadagno", "gain"), gain);
+    m_gain->setText(pick(l, "Guadagno: %1", "Gain: %1").arg(gain));
+    if (atMost)
+        line(pick(l, "fine del diagramma", "pattern's end"),
+             pick(l,
+                  "a %1: oltre non si conta nulla come disperso; se fosse forte come alla fine, "
+                  "%2 dB, l'apertura darebbe %3 % e %4 dBi",
+                  "at %1: nothing beyond is counted as spilled; were it as strong as at the end, "
+                  "%2 dB, the aperture would give %3 % and %4 dBi")
+                     .arg(degrees(r.patternEnd->angle),
+                          decimals(r.patternEnd->level, 1),
+                          decimals(100.0 * r.patternEnd->efficiency, 1),
+                          decimals(r.patternEnd->gainDbi, 1)));
+    if (report.best)
+        line(pick(l, "f/D migliore", "best f/D"),
+             pick(l,
+                  "%1 per questo illuminatore,%2 %3 % di efficienza d'apertura",
+                  "%1 for this feed,%2 %3 % aperture efficiency")
+                     .arg(decimals(report.best->fOverD, 2),
+                          most,
+                          decimals(100.0 * report.best->efficiency.total(), 1)));
+
+    const dish::Match &m = r.match;
+    text += QLatin1Char('\n');
+    line(pick(l, "sul disco", "on the dish"),
+         m.vertexOnDish ? pick(l,
+                               "il vertice rimanda %1 dell'onda nel barattolo (G lambda / 4 pi f)",
+                               "its vertex sends %1 of the wave back into the can (G lambda / 4 pi "
+                               "f)")
+                                  .arg(decimals(m.reflection, 3))
+                        : pick(l,
+                               "il vertice è fuori dal disco: poco torna nel barattolo",
+                               "its vertex lies off the dish: little comes back into the can"));
+    if (m.canS11) {
+        if (m.vertexOnDish)
+            line(QStringLiteral("S11 %1 %2 MHz")
+                         .arg(pick(l, "a", "at"), decimals(m_pattern->frequency, 0)),
+                 pick(l,
+                      "da %1 a %2 dB sul disco, secondo dove sta il barattolo; il barattolo da "
+                      "solo %3 dB",
+                      "%1 to %2 dB on the dish, by where the can sits; the can alone %3 dB")
+                         .arg(decimals(s11Db(m.s11.least), 1),
+                              decimals(s11Db(m.s11.most), 1),
+                              decimals(s11Db(*m.canS11), 1)));
+        if (r.realizedGainDbi)
+            line(pick(l, "guadagno effettivo", "realized gain"),
+                 (atMost ? pick(l, "al più ", "at most ") : QString())
+                         + (m.vertexOnDish ? pick(l, "da %1 a %2", "%1 to %2")
+                                                     .arg(decimals(r.realizedGainDbi->least, 1),
+                                                          decimals(r.realizedGainDbi->most, 1))
+                                           : decimals(r.realizedGainDbi->most, 1))
+                         + pick(l, " dBi, con il disadattamento", " dBi, with the mismatch"));
+    } else {
+        line(QString(),
+             pick(l,
+                  "il diagramma da file non ha S11: il disadattamento non è noto",
+                  "the pattern's file has no S11: the mismatch is not known"));
+    }
+    if (m.vertexOnDish) {
+        if (m.canS11)
+            line(QString(),
+                 pick(l,
+                      "le cifre dell'adattamento sopra il disco sono del solo barattolo",
+                      "the match figures above the dish are the can's alone"));
+        line(QString(),
+             pick(l,
+                  "una piastra al vertice o una piccola inclinazione del disco tiene quest'onda "
+                  "lontana dal barattolo;",
+                  "a plate at the vertex or a small tilt of the dish keeps this wave from the "
+                  "can;"));
+        line(QString(),
+             pick(l,
+                  "muovere il barattolo lungo il suo asse cambia il guadagno e l'adattamento più "
+                  "di "
+                  "quanto",
+                  "moving the can along its axis changes the gain and the match more than these"));
+        line(QString(),
+             pick(l,
+                  "mostrino queste cifre: trova il suo posto sul disco misurando",
+                  "figures show: set its place on the dish by measuring"));
+    }
+    m_answer->setPlainText(text);
+}
+
+} // namespace orlenza::feed
