@@ -1,4 +1,6 @@
 #include "feed_window.h"
+#include "dish_panel.h"
+#include "measure_panel.h"
 
 #include "answer_formats.h"
 #include "answer_plot.h"
@@ -40,6 +42,7 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,6 +135,9 @@ FeedWindow::FeedWindow(const StartValues &start, Language language, QWidget *par
     connect(m_run, &FeedRun::progressed, this, &FeedWindow::onProgress);
     connect(m_run, &FeedRun::roundStarted, this, &FeedWindow::onRound);
     connect(m_run, &FeedRun::finished, this, &FeedWindow::onFinished);
+    m_tick = new QTimer(this);
+    m_tick->setInterval(250);
+    connect(m_tick, &QTimer::timeout, this, &FeedWindow::onTick);
     m_filling = true;
     m_inputs[index(Field::Frequency)].edit->setText(
             number(start.frequency.value_or(kStartFrequency)));
@@ -378,8 +384,25 @@ void FeedWindow::buildLayout()
     m_figures->setReadOnly(true);
     m_figures->setLineWrapMode(QTextEdit::NoWrap);
     // The dish's and the measurement's panels take their places here.
-    m_dishPanel = new QLabel(this);
-    m_measurePanel = new QLabel(this);
+    m_dishPanel = new DishPanel(this);
+    m_dishPanel->setObjectName(QStringLiteral("dishPanel"));
+    m_measurePanel = new MeasurePanel(this);
+    m_measurePanel->setObjectName(QStringLiteral("measurePanel"));
+    connect(m_dishPanel,
+            &DishPanel::dishCurveChanged,
+            this,
+            [this](const plot::Data::DishCurve &curve) {
+                m_dishCurve = curve;
+                showPlots();
+            });
+    connect(m_dishPanel, &DishPanel::patternOpened, this, &FeedWindow::onPatternOpened);
+    connect(m_measurePanel,
+            &MeasurePanel::measurementChanged,
+            this,
+            [this](const std::vector<rf::S11Point> &measured) {
+                m_measured = measured;
+                showPlots();
+            });
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->addTab(m_figures, QString());
@@ -476,6 +499,8 @@ void FeedWindow::retranslate()
     m_tabs->setTabText(0, t(Id::Figures));
     m_tabs->setTabText(1, t(Id::DishTab));
     m_tabs->setTabText(2, t(Id::MeasureTab));
+    m_dishPanel->setLanguage(m_language);
+    m_measurePanel->setLanguage(m_language);
     m_progress->setAccessibleName(t(Id::Ready));
     for (int i = 0; i < m_runList->count(); ++i) {
         const Run &run = m_runs[static_cast<std::size_t>(i)];
@@ -886,6 +911,8 @@ bool FeedWindow::startRun(bool tuning)
     m_runProgress.expect(m_expectedSeconds);
     m_progress->setValue(0);
     setStatus(texts::text(Id::Starting, m_language));
+    m_runClock.start();
+    m_tick->start();
     const bool started = tuning ? m_run->tune(setup, {checked->lower, checked->upper})
                                 : m_run->simulate(setup);
     updateButtons();
@@ -919,12 +946,25 @@ void FeedWindow::onRound(int first, int last, int atMost)
 void FeedWindow::onProgress(const sim::Progress &progress)
 {
     m_runProgress.update(progress);
+    showProgress();
+}
+
+// The engine reports every 4 s of its own: until it first does, the estimate tells the time left.
+void FeedWindow::onTick()
+{
+    if (!m_runProgress.started())
+        showProgress();
+}
+
+void FeedWindow::showProgress()
+{
     const auto t = [this](Id id) { return texts::text(id, m_language); };
     const sim::Progress &shown = m_runProgress.shown();
     QStringList parts;
     if (m_runTuning)
         parts << t(Id::Round).arg(m_round).arg(sim::kTuneRounds);
-    parts << t(Id::Step).arg(shown.timestep).arg(shown.maxTimesteps);
+    if (m_runProgress.started())
+        parts << t(Id::Step).arg(shown.timestep).arg(shown.maxTimesteps);
     if (std::isfinite(shown.s11Change)) {
         std::string change;
         std::string tolerance;
@@ -932,17 +972,27 @@ void FeedWindow::onProgress(const sim::Progress &progress)
         calc::text::appendRounded(tolerance, shown.s11Tolerance, 4, m_separator);
         parts << t(Id::Settling).arg(fromUtf8(change), fromUtf8(tolerance));
     }
-    const double left = m_runProgress.left();
+    const double elapsed = static_cast<double>(m_runClock.elapsed()) / 1000.0;
+    const bool reported = m_runProgress.started();
+    const double left = reported ? m_runProgress.left() : m_expectedSeconds - elapsed;
     if (left > 0.0 && std::isfinite(left))
         parts << t(Id::TimeLeft).arg(fromUtf8(answer::duration(left, m_separator)));
-    setStatus(parts.join(QStringLiteral(", ")));
-    m_progress->setValue(static_cast<int>(std::lround(1000.0 * m_runProgress.done())));
+    if (!parts.isEmpty())
+        setStatus(parts.join(QStringLiteral(", ")));
+    // Short of the engine's report, no more than nine tenths from the estimate alone.
+    constexpr double kEstimatedAtMost = 0.9;
+    const double done = reported ? m_runProgress.done()
+                                 : std::min(kEstimatedAtMost,
+                                            m_expectedSeconds > 0.0 ? elapsed / m_expectedSeconds
+                                                                    : 0.0);
+    m_progress->setValue(static_cast<int>(std::lround(1000.0 * done)));
 }
 
 void FeedWindow::onFinished(const RunEnd &end)
 {
     const auto t = [this](Id id) { return texts::text(id, m_language); };
     const QString message = fromUtf8(end.message);
+    m_tick->stop();
     m_progress->setValue(0);
     switch (end.kind) {
     case RunEnd::Kind::Cancelled:
@@ -970,6 +1020,8 @@ void FeedWindow::onFinished(const RunEnd &end)
         run.quality = d.quality;
         run.bandLower = d.lower;
         run.bandUpper = d.upper;
+        run.band = d.band;
+        run.range = setupOf(d).s11Range;
         run.textbook = subjectOf(d);
         run.tuning = end.kind == RunEnd::Kind::Tuned;
         bool converged = true;
@@ -1027,6 +1079,18 @@ void FeedWindow::showRun(int index)
     m_shown = index;
     const Run &run = m_runs[static_cast<std::size_t>(index)];
     m_table = fromUtf8(run.table);
+    m_patternData.reset();
+    m_dishPanel->setFrequency(run.subject.frequency);
+    m_dishPanel->setRun(run.result, run.subject.geometry);
+    SimulatedFeed feed;
+    feed.geometry = run.subject.geometry;
+    feed.s11Range = run.range;
+    feed.quality = run.quality;
+    feed.frequency = run.subject.frequency;
+    if (run.band)
+        feed.band = {run.bandLower, run.bandUpper};
+    feed.s11 = run.result.s11;
+    m_measurePanel->setSimulatedFeed(feed);
     m_figures->setHtml(tableHtml(run.table));
     showPlots();
     updateButtons();
@@ -1034,19 +1098,50 @@ void FeedWindow::showRun(int index)
 
 void FeedWindow::showPlots()
 {
-    if (m_shown < 0)
+    if (m_shown < 0 && !m_patternData) {
+        for (PlotView *view : m_plots)
+            if (view->panel() == Panel::Dish && !m_dishCurve.fOverD.empty()) {
+                plot::Data data;
+                data.dish = m_dishCurve;
+                view->setData(data);
+            }
         return;
-    plot::Data data = m_runs[static_cast<std::size_t>(m_shown)].data;
+    }
+    plot::Data data = m_shown >= 0 ? m_runs[static_cast<std::size_t>(m_shown)].data
+                                   : *m_patternData;
+    if (m_patternData) {
+        data.angle = m_patternData->angle;
+        data.ePlaneDbi = m_patternData->ePlaneDbi;
+        data.hPlaneDbi = m_patternData->hPlaneDbi;
+        data.patternFrequency = m_patternData->patternFrequency;
+    }
     data.dish = m_dishCurve;
+    data.measured = m_measured;
     const plot::Data *compared = m_pinned >= 0 && m_pinned != m_shown
                                          ? &m_runs[static_cast<std::size_t>(m_pinned)].data
                                          : nullptr;
     for (PlotView *view : m_plots) {
-        if (view->panel() == Panel::Dish && data.dish.fOverD.empty())
+        if ((view->panel() == Panel::Dish && data.dish.fOverD.empty())
+            || (view->panel() != Panel::Dish && view->panel() != Panel::Cuts && data.s11.empty()))
             view->clear();
         else
             view->setData(data, compared);
     }
+}
+
+// A pattern's file takes the run's place on the cuts and on the dish.
+void FeedWindow::onPatternOpened(const QString &path, const dish::FeedPattern &pattern)
+{
+    answer::Subject subject;
+    subject.frequency = pattern.frequency;
+    subject.patternFile = path.toStdString();
+    try {
+        subject.feed = answer::feedOnDish(std::nullopt, {}, pattern, std::nullopt);
+    } catch (const std::invalid_argument &) {
+        return;
+    }
+    m_patternData = answer::patternPlotData(subject);
+    showPlots();
 }
 
 void FeedWindow::pinSelected()
@@ -1138,7 +1233,7 @@ QString FeedWindow::saveTo(SaveKind kind, const QString &path) const
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString why = file.errorString();
+        QString why = file.errorString();
         file.cancelWriting();
         return why;
     }
@@ -1167,6 +1262,7 @@ void FeedWindow::saveWithDialog(SaveKind kind)
 void FeedWindow::closeEvent(QCloseEvent *event)
 {
     m_run->stopAndWait();
+    m_measurePanel->cancelTrim();
     QWidget::closeEvent(event);
 }
 

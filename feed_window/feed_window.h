@@ -13,6 +13,7 @@
 #include "sim.h"
 #include "tune.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -29,8 +30,12 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 
 namespace orlenza::feed {
+
+class DishPanel;
+class MeasurePanel;
 
 // What the window starts with: the frequency and the diameter (none: the window's own), and
 // whether they are the main window's last good values rather than what it had typed.
@@ -66,6 +71,9 @@ public:
     QString estimateText() const;
     std::size_t runCount() const { return m_runs.size(); }
 
+    DishPanel *dishPanel() const { return m_dishPanel; }
+    MeasurePanel *measurePanel() const { return m_measurePanel; }
+
     // Writes the shown run's answer: empty, or why it was not written (the file then untouched).
     QString saveTo(SaveKind kind, const QString &path) const;
 
@@ -95,6 +103,8 @@ private:
         sim::Quality quality = sim::Quality::Draft;
         double bandLower = 0.0;
         double bandUpper = 0.0;
+        bool band = false;
+        sim::Range range; // S11's
         plot::Data data;
         std::string table; // in the window's decimal separator
     };
@@ -141,12 +151,15 @@ private:
     bool startRun(bool tuning);
 
     void onProgress(const sim::Progress &progress);
+    void onTick();
+    void showProgress();
     void onRound(int first, int last, int atMost);
     void onFinished(const RunEnd &end);
     void addRun(Run run);
     void showRun(int index);
     void showPlots();
     void pinSelected();
+    void onPatternOpened(const QString &path, const dish::FeedPattern &pattern);
     void saveWithDialog(SaveKind kind);
     void setStatus(const QString &text);
     QString number(double value) const;
@@ -185,8 +198,10 @@ private:
     QTabWidget *m_tabs = nullptr;
     QTextEdit *m_figures = nullptr;
     QString m_table; // the figures as the command line's table
-    QWidget *m_dishPanel = nullptr;
-    QWidget *m_measurePanel = nullptr;
+    DishPanel *m_dishPanel = nullptr;
+    MeasurePanel *m_measurePanel = nullptr;
+    std::vector<rf::S11Point> m_measured;    // the built feed's, beside every run's
+    std::optional<plot::Data> m_patternData; // a pattern's file in place of the run's cuts
 
     FeedRun *m_run = nullptr;
     bool m_runTuning = false;
@@ -194,6 +209,8 @@ private:
     double m_expectedSeconds = 0.0;
     int m_round = 0;
     answer::RunProgress m_runProgress;
+    QElapsedTimer m_runClock;
+    QTimer *m_tick = nullptr; // the estimate's time left, until the engine's first report
     std::vector<Run> m_runs;
     int m_shown = -1;
     int m_pinned = -1;
