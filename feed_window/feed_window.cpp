@@ -113,9 +113,12 @@ QString tableHtml(const std::string &table)
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
     for (const QString &line : QString::fromStdString(table).split(QLatin1Char('\n'))) {
         html += QStringLiteral("<tr>");
-        for (const QString &cell : line.split(columns))
-            html += QStringLiteral("<td style=\"padding-right: 16px\">%1</td>")
-                            .arg(cell.toHtmlEscaped());
+        const QStringList cells = line.split(columns);
+        // A label and its value take the row; the tuner's two designs stand in columns.
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            html += QStringLiteral("<td colspan=\"%1\" style=\"padding-right: 16px\">%2</td>")
+                            .arg(cells.size() == 2 && i == 1 ? 2 : 1)
+                            .arg(cells[i].toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
@@ -154,6 +157,11 @@ FeedWindow::~FeedWindow()
 {
     // The run's thread ends before anything it reports to goes.
     m_run->stopAndWait();
+}
+
+QString FeedWindow::millimetres(double value) const
+{
+    return fromUtf8(answer::decimals(value, 1, m_separator));
 }
 
 QString FeedWindow::number(double value) const
@@ -506,8 +514,8 @@ void FeedWindow::retranslate()
         const Run &run = m_runs[static_cast<std::size_t>(i)];
         QString name = t(run.tuning ? Id::TuneName : Id::RunName)
                                .arg(run.number)
-                               .arg(number(run.subject.geometry.probeLength),
-                                    number(run.subject.geometry.probeDistance));
+                               .arg(millimetres(run.subject.geometry.probeLength),
+                                    millimetres(run.subject.geometry.probeDistance));
         if (i == m_pinned)
             name = t(Id::Pinned).arg(name);
         m_runList->item(i)->setText(name);
@@ -965,7 +973,7 @@ void FeedWindow::showProgress()
         parts << t(Id::Round).arg(m_round).arg(sim::kTuneRounds);
     if (m_runProgress.started())
         parts << t(Id::Step).arg(shown.timestep).arg(shown.maxTimesteps);
-    if (std::isfinite(shown.s11Change)) {
+    if (std::isfinite(shown.s11Change) && shown.s11Change > 0.0 && shown.s11Tolerance > 0.0) {
         std::string change;
         std::string tolerance;
         calc::text::appendRounded(change, shown.s11Change, 4, m_separator);
@@ -1065,7 +1073,7 @@ void FeedWindow::addRun(Run run)
     const sim::Geometry &g = run.subject.geometry;
     const QString name = texts::text(run.tuning ? Id::TuneName : Id::RunName, m_language)
                                  .arg(run.number)
-                                 .arg(number(g.probeLength), number(g.probeDistance));
+                                 .arg(millimetres(g.probeLength), millimetres(g.probeDistance));
     run.data.name = name.toStdString();
     m_runs.push_back(std::move(run));
     m_runList->addItem(name);

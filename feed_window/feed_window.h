@@ -163,6 +163,7 @@ private:
     void saveWithDialog(SaveKind kind);
     void setStatus(const QString &text);
     QString number(double value) const;
+    QString millimetres(double value) const; // one decimal, as the table gives them
 
     Language m_language;
     StartValues m_start;
