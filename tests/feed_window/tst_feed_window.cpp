@@ -203,7 +203,7 @@ private slots:
     }
 
     // Cancelled a second into the run, with the engine at work: idle within a second, and no
-    // folder left in TMPDIR.
+    // folder left in TMPDIR; closed during a run, likewise.
     void cancelMidRun()
     {
         QTemporaryDir tmp;
@@ -227,6 +227,15 @@ private slots:
                  QStringList());
         QCOMPARE(field(window, 0)->text(), QStringLiteral("2450"));
         QVERIFY(button(window, "simulate")->isEnabled());
+
+        // Closed during a run: the run ends with the window, and leaves nothing either.
+        QTest::mouseClick(button(window, "simulate"), Qt::LeftButton);
+        QTest::qWait(500);
+        QVERIFY(window.isRunning());
+        window.close();
+        QVERIFY(!window.isRunning());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         qputenv("TMPDIR", previous);
     }
 
@@ -266,6 +275,21 @@ private slots:
         QPushButton *simulate = button(window, "simulate");
         QVERIFY(!simulate->isEnabled());
         QVERIFY2(simulate->toolTip().endsWith(words), qPrintable(simulate->toolTip()));
+    }
+
+    // A can no machine holds in memory is refused before the run, saying what would fit.
+    void tooBigRefused()
+    {
+        FeedWindow window(readmeCan(), Language::English);
+        chooseDraft(window);
+        QLineEdit *length = field(window, 3);
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("1000000"));
+        QVERIFY2(window.estimateText().startsWith(QStringLiteral("It does not fit in memory")),
+                 qPrintable(window.estimateText()));
+        QVERIFY(window.estimateText().contains(QStringLiteral("A can up to about")));
+        QVERIFY(!button(window, "simulate")->isEnabled());
+        QVERIFY(!button(window, "tune")->isEnabled());
     }
 
     // The rule's values follow the frequency until a field is changed by hand.
