@@ -1,6 +1,6 @@
 // The feed window on the real engine at draft: a run's figures against the command line's JSON
-// for the same can, a run cancelled midway, a missing engine, the checks as typed, the language
-// switch and a saved file.
+// for the same can, the tuner, a run cancelled midway, a missing engine, the checks as typed,
+// the language switch and a saved file.
 #include "feed_window.h"
 
 #include <QComboBox>
@@ -179,6 +179,30 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
     }
 
+    // The tuner at draft beside the run: its two designs side by side, its rounds told, and
+    // its probe put into the fields.
+    void tuneAndUseIt()
+    {
+        FeedWindow &window = *m_window;
+        const QLabel *status = window.findChild<QLabel *>(QStringLiteral("status"));
+        QSignalSpy ended(&window, &FeedWindow::runEnded);
+        QTest::mouseClick(button(window, "tune"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("round 1 of at most 2")),
+                                 10000);
+        QVERIFY(ended.wait(300000));
+        QCOMPARE(window.runCount(), std::size_t{2});
+        const QString figures = window.figuresText();
+        QVERIFY2(figures.contains(QRegularExpression(QStringLiteral("\\n +textbook +tuned\\n"))),
+                 qPrintable(figures));
+        const double tunedLength = figure(figures,
+                                          QStringLiteral("probe length"),
+                                          QStringLiteral("30.6 mm +([0-9.]+) mm"));
+        QVERIFY(std::isfinite(tunedLength));
+        QTest::mouseClick(button(window, "useTuned"), Qt::LeftButton);
+        QCOMPARE(field(window, 4)->text().toDouble(), tunedLength);
+        QCOMPARE(note(window, 4)->text(), QString());
+    }
+
     // Without openEMS on PATH: the package named, the inputs and the earlier results kept.
     void missingEngine()
     {
@@ -198,7 +222,7 @@ private slots:
                  qPrintable(window.statusText()));
         QCOMPARE(field(window, 4)->text(), QStringLiteral("29.5"));
         QCOMPARE(window.figuresText(), figures);
-        QCOMPARE(window.runCount(), std::size_t{1});
+        QCOMPARE(window.runCount(), std::size_t{2});
         QVERIFY(button(window, "simulate")->isEnabled());
     }
 
