@@ -1,4 +1,5 @@
 #include "feed_window.h"
+#include "held_messages.h"
 #include "look.h"
 #include "window_system.h"
 
@@ -106,7 +107,9 @@ int main(int argc, char *argv[])
 
     // Qt's own options would change the look or read files: the toolkit sees only the name.
     int qtArgc = 1;
+    orlenza::HeldToolkitMessages held;
     QApplication app(qtArgc, argv);
+    held.release();
     QGuiApplication::setDesktopFileName(QStringLiteral("orlenza-feed"));
     orlenza::installLook();
     const orlenza::feed::Language language = arguments.language.value_or(
