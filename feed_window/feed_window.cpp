@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -451,7 +452,11 @@ void FeedWindow::buildLayout()
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right, 1);
-    resize(1280, 880);
+    // Room for the plots, within the screen.
+    QSize size(1280, 880);
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
 }
 
 void FeedWindow::retranslate()
@@ -687,6 +692,7 @@ void FeedWindow::check()
                            && i != index(Field::Diameter);
         input.note->setText(!input.problem.isEmpty() ? input.problem
                                                      : (ruled ? fromRule : QString()));
+        input.note->setMinimumWidth(input.note->fontMetrics().horizontalAdvance(fromRule));
         input.note->setStyleSheet(input.problem.isEmpty() ? QString()
                                                           : QStringLiteral("color: #c00000"));
         input.edit->setAccessibleDescription(input.note->text());
