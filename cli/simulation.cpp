@@ -482,9 +482,14 @@ private:
                         runWarnings(other);
                     }
                     result = answer.result;
-                    // CSV and Touchstone hold S11 alone: the advice goes where messages go.
-                    if (m_request.format == Format::Csv || m_request.format == Format::S1p)
-                        after.advice = "trim: " + trimAdvice(answer, ".");
+                    // CSV and Touchstone hold S11 alone: the advice, and what the fit blames
+                    // and was made over (a cable among it), go where messages go.
+                    if (m_request.format == Format::Csv || m_request.format == Format::S1p) {
+                        after.advice.push_back("trim: " + trimAdvice(answer, "."));
+                        if (answer.trim.verdict != sim::TrimVerdict::NoFit)
+                            after.advice.push_back("trim: " + trimBlame(answer, "."));
+                        after.advice.push_back("trim: " + trimFitBasis(answer, "."));
+                    }
                     subject.measured->trim = std::move(answer);
                 } else {
                     onRound(1, 1, 1);
@@ -631,7 +636,7 @@ private:
         // What could not be written after the run, besides the plot and the Touchstone file.
         std::vector<std::string> lateFailures;
         std::vector<std::string> warnings; // the run's own, after its results
-        std::optional<std::string> advice; // the trim's, where the format has no room for it
+        std::vector<std::string> advice;   // the trim's, where the format has no room for it
         bool converged = true;
     };
 
@@ -688,8 +693,8 @@ private:
         }
         for (const std::string &warning : after.warnings)
             writeMessage(m_err, "warning: " + warning);
-        if (after.advice)
-            writeMessage(m_err, *after.advice);
+        for (const std::string &line : after.advice)
+            writeMessage(m_err, line);
         for (const std::string &failure : failures)
             writeMessage(m_err, failure);
         if (ioFailed || plotFailed)
