@@ -569,7 +569,7 @@ private:
                       + "; measure over more frequencies");
         };
         if (m_request.task == Task::Trim && points < 3)
-            tooFew("--trim moves the measured best match, which takes three or more");
+            tooFew("--trim compares the measured best match, which takes three or more");
         if (m_request.simulation.plot && points < 2)
             tooFew(option::kPlot + " draws the measurement, which takes two or more");
         const auto tell = [&](std::string_view kind, const std::string &text) {
