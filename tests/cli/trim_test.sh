@@ -124,8 +124,9 @@ length='fit["blames"] == "length"'
 # to 29.2 mm, each at the textbook distance. The new probe within half a millimetre of the tuned
 # one, whose S11 at the frequency it then simulates to within 1 dB at normal (tools/trim-bar.sh
 # runs that, and the cases left out here).
-checkTrim "95 mm built 1.5 mm long: a cut to near the tuned 28.2 mm" \
-    95-2440-29.7 "assert $cut and 27.8 <= new <= 28.7 and $length, trim"
+checkTrim "95 mm built 1.5 mm long: a cut to near the tuned 28.2 mm, its lengths to the micrometre" \
+    95-2440-29.7 "assert $cut and 27.8 <= new <= 28.7 and $length, trim;" \
+    "assert all(v == round(v, 3) for v in (trim['change_mm'], fit['probe_length_mm'], fit['probe_distance_mm'])), trim"
 checkTrim "100 mm built 1.5 mm long: a cut to near the tuned 29.2 mm" \
     100-2412-30.7 "assert $cut and 28.7 <= new <= 29.7 and $length, trim"
 checkTrim "... 1.0 mm short, as good as the tuned one there: no cut, nor the wrong way" \
