@@ -3,8 +3,8 @@
 # trim/make_measured.sh): cans carrying TM01 and single-mode ones, probes too long, too short,
 # as tuned and at the wrong distance, over a band, through a cable, over a narrow sweep, read from
 # standard input; where its advice goes in each format; and the measurements refused before any
-# run. The trims run side by side. CI trims one case of each kind, about 5 minutes of a
-# processor's time at draft; ORLENZA_TRIM_ALL=1 trims every case, twice that.
+# run. The trims run side by side. CI trims one case of each kind, under 4 minutes of a
+# processor's time at draft; ORLENZA_TRIM_ALL=1 trims thirteen cases, nearly four times that.
 # usage: trim_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -89,8 +89,9 @@ awk '/^[!#]/ || ($1 >= 2400 && $1 <= 2500)' "$cases/90-2450-30.3.s1p" >90-2450-3
 ci=" 95-2440-29.7 95-2440-28.2 92-2412-29.2-d49.4 90-2450-30.3+cable 90-2450-30.3+narrow "
 wanted() { [ "${ORLENZA_TRIM_ALL:-0}" = 1 ] || [[ "$ci" == *" $1 "* ]]; }
 start=$(date +%s)
-for name in 95-2440-29.7 100-2412-30.7 100-2412-28.2 95-2440-28.2-d50.2 90-2450-30.3 90-2450-28.8 \
-    90-2450-27.8 90-wifi-29.7-d50.2; do
+for name in 95-2440-29.7 100-2412-30.7 100-2412-28.2 95-2440-28.2-d50.2 100-2450-30.3-d45.8 \
+    100-2450-28.8-d45.8 100-2450-28.8-d48.8 90-2450-30.3 90-2450-28.8 90-2450-27.8 \
+    90-wifi-29.7-d50.2; do
     wanted $name && trim $name json
 done
 wanted 95-2440-28.2 && trim 95-2440-28.2 csv
@@ -138,6 +139,12 @@ check "95 mm built as tuned: no cut; with --format csv the advice where messages
 checkTrim "95 mm, its probe 3 mm further from the closed end: no cut, the distance blamed" \
     95-2440-28.2-d50.2 "assert $noCut and fit['blames'] == 'distance', trim;" \
     "assert fit['probe_distance_mm'] >= 47.2 + 1.5, fit"
+# The window's own can, 100 mm at 2450 MHz, tuned at normal to 28.8 mm at 45.8 mm.
+checkTrim "100 mm at 2450 MHz built 1.5 mm long: a cut to near the tuned 28.8 mm" \
+    100-2450-30.3-d45.8 "assert $cut and 28.3 <= new <= 29.3 and $length, trim"
+checkTrim "... built as tuned: no cut" 100-2450-28.8-d45.8 "assert $noCut, trim"
+checkTrim "... its probe 3 mm further from the closed end: no cut, the distance blamed" \
+    100-2450-28.8-d48.8 "assert $noCut and fit['blames'] == 'distance', trim"
 # Single-mode cans, tuned at normal: 90 mm at 2450 MHz to 28.8 mm at 50.8 mm, 92 mm at 2412 to
 # 29.2 mm at 52.4 mm, and 90 mm over the Wi-Fi band, 2401 to 2495 MHz, to 28.2 mm at 50.2 mm.
 checkTrim "90 mm built 1.5 mm long: a cut to the tuned 28.8 mm, within 0.3 mm" \
