@@ -67,6 +67,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "ranks standard cans for a band and writes tables, CSV or JSON. With openEMS it"
     "simulates the feed: its match, pattern, gain and the dish it suits, and tunes"
     "its probe.")
+if(TARGET orlenza-feed)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION "\n" [[
+orlenza-feed does all of it in a window, opened from the main window's
+context menu or from the desktop's menu: it simulates and tunes the feed
+with progress, plots S11, the Smith chart and the beam, puts the feed on a
+dish, and reads a measurement of the built feed to say how much to trim.]])
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -78,8 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORLENZA_HOME_PAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The home-page link asks the desktop to open the browser, through xdg-open outside a desktop
 # environment. On a Wayland desktop the program runs natively with Qt's Wayland plugin; without
-# it, only where X11 is there too. orlenza-cli's simulation runs openEMS's programs; the rest of
-# it works without them.
+# it, only where X11 is there too. The simulation of orlenza-cli and of the feed window runs
+# openEMS's programs; the rest of them works without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, openems")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -16,12 +16,15 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QUrl>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -39,6 +42,40 @@ calc::RegionalSettings regionalSettings()
 QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+struct Values
+{
+    double frequency = 0.0;
+    double diameter = 0.0;
+};
+
+std::optional<Values> parsed(const std::string &frequencyText,
+                             const std::string &diameterText,
+                             const calc::RegionalSettings &regional)
+{
+    const auto frequency = calc::ParseNumber(frequencyText, regional);
+    const auto diameter = calc::ParseNumber(diameterText, regional);
+    if (!std::holds_alternative<double>(frequency) || !std::holds_alternative<double>(diameter))
+        return std::nullopt;
+    return Values{std::get<double>(frequency), std::get<double>(diameter)};
+}
+
+// The frequency and the clamped diameter that the calculation takes from the two texts, or
+// nothing where it fails on them.
+std::optional<Values> calculated(const QString &frequencyText,
+                                 const QString &diameterText,
+                                 const calc::RegionalSettings &regional)
+{
+    const std::string frequency = frequencyText.toStdString();
+    const auto clamped = calc::ClampDiameterText(diameterText.toStdString(), regional);
+    if (std::holds_alternative<calc::CalculationFailure>(clamped))
+        return std::nullopt;
+    const std::string &diameter = std::get<std::string>(clamped);
+    if (std::holds_alternative<calc::CalculationFailure>(
+                calc::ComputeDimensions(frequency, diameter, regional)))
+        return std::nullopt;
+    return parsed(frequency, diameter, regional);
 }
 
 // A message box is at least as wide as its title needs in the title bar: the title in the
@@ -91,6 +128,9 @@ Form1::Form1(QWidget *parent)
     layout::build(*this, *this, m_texts);
     drawing::build(*this, m_texts);
     m_texts.bind(texts::Id::MainTitle, *this, texts::Property::Title);
+    m_simulateFeed = new QAction(this);
+    m_simulateFeed->setObjectName(QStringLiteral("SimulateFeed"));
+    m_texts.bind(texts::Id::SimulateFeed, *m_simulateFeed);
     m_texts.writeStartupTexts();
 
     for (std::size_t i = 0; i + 1 < layout::tabOrder.size(); ++i)
@@ -100,6 +140,27 @@ Form1::Form1(QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Image3, &ClickLabel::clicked, this, &Form1::Image3_Click);
     connect(Label10, &ClickLabel::clicked, this, &Form1::Label10_Click);
+    connect(m_simulateFeed, &QAction::triggered, this, &Form1::SimulateFeed_Click);
+
+    m_feedLauncher = std::make_unique<FeedLauncher>();
+    const auto startup = parsed(texts::row(texts::Id::Frequency).startup,
+                                texts::row(texts::Id::Diameter).startup,
+                                calc::RegionalSettings{});
+    m_goodFrequency = startup->frequency;
+    m_goodDiameter = startup->diameter;
+    // The boxes keep their editing menu, with the feed window below it.
+    for (QLineEdit *box : {Text1, Text2}) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
+            QMenu *menu = box->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            if (feedWindowThere()) {
+                menu->addSeparator();
+                menu->addAction(m_simulateFeed);
+            }
+            menu->popup(box->mapToGlobal(at));
+        });
+    }
 
     Form_Load();
     centreOnScreen(*this, QGuiApplication::primaryScreen(), {});
@@ -107,6 +168,21 @@ Form1::Form1(QWidget *parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::setFeedLauncher(std::unique_ptr<FeedLauncher> launcher)
+{
+    m_feedLauncher = std::move(launcher);
+}
+
+bool Form1::feedWindowThere() const
+{
+    return !m_feedLauncher->program().isEmpty();
+}
+
+bool Form1::italianShowing() const
+{
+    return Command2->text() == QString::fromUtf8(texts::row(texts::Id::PhotoButton).italian);
+}
 
 void Form1::Form_Load()
 {
@@ -166,6 +242,12 @@ void Form1::Command1_Click()
     Label2->setText(fromUtf8(texts.ProbeLength));
     Label3->setText(fromUtf8(texts.MinimumCanLength));
     Label4->setText(fromUtf8(texts.ProbeDistance));
+    if (const auto values = parsed(Text1->text().toStdString(),
+                                   Text2->text().toStdString(),
+                                   regional)) {
+        m_goodFrequency = values->frequency;
+        m_goodDiameter = values->diameter;
+    }
 }
 
 void Form1::showValueError()
@@ -204,8 +286,7 @@ void Form1::Command2_Click()
 
 void Form1::Image3_Click()
 {
-    const bool toEnglish = Command2->text()
-                           == QString::fromUtf8(texts::row(texts::Id::PhotoButton).italian);
+    const bool toEnglish = italianShowing();
     for (const texts::Row &row : texts::rows) {
         if (!row.english)
             continue;
@@ -219,6 +300,36 @@ void Form1::Image3_Click()
 void Form1::Label10_Click()
 {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(texts::homePage)));
+}
+
+// Anywhere on the window but in the boxes, which have their own menu; where the feed window is
+// not installed, there is no menu.
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!feedWindowThere()) {
+        event->ignore();
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_simulateFeed);
+    menu->popup(event->globalPos());
+}
+
+// The feed window opens with the values the calculation takes from the boxes; where they do not
+// calculate, with the last that did, and it says so. Never a message box here.
+void Form1::SimulateFeed_Click()
+{
+    const QString program = m_feedLauncher->program();
+    if (program.isEmpty())
+        return;
+    FeedRequest request{m_goodFrequency, m_goodDiameter, italianShowing(), true};
+    if (const auto typed = calculated(Text1->text(), Text2->text(), regionalSettings())) {
+        m_goodFrequency = request.frequency = typed->frequency;
+        m_goodDiameter = request.diameter = typed->diameter;
+        request.lastGood = false;
+    }
+    m_feedLauncher->start(program, feedArguments(request));
 }
 
 } // namespace orlenza

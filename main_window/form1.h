@@ -3,9 +3,11 @@
 #pragma once
 
 #include "controls.h"
+#include "feed_launcher.h"
 #include "form2.h"
 #include "texts.h"
 
+#include <QAction>
 #include <QWidget>
 
 #include <memory>
@@ -24,14 +26,19 @@ public:
     // The one photo window, or nullptr while it does not exist.
     Form2 *photoWindow() const { return m_form2.get(); }
 
+    // How the context menu finds and starts the feed window.
+    void setFeedLauncher(std::unique_ptr<FeedLauncher> launcher);
+
 public slots:
     void Command1_Click();
     void Command2_Click();
     void Image3_Click();
     void Label10_Click();
+    void SimulateFeed_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -39,10 +46,18 @@ private:
     void Form_Unload();
     void createPhotoWindow();
     void showValueError();
+    bool italianShowing() const;
+    bool feedWindowThere() const;
 
     texts::TextTargets m_texts;
     std::unique_ptr<Form2> m_form2;
     bool m_framePlaced = false;
+    QAction *m_simulateFeed = nullptr;
+    std::unique_ptr<FeedLauncher> m_feedLauncher;
+    // The values of the last calculation that succeeded, or the start-up values: the feed window
+    // opens with them when the boxes do not calculate.
+    double m_goodFrequency = 0.0;
+    double m_goodDiameter = 0.0;
 };
 
 } // namespace orlenza

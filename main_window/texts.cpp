@@ -20,14 +20,16 @@ constexpr bool inIdOrder()
 }
 static_assert(inIdOrder(), "one row per text, in the order of the ids");
 
-void setCaption(QWidget &widget, const QString &text)
+void setCaption(QObject &object, const QString &text)
 {
-    if (auto *label = qobject_cast<QLabel *>(&widget))
+    if (auto *label = qobject_cast<QLabel *>(&object))
         label->setText(text);
-    else if (auto *box = qobject_cast<QLineEdit *>(&widget))
+    else if (auto *box = qobject_cast<QLineEdit *>(&object))
         box->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(&widget))
+    else if (auto *button = qobject_cast<QAbstractButton *>(&object))
         button->setText(text);
+    else if (auto *action = qobject_cast<QAction *>(&object))
+        action->setText(text);
 }
 
 } // namespace
@@ -42,11 +44,21 @@ void TextTargets::bind(Id id, QWidget &widget, Property property)
     m_targets[static_cast<std::size_t>(id)] = {&widget, property};
 }
 
+void TextTargets::bind(Id id, QAction &action)
+{
+    m_targets[static_cast<std::size_t>(id)] = {&action, Property::Caption};
+}
+
 void TextTargets::write(Id id, const QString &text) const
 {
-    QWidget *widget = target(id).widget;
-    if (!widget)
+    QObject *object = target(id).object;
+    if (!object)
         return;
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget) {
+        setCaption(*object, text); // an action, whose text is its caption
+        return;
+    }
     switch (target(id).property) {
     case Property::Caption:
         setCaption(*widget, text);
@@ -67,7 +79,7 @@ void TextTargets::write(Id id, const QString &text) const
     case Property::Flag:
         for (const Row &holder : rows) {
             const Target &shown = target(holder.id);
-            auto *picture = qobject_cast<QLabel *>(shown.widget.data());
+            auto *picture = qobject_cast<QLabel *>(shown.object.data());
             if (picture && shown.property == Property::AccessibleName
                 && startup(holder.id) == text) {
                 if (auto *flag = qobject_cast<QLabel *>(widget))

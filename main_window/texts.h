@@ -3,6 +3,7 @@
 // and the drawing name a text by its Id; the switch writes its rows through TextTargets.
 #pragma once
 
+#include <QAction>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,7 @@ enum class Id {
     WireNote,
     MainTitle,
     PhotoTitle,
+    SimulateFeed, // the context menu's item
     // one form only
     Frequency,
     FrequencyUnit,
@@ -80,6 +82,7 @@ Row{Id::MainTitle,        "Orlenza by  Dravelli  - " ORLENZA_HOME_PAGE,
 // The photo window takes its title from PhotoTitleSource when it is created.
 Row{Id::PhotoTitle,       nullptr,                     italianPhotoTitle,
                                                        "Can antenna installed on a reversed dish"},
+Row{Id::SimulateFeed,     "Simula l'illuminatore…",    "Simula l'illuminatore…",            "Simulate the feed…"},
 Row{Id::Frequency,        "2450",                      nullptr,                             nullptr},
 Row{Id::FrequencyUnit,    "MHz",                       nullptr,                             nullptr},
 Row{Id::Diameter,         "100",                       nullptr,                             nullptr},
@@ -117,6 +120,7 @@ class TextTargets
 {
 public:
     void bind(Id id, QWidget &widget, Property property);
+    void bind(Id id, QAction &action); // its text
     void write(Id id, const QString &text) const;
     // Writes every bound target's start-up text.
     void writeStartupTexts() const;
@@ -124,7 +128,7 @@ public:
 private:
     struct Target
     {
-        QPointer<QWidget> widget;
+        QPointer<QObject> object;
         Property property = Property::Caption;
     };
     const Target &target(Id id) const { return m_targets[static_cast<std::size_t>(id)]; }

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a scratch folder, unpacks it there and
 # checks it as a user's system would see it: the control fields and dependencies, the desktop
-# entry, the AppStream metadata, the icons, the manual pages, orlenza-cli and its completion, and
-# the unpacked program starting on an X server with both of its windows. Needs no root and installs nothing.
+# entries, the AppStream metadata, the icons, the manual pages, orlenza-cli and its completion,
+# and the unpacked program starting on an X server with its windows. Needs no root and installs nothing.
 # usage: package_test.sh build-dir path/to/cpack version
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/testing.sh"
 
-# Inside the X session: start the unpacked program, open the photo window, close the program.
-# usage: package_test.sh --on-x program wm-class plugin-log
+# Inside the X session: start the unpacked program, open the photo window and, where it is
+# packaged, the feed window from the context menu, close the program.
+# usage: package_test.sh --on-x program wm-class plugin-log [feed-wm-class]
 if [ "${1:-}" = --on-x ]; then
     program=$2
     wm_class=$3
+    feed_class=${5:-}
     start_window_manager
     at_exit_end ${X11_WM_PID:-}
     QT_DEBUG_PLUGINS=1 "$program" 2>"$4" &
@@ -23,6 +25,26 @@ if [ "${1:-}" = --on-x ]; then
     [ -n "$wid" ] || finish
     check "the window's class is the desktop entry's StartupWMClass" \
         grep -q "\"$wm_class\"" <<<"$(xprop -id "$wid" WM_CLASS)"
+    if [ -n "$feed_class" ]; then
+        # The drawing's black panel, then the menu's one item.
+        xdotool mousemove --window "$wid" 300 20 click 3
+        sleep 0.5
+        xdotool key Down Return
+        feed=$(timeout 20 xdotool search --sync --onlyvisible --classname "^$feed_class\$" |
+            head -n 1) || true
+        check "the context menu opens the packaged feed window" [ -n "$feed" ]
+        if [ -n "$feed" ]; then
+            feed_pid=$(xdotool getwindowpid "$feed")
+            at_exit_end "$feed_pid"
+            check "the feed window is the program beside the main one, with the boxes' values" \
+                [ "$(tr '\0' ' ' <"/proc/$feed_pid/cmdline")" = \
+                "$(realpath "$(dirname "$program")")/orlenza-feed -f 2450 -d 100 --language it " ]
+            check "the feed window's class is its desktop entry's StartupWMClass" \
+                grep -q "\"$feed_class\"" <<<"$(xprop -id "$feed" WM_CLASS)"
+            close_window "$feed"
+            check "closing the feed window ends it" process_ended "$feed_pid"
+        fi
+    fi
     # The photograph is decoded when its window opens.
     click_control "$wid" Command2
     check "the photo window opens" test -n "$(wait_for_window '^Can antenna' 10 || true)"
@@ -96,7 +118,36 @@ for size in 16 32 48 64 128 256; do
         is_png_of_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" "$size"
 done
 
-for page in orlenza orlenza-cli; do
+# The feed window, wherever the build has it: its own menu entry with the main program's icon,
+# and its manual page. Where it is packaged, the run on the X server below opens it from the
+# main window's context menu.
+pages=(orlenza orlenza-cli)
+feed_class=
+if [ -e "$build/app/orlenza-feed" ]; then
+    feed=$root/usr/bin/orlenza-feed
+    check "orlenza-feed in /usr/bin" [ -x "$feed" ]
+    feed_desktop=$root/usr/share/applications/orlenza-feed.desktop
+    check "the feed window's desktop entry valid" desktop-file-validate "$feed_desktop"
+    feed_entry() { sed -n "s/^$1=//p" "$feed_desktop"; }
+    check "the feed window's entry starts the packaged orlenza-feed" \
+        [ -x "$root/usr/bin/$(feed_entry Exec)" -a "$(feed_entry Exec)" = orlenza-feed ]
+    check "the feed window's entry is in Science" grep -q ';Science;' <<<";$(feed_entry Categories)"
+    check "the feed window's entry has the main program's icon" [ "$(feed_entry Icon)" = "$icon" ]
+    for key in Name Comment; do
+        check "the feed window's $key in English and Italian" \
+            [ -n "$(feed_entry "$key")" -a -n "$(feed_entry "$key\[it\]")" ]
+    done
+    check "orlenza-feed --version, without a display" \
+        bash -c "env -u DISPLAY -u WAYLAND_DISPLAY '$feed' --version | grep -qF '$version'"
+    check "orlenza-feed refuses a frequency that is no number as a usage error, without a window" \
+        bash -c "env -u DISPLAY -u WAYLAND_DISPLAY '$feed' -f abc 2>/dev/null; [ \$? -eq 64 ]"
+    feed_class=$(feed_entry StartupWMClass)
+    pages+=(orlenza-feed)
+else
+    echo "skip: the build has no orlenza-feed"
+fi
+
+for page in "${pages[@]}"; do
     man=$root/usr/share/man/man1/$page.1.gz
     check "$page manual page in section 1" bash -c "zcat '$man' | grep -q '^\.TH ${page^^} 1 '"
     check "$page manual page formats without warnings" \
@@ -119,7 +170,7 @@ check "the completion offers the packaged program's options" bash -c ". '$comple
 # so that tests running side by side rarely contend for one.
 check "the unpacked program runs" \
     xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1024x768x24" \
-    "$0" --on-x "$root/usr/bin/orlenza" "$(entry StartupWMClass)" "$work/plugins.log"
+    "$0" --on-x "$root/usr/bin/orlenza" "$(entry StartupWMClass)" "$work/plugins.log" "$feed_class"
 
 # Every Qt plugin it loaded, with both windows open, comes from a package it depends on.
 mapfile -t plugins < <(sed -n 's|.*"\(/[^"]*/plugins/[^"]*\.so\)" loaded library.*|\1|p' \

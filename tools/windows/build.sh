@@ -126,7 +126,10 @@ build_qt() {
 }
 
 build_orlenza() {
+    # The cached Qt's toolchain names the compiler's toolchain file of the tree that built it,
+    # which may be gone since; the recipe holds that file's text, so this tree's is the same.
     "$prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw64.cmake" \
         -DBUILD_TESTING=OFF -DORLENZA_WERROR=ON -DCMAKE_INSTALL_BINDIR=. "${settings[@]}" >/dev/null
     cmake --build "$build" -j "$jobs"
     (cd "$build" && cpack -G ZIP >/dev/null)
