@@ -59,6 +59,19 @@ dish::FeedPattern simulatedPattern(const sim::Result &result)
     return dish::patternFromCuts(result.patternFrequency, cuts, sim::kEPlanePhi);
 }
 
+std::string matchedWhere(const sim::TrimInput &input, std::string_view separator)
+{
+    if (input.band.lower == input.band.upper)
+        return "at " + megahertz(input.band.lower, separator);
+    return "over " + decimals(input.band.lower, 0, separator) + " to "
+           + megahertz(input.band.upper, separator);
+}
+
+bool proposesProbe(const sim::Trim &trim)
+{
+    return trim.verdict == sim::TrimVerdict::Cut || trim.verdict == sim::TrimVerdict::Lengthen;
+}
+
 std::optional<dish::CurvePoint> feedBest(const sim::Result &result)
 {
     const dish::FeedPattern pattern = simulatedPattern(result);
@@ -72,48 +85,98 @@ std::string trimAdvice(const sim::TrimAnswer &answer, std::string_view separator
     const sim::Trim &trim = answer.trim;
     const sim::TrimInput &input = answer.input;
     const auto mm = [&](double value) { return decimals(value, 1, separator) + " mm"; };
-    const auto mhz = [&](double value) { return decimals(value, 0, separator) + " MHz"; };
+    const auto db = [&](double value) { return decimals(value, 1, separator) + " dB"; };
+    const std::string where = matchedWhere(input, separator);
     switch (trim.verdict) {
     case sim::TrimVerdict::Cut:
         return "cut " + mm(trim.cut) + " off the probe, " + mm(input.probeLength) + " to "
                + mm(trim.newProbeLength)
-               + (trim.limited ? "; the change asks for " + mm(-trim.change)
-                                         + ", but no cut takes more than a quarter of the probe "
-                                           "at once"
+               + (trim.limited ? trim.beyondRuns ? "; the best lies further than the runs reach"
+                                                 : "; the change asks for " + mm(trim.change)
+                                                           + ", but no cut takes more than a "
+                                                             "quarter of the probe at once"
                                : "")
                + (trim.measureAgain ? "; measure again after this cut, and cut the rest in steps"
                                     : "");
-    case sim::TrimVerdict::OnFrequency:
-        return "no cut: the measured best match at " + mhz(input.measured.frequency)
-               + " lies on the frequency to within 0.1 mm of probe";
     case sim::TrimVerdict::Lengthen:
-        return "no cut: the measured best match at " + mhz(input.measured.frequency)
-               + " lies above the frequency " + mhz(input.frequency)
-               + ", and a wire cannot grow; it would take " + mm(trim.lengthening)
-               + " more, so replace the probe with a longer one";
-    case sim::TrimVerdict::Shallow:
-        return "no cut: the measured best match is only "
-               + decimals(input.measured.s11Db, 1, separator)
-               + " dB, shallower than -10 dB; the probe's distance from the closed end or the "
-                 "connector is the problem, not its length";
-    case sim::TrimVerdict::MeasuredAtEnd:
-        return "no cut: the measured best match at " + mhz(input.measured.frequency)
-               + " lies at the end of the measurement, and may lie beyond it; measure over a "
-                 "wider range";
-    case sim::TrimVerdict::SimulatedAtEnd:
-        return "no cut: a simulated best match lies at the end of its range, so how it moves "
-               "with the probe is unknown; give a wider --range";
-    case sim::TrimVerdict::NoTrend:
+        return "no cut: a probe " + mm(trim.lengthening) + (trim.limited ? " or more" : "")
+               + " longer, " + mm(trim.newProbeLength) + ", matches better " + where + " ("
+               + db(trim.proposedDb.value_or(trim.bestDb)) + " against " + db(trim.measuredDb)
+               + " now), and a wire cannot grow: replace the probe with a longer one";
+    case sim::TrimVerdict::AtBest:
+        if (trim.bestAtGivenDistanceDb)
+            return "no cut: within 0.3 dB of the best at the distance the fit finds; at the "
+                   "distance given, "
+                   + mm(input.probeDistance) + " from the closed end, the can gives "
+                   + db(*trim.bestAtGivenDistanceDb) + " " + where;
+        return "no cut: within 0.3 dB of the best this can gives";
+    case sim::TrimVerdict::WithinResolution:
+        return "no cut: the best probe lies within 0.1 mm of this one";
+    case sim::TrimVerdict::BelowNoise:
+        return "no cut: a change of " + mm(std::abs(trim.change))
+               + " moves S11 less than the model's own noise";
+    case sim::TrimVerdict::NotWorthNewProbe:
+        return "no cut: a probe " + mm(trim.lengthening) + " longer would match only "
+               + db(trim.measuredDb - trim.proposedDb.value_or(trim.bestDb)) + " better " + where
+               + ", not worth a new probe";
+    case sim::TrimVerdict::NoBetter:
+        return "no cut: the probe the fit proposes simulates no better " + where + ", "
+               + db(trim.proposedDb.value_or(trim.measuredDb)) + " against " + db(trim.measuredDb)
+               + " now";
+    case sim::TrimVerdict::NoFit:
         break;
     }
-    return "no cut: the simulations do not show the best match falling as the probe grows, so "
-           "the model gives no rate to cut by";
+    return "no cut: no feed near the one given fits the measurement ("
+           + decimals(trim.fit.misfit, 3, separator)
+           + " rms in S11): check the can's sizes, the probe as built and the calibration";
 }
 
-bool simulatedTrim(const sim::Trim &trim)
+std::string trimBlame(const sim::TrimAnswer &answer, std::string_view separator)
 {
-    return trim.verdict != sim::TrimVerdict::Shallow
-           && trim.verdict != sim::TrimVerdict::MeasuredAtEnd;
+    const sim::TrimFit &fit = answer.trim.fit;
+    const sim::TrimInput &input = answer.input;
+    const auto mm = [&](double value) { return decimals(value, 1, separator) + " mm"; };
+    const double length = fit.probeLength - input.probeLength;
+    const std::string lengthSaid = std::abs(length) < 0.05
+                                           ? std::string("as long as built")
+                                           : mm(std::abs(length))
+                                                     + (length < 0.0 ? " shorter" : " longer")
+                                                     + " than built";
+    if (fit.distanceBlamed) {
+        const double distance = fit.probeDistance - input.probeDistance;
+        return "the fit blames the distance: the feed measures as the model's with the probe "
+               + mm(std::abs(distance))
+               + (distance < 0.0 ? " nearer the closed end" : " further from the closed end")
+               + " than given, " + mm(fit.probeDistance) + " ("
+               + decimals(fit.distanceLower, 1, separator) + " to " + mm(fit.distanceUpper)
+               + " fit as well), and " + lengthSaid;
+    }
+    return "the fit blames the length: the feed measures as the model's with the probe "
+           + lengthSaid + ", " + mm(fit.probeLength) + ", "
+           + (fit.distanceTold ? "at the distance given" : "its distance taken as given");
+}
+
+std::string trimFitBasis(const sim::TrimAnswer &answer, std::string_view separator)
+{
+    const sim::TrimFit &fit = answer.trim.fit;
+    std::string text = std::string(fit.magnitudeOnly ? "|S11|" : "complex S11") + " over "
+                       + decimals(fit.overlap.lower, 0, separator) + " to "
+                       + decimals(fit.overlap.upper, 0, separator) + " MHz, "
+                       + decimals(fit.misfit, 3, separator) + " rms from the measurement; the "
+                       + "model's noise " + decimals(fit.noise, 3, separator);
+    if (fit.line) {
+        // Solid polyethylene's velocity factor, the commonest cable's.
+        constexpr double kCableVelocity = 0.66;
+        text += "; the measured impedance is the simulated one turned as by a line of "
+                + decimals(*fit.line, 0, separator) + " mm ("
+                + decimals(*fit.line * kCableVelocity, 0, separator)
+                + " mm of cable of velocity factor 0.66) between the calibration and the "
+                  "connector";
+    }
+    if (fit.smallOverlap)
+        text += "; the measurement overlaps little of the simulated range, too little to tell "
+                "the distance";
+    return text;
 }
 
 } // namespace cli

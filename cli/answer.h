@@ -96,10 +96,15 @@ struct Subject
     std::optional<std::string> patternFile; // --pattern's
 };
 
-// The trim's answer in words: "cut 2.0 mm: ...", or why there is no cut.
+// The trim's answer in words: "cut 2.0 mm off the probe, ...", or why there is no cut.
 std::string trimAdvice(const sim::TrimAnswer &answer, std::string_view separator);
-// Whether the simulations took part: the measurement alone refuses a shallow dip or one at its
-// sweep's end.
-bool simulatedTrim(const sim::Trim &trim);
+// Which of the probe's sizes the fit blames, and by how much.
+std::string trimBlame(const sim::TrimAnswer &answer, std::string_view separator);
+// What the fit was made in and over, how close it came, and a line it found.
+std::string trimFitBasis(const sim::TrimAnswer &answer, std::string_view separator);
+// Where the match is wanted: "at 2440 MHz", or "over 2400 to 2484 MHz" for a band.
+std::string matchedWhere(const sim::TrimInput &input, std::string_view separator);
+// Whether the trim proposes a probe: a cut, or a longer one.
+bool proposesProbe(const sim::Trim &trim);
 
 } // namespace cli

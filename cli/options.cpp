@@ -540,8 +540,8 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, std::FILE
                  "With --format csv: the dish's efficiency against f/D, not S11");
     app.add_flag(std::string(option::kTrim),
                  options.trim,
-                 "With --measured: how much to cut the probe to move the measured best match onto "
-                 "the frequency");
+                 "With --measured: how much to cut the probe, from the model's feed that the "
+                 "measurement fits");
 
     // Each of these gives the same figure as the others.
     text(&Options::frequency)->excludes(text(&Options::channel), text(&Options::band));

@@ -393,8 +393,8 @@ void RequestBuilder::readSimulation()
     simulation.touchstone = m_options.touchstone;
     simulation.measured = m_options.measured;
     if (m_request.task == Task::Trim && !simulation.measured)
-        usageError("--trim needs --measured FILE: the cut moves the measured best match onto the "
-                   "frequency");
+        usageError("--trim needs --measured FILE: the cut is worked out from the built feed's "
+                   "measured S11");
     if (m_options.length)
         simulation.length = positiveLength(option::kLength, m_options.length);
     if (m_options.probeLength)

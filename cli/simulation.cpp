@@ -12,6 +12,7 @@
 #include "row.h"
 #include "writing.h"
 
+#include "fit.h"
 #include "number_text.h"
 #include "pattern_file.h"
 #include "s11.h"
@@ -408,6 +409,8 @@ private:
         // A measurement that cannot be read costs no run.
         subject.measured = measured();
         sim::Setup setup = setupFor(subject.geometry);
+        if (subject.measured)
+            checkMeasuredRange(*subject.measured, setup.s11Range);
         const sim::Estimate estimate = sizedUp(setup);
         // Every output is opened, or made, before the engine starts.
         const Request::Simulation &given = m_request.simulation;
@@ -469,12 +472,24 @@ private:
                 sim::Result result;
                 if (m_request.task == Task::Trim) {
                     sim::TrimAnswer answer = sim::trimBuiltFeed(
-                            {setup, subject.frequency, subject.measured->measurement.s11, onRound});
+                            {setup,
+                             subject.frequency,
+                             subject.measured->measurement.s11,
+                             onRound,
+                             {m_request.lower, m_request.upper}});
                     for (const sim::Result &other : answer.others) {
                         after.converged = after.converged && other.converged;
                         runWarnings(other);
                     }
                     result = answer.result;
+                    // CSV and Touchstone hold S11 alone: the advice, and what the fit blames
+                    // and was made over (a cable among it), go where messages go.
+                    if (m_request.format == Format::Csv || m_request.format == Format::S1p) {
+                        after.advice.push_back("trim: " + trimAdvice(answer, "."));
+                        if (answer.trim.verdict != sim::TrimVerdict::NoFit)
+                            after.advice.push_back("trim: " + trimBlame(answer, "."));
+                        after.advice.push_back("trim: " + trimFitBasis(answer, "."));
+                    }
                     subject.measured->trim = std::move(answer);
                 } else {
                     onRound(1, 1, 1);
@@ -540,23 +555,75 @@ private:
         if (!file)
             return std::nullopt;
         rf::MeasurementRead read = rf::readMeasurement(*file);
+        // Standard input by its name, in the answer and in every message.
+        const std::string shown = *file == rf::kStandardInput ? "standard input" : *file;
         if (const auto *error = std::get_if<rf::TextError>(&read))
-            throw fileFailure(*error, *file);
-        Measured measured{*file, std::get<rf::Measurement>(std::move(read)), std::nullopt};
+            throw fileFailure(*error, shown);
+        Measured measured{shown, std::get<rf::Measurement>(std::move(read)), std::nullopt};
+        const std::string where = option::kMeasured + " " + shown + ": ";
         // What is asked of it, before the run: a best match has its lowest point between two.
         const std::size_t points = measured.measurement.s11.size();
         const auto tooFew = [&](const std::string &why) {
-            dataError(*file + ": " + std::to_string(points)
+            dataError(shown + ": " + std::to_string(points)
                       + (points == 1 ? " frequency: " : " frequencies: ") + why
                       + "; measure over more frequencies");
         };
         if (m_request.task == Task::Trim && points < 3)
-            tooFew("--trim moves the measured best match, which takes three or more");
+            tooFew("--trim compares the measured best match, which takes three or more");
         if (m_request.simulation.plot && points < 2)
             tooFew(option::kPlot + " draws the measurement, which takes two or more");
+        const auto tell = [&](std::string_view kind, const std::string &text) {
+            writeMessage(m_err, std::string(kind).append(where).append(text));
+        };
         for (const std::string &notice : measured.measurement.notices)
-            writeMessage(m_err, "notice: --measured " + *file + ": " + notice);
+            tell("notice: ", notice);
+        for (const std::string &warning : measured.measurement.warnings)
+            tell("warning: ", warning);
         return measured;
+    }
+
+    // A measurement that shares no frequency with the simulation is no measurement of it: 65,
+    // naming both ranges, and the unit where another would make them meet. One that shares a
+    // small part is said.
+    void checkMeasuredRange(const Measured &measured, const sim::Range &range) const
+    {
+        const std::vector<rf::S11Point> &points = measured.measurement.s11;
+        const auto shortest = [](double value) {
+            std::string text;
+            calc::text::appendShortest(text, value, ".");
+            return text;
+        };
+        const std::string simulated = "the simulated range, " + decimals(range.lower, 0, ".")
+                                      + " to " + decimals(range.upper, 0, ".") + " MHz";
+        const std::string read = "its frequencies, " + shortest(points.front().frequency) + " to "
+                                 + shortest(points.back().frequency) + " MHz as read ("
+                                 + measured.measurement.form + ")";
+        const std::string file = option::kMeasured + " " + measured.file + ": ";
+        if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
+            const std::array<std::string_view, 3> factors{"a thousand", "a million", "a billion"};
+            dataError(file + read + ", lie "
+                      + std::string(factors[static_cast<std::size_t>(std::abs(*shift) / 3 - 1)])
+                      + " times " + (*shift > 0 ? "below " : "above ") + simulated
+                      + ": the file's frequency unit is not the one its numbers are in");
+        }
+        const bool meet = points.back().frequency >= range.lower
+                          && points.front().frequency <= range.upper;
+        const auto inside = std::count_if(points.begin(),
+                                          points.end(),
+                                          [&](const rf::S11Point &point) {
+                                              return point.frequency >= range.lower
+                                                     && point.frequency <= range.upper;
+                                          });
+        if (inside == 0)
+            dataError(file + read + (meet ? ", have no point within " : ", do not overlap ")
+                      + simulated);
+        const double lower = std::max(range.lower, points.front().frequency);
+        const double upper = std::min(range.upper, points.back().frequency);
+        if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
+            writeMessage(m_err,
+                         "notice: " + file + "it overlaps " + simulated + ", only from "
+                                 + decimals(lower, 0, ".") + " to " + decimals(upper, 0, ".")
+                                 + " MHz" + ": its comparison, and a trim, have little to go on");
     }
 
     // What the run leaves to write after its results, and what it found.
@@ -569,6 +636,7 @@ private:
         // What could not be written after the run, besides the plot and the Touchstone file.
         std::vector<std::string> lateFailures;
         std::vector<std::string> warnings; // the run's own, after its results
+        std::vector<std::string> advice;   // the trim's, where the format has no room for it
         bool converged = true;
     };
 
@@ -625,6 +693,8 @@ private:
         }
         for (const std::string &warning : after.warnings)
             writeMessage(m_err, "warning: " + warning);
+        for (const std::string &line : after.advice)
+            writeMessage(m_err, line);
         for (const std::string &failure : failures)
             writeMessage(m_err, failure);
         if (ioFailed || plotFailed)

@@ -19,14 +19,22 @@ TouchstoneText touchstoneOf(sim::Quality quality, const Subject &subject, const 
         calc::text::appendShortest(text, value, ".");
         return text;
     };
+    // Lengths to the micrometre, finer than any can is built: a tuned probe's length is a sum
+    // of steps, and "29.233999999999998" tells no more than "29.234".
+    const auto mm = [](double value) {
+        constexpr int kMicrometres = 3;
+        std::string text;
+        calc::text::appendTrimmed(text, value, kMicrometres, ".");
+        return text;
+    };
     const std::vector<std::string> comments
             = {"orlenza-cli " ORLENZA_VERSION ": S11 of a can feed, simulated with openEMS",
                "frequency " + shortest(subject.frequency) + " MHz, quality "
                        + std::string(sim::qualityName(quality)),
-               "can " + shortest(g.diameter) + " mm inside, wall " + shortest(g.wall) + " mm, "
-                       + shortest(g.length) + " mm long",
-               "probe " + shortest(g.probeLength) + " mm long, " + shortest(g.wire) + " mm wire, "
-                       + shortest(g.probeDistance) + " mm from the closed end"};
+               "can " + mm(g.diameter) + " mm inside, wall " + mm(g.wall) + " mm, " + mm(g.length)
+                       + " mm long",
+               "probe " + mm(g.probeLength) + " mm long, " + mm(g.wire) + " mm wire, "
+                       + mm(g.probeDistance) + " mm from the closed end"};
     // The frequencies to the hertz, as CSV and JSON give them.
     std::vector<rf::S11Point> s11 = result.s11;
     for (rf::S11Point &point : s11)

@@ -119,12 +119,12 @@ Json optionalNumber(const std::optional<double> &value)
 
 Json geometryObject(const sim::Geometry &geometry)
 {
-    return {{"diameter_mm", geometry.diameter},
-            {"wall_mm", geometry.wall},
-            {"length_mm", geometry.length},
-            {"probe_length_mm", geometry.probeLength},
-            {"probe_distance_mm", geometry.probeDistance},
-            {"wire_mm", geometry.wire}};
+    return {{"diameter_mm", micrometreRounded(geometry.diameter)},
+            {"wall_mm", micrometreRounded(geometry.wall)},
+            {"length_mm", micrometreRounded(geometry.length)},
+            {"probe_length_mm", micrometreRounded(geometry.probeLength)},
+            {"probe_distance_mm", micrometreRounded(geometry.probeDistance)},
+            {"wire_mm", micrometreRounded(geometry.wire)}};
 }
 
 Json s11Point(const rf::S11Point &point)
@@ -235,13 +235,13 @@ Json measuredObject(const Measured &measured, double frequency, const sim::Resul
             {"form", measured.measurement.form},
             {"points", measured.measurement.s11.size()},
             {"best_match",
-             {{"frequency_mhz", figures.best.frequency},
+             {{"frequency_mhz", hertzRounded(figures.best.frequency)},
               {"s11_db", figures.best.s11Db},
               {"at_range_end", figures.best.atRangeEnd},
               {"bandwidth_10db_mhz", bandwidthObject(figures.bestBandwidth)}}},
             {"bandwidth_10db_mhz", bandwidthObject(figures.bandwidth)},
             {"s11_at_frequency", at},
-            {"shift_mhz", figures.shift},
+            {"shift_mhz", hertzRounded(figures.shift)},
             {"shift_percent", figures.shiftPercent}};
 }
 
@@ -250,46 +250,76 @@ constexpr std::string_view verdictName(sim::TrimVerdict verdict)
     switch (verdict) {
     case sim::TrimVerdict::Cut:
         return "cut";
-    case sim::TrimVerdict::OnFrequency:
-        return "on_frequency";
     case sim::TrimVerdict::Lengthen:
         return "lengthen";
-    case sim::TrimVerdict::Shallow:
-        return "shallow";
-    case sim::TrimVerdict::MeasuredAtEnd:
-        return "measured_at_end";
-    case sim::TrimVerdict::SimulatedAtEnd:
-        return "simulated_at_end";
-    case sim::TrimVerdict::NoTrend:
+    case sim::TrimVerdict::AtBest:
+        return "at_best";
+    case sim::TrimVerdict::WithinResolution:
+        return "within_resolution";
+    case sim::TrimVerdict::BelowNoise:
+        return "below_noise";
+    case sim::TrimVerdict::NotWorthNewProbe:
+        return "not_worth_a_new_probe";
+    case sim::TrimVerdict::NoBetter:
+        return "no_better";
+    case sim::TrimVerdict::NoFit:
         break;
     }
-    return "no_trend";
+    return "no_fit";
+}
+
+Json fitObject(const sim::TrimAnswer &answer)
+{
+    const sim::TrimFit &fit = answer.trim.fit;
+    return {{"probe_length_mm", micrometreRounded(fit.probeLength)},
+            {"probe_distance_mm", micrometreRounded(fit.probeDistance)},
+            {"blames", fit.distanceBlamed ? "distance" : "length"},
+            {"distance_told", fit.distanceTold},
+            {"distance_range_mm",
+             fit.distanceTold ? Json{{"lower", micrometreRounded(fit.distanceLower)},
+                                     {"upper", micrometreRounded(fit.distanceUpper)}}
+                              : Json(nullptr)},
+            {"in", fit.magnitudeOnly ? "magnitude" : "complex"},
+            {"line_mm", fit.line ? Json(micrometreRounded(*fit.line)) : Json(nullptr)},
+            {"misfit", fit.misfit},
+            {"noise", fit.noise},
+            {"rate_per_mm", fit.rate},
+            {"overlap_mhz",
+             {{"lower", hertzRounded(fit.overlap.lower)},
+              {"upper", hertzRounded(fit.overlap.upper)}}},
+            {"small_overlap", fit.smallOverlap},
+            {"difference_carried", fit.differenceCarried}};
 }
 
 Json trimObject(const sim::TrimAnswer &answer)
 {
     const sim::Trim &trim = answer.trim;
     const sim::TrimInput &input = answer.input;
-    const bool proposed = trim.verdict == sim::TrimVerdict::Cut
-                          || trim.verdict == sim::TrimVerdict::Lengthen;
-    const auto ifProposed = [&](double value) { return proposed ? Json(value) : Json(nullptr); };
-    const bool simulated = simulatedTrim(trim);
-    const auto ifSimulated = [&](double value) { return simulated ? Json(value) : Json(nullptr); };
+    const bool proposed = proposesProbe(trim);
+    const auto optional = [](const std::optional<double> &value) {
+        return value ? Json(*value) : Json(nullptr);
+    };
+    const bool lengthening = trim.verdict == sim::TrimVerdict::Lengthen
+                             || trim.verdict == sim::TrimVerdict::NotWorthNewProbe;
     return {{"verdict", verdictName(trim.verdict)},
             {"advice", trimAdvice(answer, ".")},
             {"probe_length_mm", input.probeLength},
+            {"probe_distance_mm", input.probeDistance},
             {"cut_mm", trim.verdict == sim::TrimVerdict::Cut ? Json(trim.cut) : Json(nullptr)},
-            {"lengthening_mm",
-             trim.verdict == sim::TrimVerdict::Lengthen ? Json(trim.lengthening) : Json(nullptr)},
-            {"new_probe_length_mm", ifProposed(trim.newProbeLength)},
-            {"expected_frequency_mhz", ifProposed(trim.expectedFrequency)},
+            {"lengthening_mm", lengthening ? Json(trim.lengthening) : Json(nullptr)},
+            {"new_probe_length_mm", proposed ? Json(trim.newProbeLength) : Json(nullptr)},
             {"limited", trim.limited},
             {"measure_again", trim.measureAgain},
-            {"rate_mhz_per_mm", ifSimulated(trim.rate)},
-            {"change_mm", ifSimulated(trim.change)},
-            {"simulated_best_match_mhz", ifSimulated(input.simulated.frequency)},
-            {"other_probe_length_mm", ifSimulated(input.otherProbeLength)},
-            {"other_best_match_mhz", ifSimulated(input.other.frequency)}};
+            {"change_mm", micrometreRounded(trim.change)},
+            {"band_mhz", {{"lower", input.band.lower}, {"upper", input.band.upper}}},
+            {"measured_s11_db", trim.measuredDb},
+            {"best_s11_db", trim.bestDb},
+            {"best_at_given_distance_s11_db", optional(trim.bestAtGivenDistanceDb)},
+            {"proposed_s11_db", optional(trim.proposedDb)},
+            {"proposed_simulated_s11_db", optional(trim.proposedSimulatedDb)},
+            {"fit", fitObject(answer)},
+            {"simulations", answer.others.size() + 1},
+            {"rounds", input.rounds}};
 }
 
 class JsonWriter : public SimulationWriter

@@ -364,19 +364,30 @@ public:
     {
         const sim::Trim &trim = answer.trim;
         const sim::TrimInput &input = answer.input;
+        const auto db = [this](double value) { return number(value, 1) + " dB"; };
         m_text.push_back('\n');
         line("trim", trimAdvice(answer, m_separator));
-        if (trim.verdict == sim::TrimVerdict::Cut || trim.verdict == sim::TrimVerdict::Lengthen) {
-            line("new probe length", number(trim.newProbeLength, 1) + " mm");
-            line("expected match", "at " + number(trim.expectedFrequency, 0) + " MHz");
+        if (sim::TrimVerdict::NoFit != trim.verdict) {
+            const std::string where = matchedWhere(input, m_separator);
+            if (proposesProbe(trim) && trim.proposedDb)
+                line(trim.verdict == sim::TrimVerdict::Cut ? "after the cut" : "with it",
+                     db(*trim.proposedDb) + " " + where + ", from " + db(trim.measuredDb)
+                             + " measured: the proposed probe's run, with what the measurement "
+                               "differs from the model");
+            else
+                line("match",
+                     db(trim.measuredDb) + " " + where
+                             + "; the best at the fitted "
+                               "distance "
+                             + db(trim.bestDb));
         }
-        if (simulatedTrim(trim))
-            line("from",
-                 number(trim.rate, 1) + " MHz per mm of probe: simulated best match at "
-                         + number(input.simulated.frequency, 0) + " MHz with "
-                         + number(input.probeLength, 1) + " mm, at "
-                         + number(input.other.frequency, 0) + " MHz with "
-                         + number(input.otherProbeLength, 1) + " mm");
+        if (trim.verdict != sim::TrimVerdict::NoFit)
+            line("fit", trimBlame(answer, m_separator));
+        line(trim.verdict != sim::TrimVerdict::NoFit ? "" : "fit",
+             trimFitBasis(answer, m_separator));
+        line("simulations",
+             std::to_string(answer.others.size() + 1) + " in " + std::to_string(input.rounds)
+                     + " rounds");
     }
 
 private:

@@ -81,4 +81,10 @@ double hertzRounded(double megahertz)
     return std::round(megahertz * kHertz) / kHertz;
 }
 
+double micrometreRounded(double millimetres)
+{
+    constexpr double kMicrometres = 1e3;
+    return std::round(millimetres * kMicrometres) / kMicrometres;
+}
+
 } // namespace cli

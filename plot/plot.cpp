@@ -271,7 +271,8 @@ struct LegendEntry
     bool box = false; // a filled box, else a line
     PLINT lineStyle = 1;
     PLFLT lineWidth = 2.0;
-    std::string symbol = {}; // a symbol in place of the line, where given
+    std::string symbol = {}; // a symbol on the line, where given
+    bool line = true;        // false: the symbol alone, or the text alone where there is none
 };
 
 // position: PL_POSITION_* of the current viewport; rows: how many, filled row by row; the offset
@@ -290,9 +291,14 @@ void drawLegend(std::span<const LegendEntry> entries,
     std::vector<const char *> texts;
     std::vector<const char *> symbols;
     for (const LegendEntry &entry : entries) {
-        options.push_back(entry.box              ? PL_LEGEND_COLOR_BOX
-                          : entry.symbol.empty() ? PL_LEGEND_LINE
-                                                 : PL_LEGEND_SYMBOL);
+        PLINT option = 0;
+        if (entry.box)
+            option = PL_LEGEND_COLOR_BOX;
+        if (!entry.box && entry.line)
+            option |= PL_LEGEND_LINE;
+        if (!entry.box && !entry.symbol.empty())
+            option |= PL_LEGEND_SYMBOL;
+        options.push_back(option == 0 ? PL_LEGEND_NONE : option);
         colours.push_back(entry.colour);
         styles.push_back(entry.lineStyle);
         widths.push_back(entry.lineWidth);
@@ -512,24 +518,59 @@ void drawSmithGrid()
     plwidth(1.0);
     plarc(0.0, 0.0, 1.0, 1.0, 0.0, 360.0, 0.0, false);
 
-    plschr(0.0, 0.6);
+    // The labels in the sizes of the pattern's: the rim's as its angles, the resistances' as its
+    // levels, each upright at its circle's lowest point, away from the centre, where every
+    // well-matched curve passes.
+    plschr(0.0, 0.75);
     for (const double r : kSmithGrid) {
         const std::string text = number(r);
-        plptex(reflection({r, 0.0}).real() - 0.01, 0.02, 0.0, 1.0, 0.0, text.c_str());
+        plptex(r / (1.0 + r), -1.0 / (1.0 + r) + 0.02, 1.0, 0.0, 0.5, text.c_str());
     }
+    plschr(0.0, 1.0);
     for (const double x : kSmithGrid) {
         for (const double sign : {1.0, -1.0}) {
             const std::complex<double> rim = reflection({0.0, sign * x});
             const std::string text = (sign > 0 ? "+j" : "-j") + number(x);
+            // Clear of the rim above and below it, the j's tail too.
             plptex(1.05 * rim.real(),
-                   1.08 * rim.imag() - 0.025,
+                   1.075 * rim.imag() - (sign > 0 ? 0.0 : 0.055),
                    1.0,
                    0.0,
                    0.5 - 0.5 * rim.real(),
                    text.c_str());
         }
     }
-    plschr(0.0, 1.0);
+}
+
+// An arrowhead on the curve at that share of the way along its points, pointing up in frequency:
+// not half way, where the frequency's mark of a range around it lies.
+void drawSweepArrow(const std::vector<PLFLT> &x, const std::vector<PLFLT> &y, double share)
+{
+    if (x.size() < 3)
+        return;
+    const auto middle = std::clamp<std::size_t>(static_cast<std::size_t>(
+                                                        share * static_cast<double>(x.size())),
+                                                1,
+                                                x.size() - 2);
+    std::complex<double> along(x[middle + 1] - x[middle - 1], y[middle + 1] - y[middle - 1]);
+    if (std::abs(along) == 0.0)
+        return;
+    along /= std::abs(along);
+    const std::complex<double> across = along * std::complex<double>(0.0, 1.0);
+    const std::complex<double> at(x[middle], y[middle]);
+    constexpr double kLength = 0.1;
+    const std::array<std::complex<double>, 3> corners{at + 0.6 * kLength * along,
+                                                      at - 0.4 * kLength * along
+                                                              + 0.35 * kLength * across,
+                                                      at - 0.4 * kLength * along
+                                                              - 0.35 * kLength * across};
+    std::array<PLFLT, 3> cx{};
+    std::array<PLFLT, 3> cy{};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        cx[i] = corners[i].real();
+        cy[i] = corners[i].imag();
+    }
+    plfill(3, cx.data(), cy.data());
 }
 
 // The compared run's impedance goes under the run's.
@@ -546,8 +587,11 @@ void drawSmith(const Data &data, const Box &box, const Data *compared = nullptr)
     plarc(0.0, 0.0, vswrRadius, vswrRadius, 0.0, 360.0, 0.0, false);
     pllsty(1);
 
+    // Each curve with its arrow of the sweep and its mark at the frequency: the simulated one a
+    // dot, the measured one a ring round it, so that neither hides the other.
+    // The arrows apart, where the two curves lie on each other.
     const auto drawCurve =
-            [&data](const std::vector<rf::S11Point> &curve, Colour colour, PLINT style) {
+            [](const std::vector<rf::S11Point> &curve, Colour colour, PLINT style, double arrowAt) {
                 Curve points;
                 for (const rf::S11Point &point : curve) {
                     points.x.push_back(point.s11.real());
@@ -559,30 +603,51 @@ void drawSmith(const Data &data, const Box &box, const Data *compared = nullptr)
                 plline(static_cast<PLINT>(points.x.size()), points.x.data(), points.y.data());
                 pllsty(1);
                 plwidth(1.0);
-                if (const auto marked = chartPointAt(curve, data.markedFrequency)) {
-                    constexpr double dot = 0.035;
-                    plarc(marked->real(), marked->imag(), dot, dot, 0.0, 360.0, 0.0, true);
-                    plcol0(ink);
-                    plarc(marked->real(), marked->imag(), dot, dot, 0.0, 360.0, 0.0, false);
-                }
+                if (arrowAt > 0.0)
+                    drawSweepArrow(points.x, points.y, arrowAt);
             };
+    constexpr double kDot = 0.035;
+    constexpr double kRing = 0.06;
+    // The compared run's impedance under the run's, without an arrow of its own.
     if (compared != nullptr)
-        drawCurve(compared->s11, comparedLine, 1);
-    drawCurve(data.s11, s11Line, 1);
+        drawCurve(compared->s11, comparedLine, 1, -1.0);
+    drawCurve(data.s11, s11Line, 1, 1.0 / 3.0);
     if (!data.measured.empty())
-        drawCurve(data.measured, measuredLine, kMeasuredStyle);
+        drawCurve(data.measured, measuredLine, kMeasuredStyle, 2.0 / 3.0);
+    if (const auto marked = chartPointAt(data.s11, data.markedFrequency)) {
+        plcol0(s11Line);
+        plarc(marked->real(), marked->imag(), kDot, kDot, 0.0, 360.0, 0.0, true);
+    }
+    if (!data.measured.empty())
+        if (const auto marked = chartPointAt(data.measured, data.markedFrequency)) {
+            plcol0(measuredLine);
+            plwidth(2.0);
+            plarc(marked->real(), marked->imag(), kRing, kRing, 0.0, 360.0, 0.0, false);
+            plwidth(1.0);
+        }
 
     plcol0(ink);
     plmtex("t", 2.0, 0.5, 0.5, "Impedance, Smith chart at 50 Ω");
+    // What the marks and the arrows say, below the chart as the pattern's unit is below it.
+    const std::string caption = (data.markedFrequency > 0.0
+                                         ? "marks at " + number(data.markedFrequency) + " MHz, "
+                                         : std::string())
+                                + "arrows up in frequency";
+    plschr(0.0, 0.8);
+    plmtex("b", 2.0, 0.5, 0.5, caption.c_str());
+    plschr(0.0, 1.0);
     std::vector<LegendEntry> legend;
-    legend.push_back({compared == nullptr ? "simulated" : nameOf(data, "simulated"), s11Line});
+    legend.push_back({compared == nullptr ? "simulated" : nameOf(data, "simulated"),
+                      s11Line,
+                      false,
+                      1,
+                      2.0,
+                      "●"});
     if (!data.measured.empty())
-        legend.push_back({"measured", measuredLine, false, kMeasuredStyle});
+        legend.push_back({"measured", measuredLine, false, kMeasuredStyle, 2.0, "○"});
     if (compared != nullptr)
         legend.push_back({nameOf(*compared, "compared"), comparedLine});
     legend.push_back({"VSWR " + number(kVswrCircle), limitLine, false, 2, 1.0});
-    if (data.markedFrequency > 0.0)
-        legend.push_back({number(data.markedFrequency) + " MHz", ink, false, 1, 1.0, "●"});
     drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, legend.size() > 4 ? 3 : 2, 0.2);
 }
 

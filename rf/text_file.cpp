@@ -87,18 +87,11 @@ std::string describe(const TextError &error, std::string_view path)
     return text;
 }
 
-std::variant<std::string, TextError> readTextFile(const std::string &path, std::string_view holding)
+std::variant<std::string, TextError> readTextStream(std::FILE *stream, std::string_view holding)
 {
-    const auto unreadable = [](int error) {
-        return TextError{TextError::Kind::Unreadable, 0, 0, std::strerror(error), {}};
-    };
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
-                                                                  std::fclose);
-    if (!file)
-        return unreadable(errno);
     std::string text;
     std::array<char, 65536> block{};
-    for (std::size_t n = 0; (n = std::fread(block.data(), 1, block.size(), file.get())) > 0;) {
+    for (std::size_t n = 0; (n = std::fread(block.data(), 1, block.size(), stream)) > 0;) {
         text.append(block.data(), n);
         if (text.size() > kLargestFile)
             return TextError{TextError::Kind::BadData,
@@ -107,9 +100,18 @@ std::variant<std::string, TextError> readTextFile(const std::string &path, std::
                              "larger than 64 MiB",
                              std::string(holding)};
     }
-    if (std::ferror(file.get()) != 0)
-        return unreadable(errno);
+    if (std::ferror(stream) != 0)
+        return TextError{TextError::Kind::Unreadable, 0, 0, std::strerror(errno), {}};
     return text;
+}
+
+std::variant<std::string, TextError> readTextFile(const std::string &path, std::string_view holding)
+{
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                                  std::fclose);
+    if (!file)
+        return TextError{TextError::Kind::Unreadable, 0, 0, std::strerror(errno), {}};
+    return readTextStream(file.get(), holding);
 }
 
 std::string_view withoutByteOrderMark(std::string_view text)

@@ -91,13 +91,28 @@ struct Stop
     stop(token.line, token.column, std::move(what), std::move(expected));
 }
 
-double numberAt(const Token &token, int shift, const std::string &expected)
+// A number of the file; with a decimal comma, where the file's fields are apart by ';', its one
+// comma is the decimal point.
+double numberAt(const Token &token,
+                int shift,
+                const std::string &expected,
+                bool decimalComma = false)
 {
     double value = 0.0;
-    if (!readNumber(token.text, value, shift))
+    const bool comma = token.text.find(',') != npos;
+    bool read = false;
+    if (decimalComma && comma && token.text.find('.') == npos
+        && token.text.find(',') == token.text.rfind(',')) {
+        std::string text(token.text);
+        text[text.find(',')] = '.';
+        read = readNumber(text, value, shift);
+    } else {
+        read = readNumber(token.text, value, shift);
+    }
+    if (!read)
         stop(token,
              quoted(token.text) + " is not a number",
-             expected + (token.text.find(',') != npos ? ", with '.' as the decimal separator" : ""));
+             expected + (comma && !decimalComma ? ", with '.' as the decimal separator" : ""));
     return value;
 }
 
@@ -124,12 +139,15 @@ const PartsRow &partsRow(Parts parts)
     });
 }
 
-std::complex<double> complexOf(Parts parts, double a, double b)
+// The angle's unit: degrees, as Touchstone has it, or radians where a CSV's header says so.
+enum class Angle { Degrees, Radians };
+
+std::complex<double> complexOf(Parts parts, double a, double b, Angle unit = Angle::Degrees)
 {
     if (parts == Parts::RealImaginary)
         return {a, b};
     const double magnitude = parts == Parts::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
-    const double angle = b * std::numbers::pi / 180.0;
+    const double angle = unit == Angle::Radians ? b : b * std::numbers::pi / 180.0;
     return {magnitude * std::cos(angle), magnitude * std::sin(angle)};
 }
 
@@ -156,9 +174,10 @@ std::complex<double> renormalised(std::complex<double> s11,
 class Points
 {
 public:
-    Points(std::string_view unit, int shift)
+    Points(std::string_view unit, int shift, bool decimalComma = false)
         : m_unit(unit)
         , m_shift(shift)
+        , m_decimalComma(decimalComma)
     { }
 
     // The frequency in the file's unit, and S11 against 50 ohm.
@@ -166,7 +185,8 @@ public:
     {
         const double frequency = numberAt(frequencyText,
                                           m_shift,
-                                          "the frequency in " + std::string(m_unit));
+                                          "the frequency in " + std::string(m_unit),
+                                          m_decimalComma);
         const std::string given = "the frequency " + quoted(frequencyText.text) + " "
                                   + std::string(m_unit);
         if (frequency < 0.0)
@@ -185,6 +205,14 @@ public:
         m_previous = frequencyText;
         const std::complex<double> impedance = kReference * (1.0 + s11) / (1.0 - s11);
         m_points.push_back({frequency, s11, impedance});
+        // A passive feed reflects no more than it receives: the first point that does is named.
+        constexpr double kRounding = 1e-12;
+        if (!m_above && std::abs(s11) > 1.0 + kRounding)
+            m_above = "line " + std::to_string(frequencyText.line) + ": |S11| is "
+                      + decimalsOf(std::abs(s11)) + " at " + quoted(frequencyText.text) + " "
+                      + std::string(m_unit)
+                      + ", above 1, which a passive feed cannot reflect; the calibration or the "
+                        "file's format may be wrong";
     }
 
     std::vector<S11Point> take(std::string_view expected)
@@ -194,11 +222,27 @@ public:
         return std::move(m_points);
     }
 
+    // What the points warn of.
+    std::vector<std::string> warnings() const
+    {
+        return m_above ? std::vector<std::string>{*m_above} : std::vector<std::string>{};
+    }
+
 private:
+    static std::string decimalsOf(double value)
+    {
+        constexpr double kThousandths = 1000.0;
+        std::string text;
+        calc::text::appendShortest(text, std::round(value * kThousandths) / kThousandths, ".");
+        return text;
+    }
+
     std::string_view m_unit;
     int m_shift;
+    bool m_decimalComma;
     std::vector<S11Point> m_points;
     Token m_previous;
+    std::optional<std::string> m_above;
 };
 
 struct UnitRow
@@ -275,43 +319,45 @@ OptionLine readOptionLine(const std::vector<Token> &tokens)
 constexpr std::array<std::string_view, 4> kTwoPortParameters = {"S11", "S21", "S12", "S22"};
 
 // The Touchstone reader's state from one line to the next, as scikit-rf's reader keeps its own:
-// the option line, the points so far, and the numbers of the frequency begun.
+// the option line and the points so far. Touchstone 1.x puts a one-port's and a two-port's
+// frequency on one line: every line of data has the numbers that the ports give.
 struct ParserState
 {
     std::string_view name;
-    int ports = 0; // 0 until the file's name or its first line of data says
+    int ports = 0;      // 0 until the file's name or its first line of data says
+    bool named = false; // the ports are the name's, .s1p or .s2p
     std::optional<OptionLine> options;
     std::optional<Points> points;
-    std::vector<Token> pending; // the numbers of a frequency, read so far
-    std::size_t count = 0;      // how many numbers a frequency has
     Measurement measurement;
+
+    std::size_t count() const { return 1 + 2 * static_cast<std::size_t>(ports * ports); }
 
     std::string expected() const
     {
         const PartsRow &row = partsRow(options->parts);
-        return std::to_string(count) + " numbers a frequency: the frequency in "
-               + std::string(options->unit.name) + ", then "
+        return std::to_string(count()) + " a line in a " + (ports == 1 ? "one" : "two")
+               + "-port file" + (named ? ports == 1 ? " (.s1p)" : " (.s2p)" : "")
+               + ": the frequency in " + std::string(options->unit.name) + ", then "
                + (ports == 1 ? std::string("S11") : std::string("S11, S21, S12 and S22")) + " as "
                + std::string(row.names[0]) + " and " + std::string(row.names[1]);
     }
 
-    // The frequency's numbers, all there.
-    void record()
+    // A frequency's numbers, all there.
+    void record(const std::vector<Token> &numbers)
     {
         const PartsRow &row = partsRow(options->parts);
         std::array<std::complex<double>, 4> s{};
-        for (std::size_t p = 0; 2 * p + 2 < pending.size(); ++p) {
+        for (std::size_t p = 0; 2 * p + 2 < numbers.size(); ++p) {
             std::array<double, 2> part{};
             for (std::size_t k = 0; k < 2; ++k)
-                part[k] = numberAt(pending[1 + 2 * p + k],
+                part[k] = numberAt(numbers[1 + 2 * p + k],
                                    0,
                                    "the " + std::string(row.names[k]) + " of "
                                            + std::string(kTwoPortParameters[p]));
             s[p] = complexOf(options->parts, part[0], part[1]);
         }
         // A two-port file's S21, S12 and S22 enter S11 only where it is renormalised.
-        points->add(pending.front(), renormalised(s[0], s[1], s[2], s[3], options->reference));
-        pending.clear();
+        points->add(numbers.front(), renormalised(s[0], s[1], s[2], s[3], options->reference));
     }
 
     void read(std::string_view raw, std::size_t number)
@@ -343,7 +389,7 @@ struct ParserState
         if (!points)
             points.emplace(options->unit.name, options->unit.shift);
         if (ports == 0) {
-            // No .s1p or .s2p: the first line says, as each port's frequency starts a line.
+            // No .s1p or .s2p: the first line says.
             if (tokens.size() != 3 && tokens.size() != 9)
                 stop(number,
                      0,
@@ -351,30 +397,16 @@ struct ParserState
                      "3 a line for one port (the frequency and S11) or 9 for two ports");
             ports = tokens.size() == 3 ? 1 : 2;
         }
-        count = 1 + 2 * static_cast<std::size_t>(ports * ports);
-        for (const Token &token : tokens) {
-            if (pending.size() == count)
-                stop(token,
-                     "more numbers than the frequency begun on line "
-                             + std::to_string(pending.front().line) + " has",
-                     expected());
-            pending.push_back(token);
-        }
-        if (pending.size() == count)
-            record();
+        if (tokens.size() != count())
+            stop(number, 0, std::to_string(tokens.size()) + " numbers", expected());
+        record(tokens);
     }
 
     Measurement finish()
     {
-        if (!pending.empty())
-            stop(pending.back().line,
-                 0,
-                 "the data end within the frequency begun on line "
-                         + std::to_string(pending.front().line) + ", with "
-                         + std::to_string(pending.size()) + " of its numbers",
-                 expected());
         if (!points)
             stop(0, 0, "no data", "a line for each frequency after the option line");
+        measurement.warnings = points->warnings();
         measurement.s11 = points->take("a line for each frequency");
         measurement.form = "Touchstone, " + std::string(ports == 1 ? "one-port" : "two-port") + ", "
                            + std::string(options->unit.name) + ", "
@@ -431,25 +463,51 @@ Column columnOf(std::string_view field)
     return Column::Other;
 }
 
-// A CSV field without its blanks and quotes.
-std::string_view fieldText(std::string_view field)
+// A CSV field without its blanks and its quotes, a doubled quote within them one quote.
+std::string fieldText(std::string_view field)
 {
     field = trimmed(field);
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        field = trimmed(field.substr(1, field.size() - 2));
-    return field;
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+        return std::string(field);
+    std::string text;
+    const std::string_view inside = field.substr(1, field.size() - 2);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        text.push_back(inside[i]);
+        if (inside[i] == '"' && i + 1 < inside.size() && inside[i + 1] == '"')
+            ++i;
+    }
+    return std::string(trimmed(text));
 }
 
-std::vector<std::string_view> fields(std::string_view line, char delimiter)
+// Where the delimiter parts the line's fields: at each one outside double quotes.
+std::vector<std::string_view> rawFields(std::string_view line, char delimiter)
 {
     std::vector<std::string_view> result;
-    for (std::size_t begin = 0;;) {
-        const std::size_t end = line.find(delimiter, begin);
-        result.push_back(fieldText(line.substr(begin, end - begin)));
-        if (end == npos)
-            return result;
-        begin = end + 1;
+    bool quoted = false;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == delimiter && !quoted) {
+            result.push_back(line.substr(begin, i - begin));
+            begin = i + 1;
+        }
     }
+    result.push_back(line.substr(begin));
+    return result;
+}
+
+// The first of the delimiters outside double quotes; none where there is none.
+std::size_t firstDelimiter(std::string_view line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && std::string_view(",;\t").find(line[i]) != npos)
+            return i;
+    }
+    return npos;
 }
 
 // Where a CSV's figures are, from its header.
@@ -458,14 +516,15 @@ struct CsvLayout
     char delimiter = ',';
     UnitRow unit = kUnits[0];
     Parts parts = Parts::RealImaginary;
+    Angle angle = Angle::Degrees;
     std::array<std::size_t, 2> columns{}; // S11's two parts
-    std::vector<std::string_view> names;  // the header's
+    std::vector<std::string> names;       // the header's
 };
 
 // Whether the line is a CSV header: fields, the first of them a frequency.
 bool isCsvHeader(std::string_view line)
 {
-    const std::size_t delimiter = line.find_first_of(",;\t");
+    const std::size_t delimiter = firstDelimiter(line);
     if (delimiter == npos)
         return false;
     const std::vector<std::string> first = letterRuns(fieldText(line.substr(0, delimiter)));
@@ -474,13 +533,27 @@ bool isCsvHeader(std::string_view line)
     });
 }
 
+// Whether a header's field names one of S21, S12 and S22, and not S11.
+bool namesAnother(std::string_view name)
+{
+    std::string text(name);
+    std::transform(text.begin(), text.end(), text.begin(), lower);
+    return text.find("s11") == npos
+           && (text.find("s21") != npos || text.find("s12") != npos || text.find("s22") != npos);
+}
+
+constexpr std::string_view kCsvExpected = "a header naming the frequency, then S11 as real and "
+                                          "imaginary parts or as dB and angle";
+
 // The layout of a CSV header: the frequency first, then S11's parts, from the columns that name
-// S11 where some do; none where they are not there.
-std::optional<CsvLayout> csvLayout(std::string_view line)
+// S11 where some do; none where they are not there. A header whose columns name only S21, S12
+// or S22 is no measurement of S11.
+std::optional<CsvLayout> csvLayout(std::string_view line, std::size_t number)
 {
     CsvLayout layout;
-    layout.delimiter = line[line.find_first_of(",;\t")];
-    layout.names = fields(line, layout.delimiter);
+    layout.delimiter = line[firstDelimiter(line)];
+    for (const std::string_view field : rawFields(line, layout.delimiter))
+        layout.names.push_back(fieldText(field));
     const std::vector<std::string> first = letterRuns(layout.names.front());
     for (const UnitRow &unit : kUnits)
         if (std::any_of(first.begin(), first.end(), [&unit](const std::string &run) {
@@ -494,6 +567,14 @@ std::optional<CsvLayout> csvLayout(std::string_view line)
         return text.find("s11") != npos;
     };
     const bool someNameS11 = std::any_of(layout.names.begin() + 1, layout.names.end(), namesS11);
+    if (!someNameS11
+        && std::any_of(layout.names.begin() + 1, layout.names.end(), [&](const std::string &n) {
+               return namesAnother(n);
+           }))
+        stop(number,
+             0,
+             quoted(line) + " names no column of S11, only another S-parameter's",
+             std::string(kCsvExpected));
     const auto find = [&](Column column) -> std::optional<std::size_t> {
         for (std::size_t i = 1; i < layout.names.size(); ++i)
             if ((!someNameS11 || namesS11(layout.names[i])) && columnOf(layout.names[i]) == column)
@@ -509,36 +590,53 @@ std::optional<CsvLayout> csvLayout(std::string_view line)
     for (const auto &[parts, columns] : choices) {
         const auto a = find(columns[0]);
         const auto b = find(columns[1]);
-        if (a && b) {
-            layout.parts = parts;
-            layout.columns = {*a, *b};
-            return layout;
+        if (!a || !b)
+            continue;
+        layout.parts = parts;
+        layout.columns = {*a, *b};
+        if (parts != Parts::RealImaginary) {
+            // The angle's unit as its header gives it: degrees unless it names radians.
+            const std::vector<std::string> runs = letterRuns(layout.names[*b]);
+            const auto has = [&runs](std::initializer_list<std::string_view> names) {
+                return std::any_of(runs.begin(), runs.end(), [&](const std::string &run) {
+                    return std::find(names.begin(), names.end(), run) != names.end();
+                });
+            };
+            if (has({"rad", "rads", "radian", "radians"}))
+                layout.angle = Angle::Radians;
         }
+        return layout;
     }
     return std::nullopt;
 }
 
-constexpr std::string_view kCsvExpected = "a header naming the frequency, then S11 as real and "
-                                          "imaginary parts or as dB and angle";
-
 Measurement readCsv(const std::vector<std::string_view> &lines,
                     std::size_t headerIndex,
+                    std::size_t end,
                     const CsvLayout &layout)
 {
     Measurement measurement;
-    Points points(layout.unit.name, layout.unit.shift);
+    // With ';' between the fields, a comma is the decimal separator, as European analysers
+    // write it.
+    const bool decimalComma = layout.delimiter == ';';
+    bool commaRead = false;
+    Points points(layout.unit.name, layout.unit.shift, decimalComma);
     const std::size_t needed = std::max(layout.columns[0], layout.columns[1]) + 1;
-    const auto column = [&layout](std::size_t index) {
-        return "the "
-               + std::string(partsRow(layout.parts).names[index == layout.columns[0] ? 0 : 1])
-               + " of S11 (column " + std::to_string(index + 1) + ", " + quoted(layout.names[index])
-               + ")";
+    const std::string_view angleUnit = layout.angle == Angle::Radians ? "angle in radians"
+                                                                      : "angle in degrees";
+    const auto column = [&](std::size_t index) {
+        const bool first = index == layout.columns[0];
+        const std::string_view part = first || layout.parts == Parts::RealImaginary
+                                              ? partsRow(layout.parts).names[first ? 0 : 1]
+                                              : angleUnit;
+        return "the " + std::string(part) + " of S11 (column " + std::to_string(index + 1) + ", "
+               + quoted(layout.names[index]) + ")";
     };
-    for (std::size_t i = headerIndex + 1; i < lines.size(); ++i) {
+    for (std::size_t i = headerIndex + 1; i < end; ++i) {
         const std::string_view line = trimmed(lines[i]);
         if (line.empty())
             continue;
-        const std::vector<std::string_view> row = fields(line, layout.delimiter);
+        const std::vector<std::string_view> row = rawFields(line, layout.delimiter);
         if (row.size() < needed)
             stop(i + 1,
                  0,
@@ -546,14 +644,31 @@ Measurement readCsv(const std::vector<std::string_view> &lines,
                  std::to_string(needed) + " or more: the frequency in "
                          + std::string(layout.unit.name) + ", then " + column(layout.columns[0])
                          + " and " + column(layout.columns[1]));
-        const auto token = [&](std::size_t index) { return tokenIn(lines[i], i + 1, row[index]); };
-        const double a = numberAt(token(layout.columns[0]), 0, column(layout.columns[0]));
-        const double b = numberAt(token(layout.columns[1]), 0, column(layout.columns[1]));
-        points.add(token(0), complexOf(layout.parts, a, b));
+        // A field's number without its blanks and quotes, where it lies on the line.
+        const auto token = [&](std::size_t index) {
+            std::string_view field = trimmed(row[index]);
+            if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+                field = trimmed(field.substr(1, field.size() - 2));
+            return tokenIn(lines[i], i + 1, field);
+        };
+        const double a = numberAt(token(layout.columns[0]),
+                                  0,
+                                  column(layout.columns[0]),
+                                  decimalComma);
+        const double b = numberAt(token(layout.columns[1]),
+                                  0,
+                                  column(layout.columns[1]),
+                                  decimalComma);
+        points.add(token(0), complexOf(layout.parts, a, b, layout.angle));
+        for (const std::size_t index : {std::size_t{0}, layout.columns[0], layout.columns[1]})
+            commaRead = commaRead || (decimalComma && row[index].find(',') != npos);
     }
+    measurement.warnings = points.warnings();
     measurement.s11 = points.take("a line for each frequency after the header");
     measurement.form = "analyser CSV, frequency in " + std::string(layout.unit.name) + ", S11 as "
-                       + std::string(partsRow(layout.parts).together);
+                       + std::string(partsRow(layout.parts).together)
+                       + (layout.angle == Angle::Radians ? " in radians" : "")
+                       + (commaRead ? ", with decimal commas" : "");
     return measurement;
 }
 
@@ -576,31 +691,99 @@ int portsOfName(std::string_view name)
     return ports;
 }
 
+// Whether the line's first word is the word, in any case.
+bool beginsWith(std::string_view line, std::string_view word)
+{
+    const std::vector<std::string_view> all = words(line);
+    return !all.empty() && sameLetters(all.front(), word);
+}
+
+// The CSV from its header line on, up to the end of the lines: the header as its text gives it,
+// which may follow a '#'.
+Measurement csvFrom(const std::vector<std::string_view> &lines,
+                    std::size_t header,
+                    std::string_view headerText,
+                    std::size_t end)
+{
+    if (const std::optional<CsvLayout> layout = csvLayout(headerText, header + 1))
+        return readCsv(lines, header, end, *layout);
+    stop(header + 1, 0, quoted(headerText) + " names no columns of S11", std::string(kCsvExpected));
+}
+
+// An analyser's export framed as blocks, "BEGIN CH1_DATA" to "END", each a CSV: the first block
+// whose header names S11, the others left aside.
+Measurement framedFrom(const std::vector<std::string_view> &lines, std::size_t begin)
+{
+    std::vector<std::string> aside;
+    std::optional<Measurement> found;
+    for (std::size_t i = begin; i < lines.size(); ++i) {
+        const std::string_view line = trimmed(lines[i]);
+        if (line.empty() || line.front() == '!')
+            continue;
+        if (!beginsWith(line, "BEGIN"))
+            stop(i + 1, 0, quoted(line) + " lies outside the blocks", "'BEGIN' and a block's name");
+        const std::string_view block = trimmed(line.substr(
+                line.find_first_of(kBlanks) == npos ? line.size() : line.find_first_of(kBlanks)));
+        std::size_t end = i + 1;
+        while (end < lines.size() && !beginsWith(trimmed(lines[end]), "END"))
+            ++end;
+        if (end == lines.size())
+            stop(i + 1, 0, "a block with no 'END'", "'END' after the block's lines");
+        std::size_t header = i + 1;
+        while (header < end && trimmed(lines[header]).empty())
+            ++header;
+        const std::string_view headerText = header < end ? trimmed(lines[header])
+                                                         : std::string_view();
+        std::optional<CsvLayout> layout;
+        if (!found && isCsvHeader(headerText)) {
+            try {
+                layout = csvLayout(headerText, header + 1);
+            } catch (const Stop &) {
+                // Another S-parameter's block.
+            }
+        }
+        if (layout)
+            found = readCsv(lines, header, end, *layout);
+        else
+            aside.push_back(block.empty() ? std::string("a block") : quoted(block));
+        i = end;
+    }
+    if (!found)
+        stop(begin + 1, 0, "no block names S11's columns", std::string(kCsvExpected));
+    for (const std::string &block : aside)
+        found->notices.push_back("the export's block " + block + " is left aside");
+    found->form = "analyser export in blocks, " + found->form.substr(found->form.find(',') + 2);
+    return std::move(*found);
+}
+
 Measurement measurementIn(std::string_view text, std::string_view name)
 {
     const std::vector<std::string_view> lines = splitLines(withoutByteOrderMark(text));
     const int ports = portsOfName(name);
 
-    // The first line of content says which of the two it is.
+    // The first line of content says which it is.
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = trimmed(lines[i].substr(0, lines[i].find('!')));
         if (line.empty())
             continue;
+        const std::string_view whole = trimmed(lines[i]);
+        if (beginsWith(line, "BEGIN"))
+            return framedFrom(lines, i);
+        // A CSV's header after a '#', as some programs write it, is no option line.
+        if (line.front() == '#' && isCsvHeader(trimmed(whole.substr(1))))
+            return csvFrom(lines, i, trimmed(whole.substr(1)), lines.size());
         double number = 0.0;
         if (line.front() == '#' || line.front() == '[' || readNumber(words(line).front(), number)) {
             ParserState state;
             state.name = name;
             state.ports = ports;
+            state.named = ports != 0;
             for (std::size_t j = 0; j < lines.size(); ++j)
                 state.read(lines[j], j + 1);
             return state.finish();
         }
-        const std::string_view whole = trimmed(lines[i]);
-        if (isCsvHeader(whole)) {
-            if (const std::optional<CsvLayout> layout = csvLayout(whole))
-                return readCsv(lines, i, *layout);
-            stop(i + 1, 0, quoted(whole) + " names no columns of S11", std::string(kCsvExpected));
-        }
+        if (isCsvHeader(whole))
+            return csvFrom(lines, i, whole, lines.size());
         stop(i + 1,
              0,
              quoted(line) + " is neither a Touchstone option line nor a CSV header",
@@ -648,7 +831,8 @@ MeasurementRead parseMeasurement(std::string_view text, std::string_view name)
 
 MeasurementRead readMeasurement(const std::string &path)
 {
-    auto read = readTextFile(path, "a measurement of S11");
+    auto read = path == kStandardInput ? readTextStream(stdin, "a measurement of S11")
+                                       : readTextFile(path, "a measurement of S11");
     if (auto *error = std::get_if<TextError>(&read)) {
         if (error->kind == TextError::Kind::Unreadable)
             error->message = "cannot read " + path + ": " + error->message;

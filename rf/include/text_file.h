@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,6 +40,8 @@ inline constexpr std::size_t kLargestFile = std::size_t{64} << 20U;
 // bad data where the file is larger than kLargestFile ("larger than 64 MiB; expected " and what
 // the file is to hold).
 std::variant<std::string, TextError> readTextFile(const std::string &path, std::string_view holding);
+// The same of a stream already open, standard input say, to its end.
+std::variant<std::string, TextError> readTextStream(std::FILE *stream, std::string_view holding);
 
 // The text without a UTF-8 byte-order mark at its start.
 std::string_view withoutByteOrderMark(std::string_view text);

@@ -32,6 +32,8 @@ struct Measurement
     std::string form;
     // What the reader left aside, in words: a two-port file's other parameters, say.
     std::vector<std::string> notices;
+    // What looks wrong in what was read, in words: the first line where |S11| is above 1.
+    std::vector<std::string> warnings;
 };
 
 using MeasurementRead = std::variant<Measurement, TextError>;
@@ -44,7 +46,11 @@ using MeasurementRead = std::variant<Measurement, TextError>;
 // number", expected "the real part of S11".
 MeasurementRead parseMeasurement(std::string_view text, std::string_view name);
 
-// Reads the file as parseMeasurement does; Unreadable, "cannot read PATH: why", where it cannot.
+// The file name that is standard input, as Unix tools have it.
+inline constexpr std::string_view kStandardInput = "-";
+
+// Reads the file, or standard input for "-", as parseMeasurement does; Unreadable, "cannot read
+// PATH: why", where it cannot.
 MeasurementRead readMeasurement(const std::string &path);
 
 } // namespace rf

@@ -1,109 +1,145 @@
-// How much to cut a built feed's probe so that its measured best match moves onto the frequency:
-// two simulations, at the probe's length and at one nearby, say how far the best match moves per
-// millimetre of probe, and that is applied to the measured best match. The model is trusted for
-// that rate, not for where its own best match lies.
+// How much to cut a built feed's probe: the measured curve places the built feed in the model's
+// family of feeds near it, the probe's length and, where the curve can tell it, its distance from
+// the closed end; the cut is then the way from that fitted probe to the model's best one at that
+// distance. The model is trusted for how S11 changes with the probe, not for where it lies: what
+// the measurement differs from its fitted feed by is carried along to the best probe.
 #pragma once
 
+#include "fit.h"
 #include "s11.h"
 #include "sim.h"
 
-#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace sim {
 
-// A wire cannot grow back: the cut is rounded down to this (mm).
+// A wire cannot grow back: a cut is rounded down to this (mm), a new probe's length to it.
 inline constexpr double kTrimResolution = 0.1;
-// Builders cut in steps: never more than this part of the probe at once, and a new measurement
-// after any cut longer than this (mm).
+// No cut takes more than this part of the probe at once.
 inline constexpr double kMaxCutFraction = 0.25;
-inline constexpr double kMeasureAgainAfter = 2.0;
+// A feed within this of the best at the frequency is at its best: a builder's measurement
+// repeats to about that, and the model's runs differ by it.
+inline constexpr double kAtBestDb = 0.3;
+// A new, longer probe is proposed only where it gains at least this: less is not worth the work.
+inline constexpr double kNewProbeDb = 1.0;
 
-// The probe lengths for the second simulation, to 0.1 mm, in the order to try them: 5 % shorter
-// where the measured best match lies below the frequency, so that the probe is to be cut, then
-// 5 % longer; the other way round where it lies above. The rate is best taken on the side where
-// the probe goes; the second is for where the first one's best match lies at an end of its
-// range, beyond which the model cannot follow it: TM01's cut-off may close the range a little
-// above the frequency.
-std::array<double, 2> trimProbeLengths(double frequency,
-                                       double probeLength,
-                                       const rf::Match &measured);
-
-// The best matches the cut is worked out from, each as rf::bestMatch gives it of its curve: at
-// an end of its curve, the lowest |S11| may lie beyond.
-struct TrimInput
-{
-    double frequency = 0.0;        // MHz: where the best match is wanted
-    double probeLength = 0.0;      // mm: as built, the length given
-    rf::Match simulated;           // at probeLength
-    double otherProbeLength = 0.0; // mm: one of trimProbeLengths', say
-    rf::Match other;               // at otherProbeLength
-    rf::Match measured;            // the built feed's
-};
-
-enum class TrimVerdict {
-    Cut,            // cut, newProbeLength and expectedFrequency; limited, measureAgain
-    OnFrequency,    // the change would round to nothing
-    Lengthen,       // the best match lies above the frequency: a new probe, lengthening longer
-    Shallow,        // the measured best match is above rf::kMatchedDb: the probe's distance or the
-                    // connector is the problem, not its length
-    MeasuredAtEnd,  // the measured best match lies at an end of the sweep: sweep wider
-    SimulatedAtEnd, // a simulated best match lies at an end of its range: the rate is unknown
-    NoTrend,        // the simulations do not show the best match falling as the probe grows
-};
-
-struct Trim
-{
-    TrimVerdict verdict = TrimVerdict::NoTrend;
-    // From the simulations, for every verdict after Shallow: MHz per mm of probe, negative as a
-    // longer probe matches lower; and the change of length (mm, negative for shorter) that moves
-    // the measured best match onto the frequency at that rate.
-    double rate = 0.0;
-    double change = 0.0;
-    // For Cut: to kTrimResolution, rounded down, and at most kMaxCutFraction of the probe, with
-    // limited saying so where the change asks for more; measureAgain past kMeasureAgainAfter.
-    double cut = 0.0;
-    bool limited = false;
-    bool measureAgain = false;
-    // For Lengthen: to kTrimResolution.
-    double lengthening = 0.0;
-    // For Cut and Lengthen: the probe's length after it, and where its best match is to be (MHz).
-    double newProbeLength = 0.0;
-    double expectedFrequency = 0.0;
-};
-
-// Throws std::invalid_argument where a figure is not finite, a length or the frequency not
-// positive, or both simulations have the same probe length.
-Trim trim(const TrimInput &input);
-
-// The trim's runs: the probe as built and one nearby (trimProbeLengths' first), side by side;
-// the other side where the nearby probe's best match lies at an end of its range; and one where
-// the cut ends, when that lies further than kRefineBeyond from the nearby probe, whose best match
-// then gives the rate over the cut itself. A measurement that alone refuses a cut, a dip too
-// shallow or at the end of its sweep, needs only the probe as built, for the comparison.
-inline constexpr int kMostTrimRuns = 4;
-inline constexpr double kRefineBeyond = 0.3; // mm
+// The runs around the probe as built, by a step of its length and of its distance: the lengths
+// at the distance as built, the distances at the length as built.
+inline constexpr double kTrimLengthStep = 0.05;   // of the probe's length
+inline constexpr double kTrimDistanceStep = 0.05; // of its distance
+// The first round: the probe as built, four lengths within a step of it and two distances a step
+// away; then up to two rounds that reach a step further, where the fit or the best probe lies at
+// the edge of what has run (two lengths on either side, one distance); then the proposed probe's
+// own run.
+inline constexpr int kTrimFirstRuns = 7;
+inline constexpr int kTrimWalks = 2;
+inline constexpr int kMostTrimWalkRuns = 5;
+inline constexpr int kMostTrimRuns = kTrimFirstRuns + kTrimWalks * kMostTrimWalkRuns + 1;
 
 struct TrimSetup
 {
     Setup setup;            // the feed as built, its range, its quality, the stop flag
-    double frequency = 0.0; // MHz: where the best match is wanted
+    double frequency = 0.0; // MHz: where the match is wanted
     std::vector<rf::S11Point> measured;
     // Before each round: the numbers of its first and last simulation, counted from 1, and the
     // most there can be in all.
     std::function<void(int first, int last, int atMost)> onRound;
+    // MHz: the band to match at its worst, as the tuner does; both edges 0 for the frequency alone.
+    Range band;
+};
+
+enum class TrimVerdict {
+    Cut,              // cut, newProbeLength; limited and measureAgain where a rest remains
+    Lengthen,         // a longer probe matches better by kNewProbeDb or more: lengthening
+    AtBest,           // within kAtBestDb of the best the model gives at the fitted distance
+    WithinResolution, // the best lies less than kTrimResolution from the probe
+    BelowNoise,       // the change would move S11 less than the model's own noise
+    NotWorthNewProbe, // a longer probe would gain less than kNewProbeDb
+    NoBetter,         // the proposed probe, simulated, matches no better at the frequency
+    NoFit,            // no feed near the one built explains the measurement
+};
+
+// Where the measured curve places the built feed among the model's feeds.
+struct TrimFit
+{
+    double probeLength = 0.0;   // mm: the model's feed the measurement fits best
+    double probeDistance = 0.0; // mm: as built where the curve cannot tell it
+    // The curve tells the distance: within distanceLower to distanceUpper the fit is as good
+    // within the model's error, and the range is narrower than the distances simulated.
+    bool distanceTold = false;
+    double distanceLower = 0.0;
+    double distanceUpper = 0.0;
+    // The fit blames the distance: it lies clearly away from the distance as built.
+    bool distanceBlamed = false;
+    // Fitted in |S11| alone: the measured phase cannot be trusted.
+    bool magnitudeOnly = false;
+    // mm of line (in air) that turns the measured impedance onto the fitted one: a cable left
+    // between the calibration and the connector.
+    std::optional<double> line;
+    // Over the overlap, root mean square: the fit's difference from the measurement, the
+    // model's own noise from run to run, and how far S11 moves per mm of probe.
+    double misfit = 0.0;
+    double noise = 0.0;
+    double rate = 0.0;
+    rf::Overlap overlap;
+    bool smallOverlap = false; // under rf::kSmallOverlap of the simulated range
+    // The measurement reaches over the band: what it differs from the fitted feed by is carried.
+    bool differenceCarried = false;
+};
+
+struct Trim
+{
+    TrimVerdict verdict = TrimVerdict::NoFit;
+    TrimFit fit;
+    // The worst |S11| over the band (dB): measured (the fitted feed's where the measurement does
+    // not reach the band), and the best the model gives at the fitted distance.
+    double measuredDb = 0.0;
+    double bestDb = 0.0;
+    // Where the fit blames the distance, and the distance given would do better by more than
+    // kAtBestDb: the best there.
+    std::optional<double> bestAtGivenDistanceDb;
+    // mm: the change the fit asks for, the fitted probe less the model's best at its distance,
+    // negative for a longer probe.
+    double change = 0.0;
+    // For Cut: to kTrimResolution, rounded down, and at most kMaxCutFraction of the probe or what
+    // the runs reach, limited saying so and measureAgain that a rest remains.
+    double cut = 0.0;
+    bool limited = false;
+    bool beyondRuns = false; // limited by what the runs reach, not by the quarter
+    bool measureAgain = false;
+    // For Lengthen and NotWorthNewProbe: to kTrimResolution.
+    double lengthening = 0.0;
+    // For Cut and Lengthen: the probe's length after it.
+    double newProbeLength = 0.0;
+    // The proposed probe's run, where it ran: the worst |S11| over the band as simulated, and as
+    // expected of the built feed with the measurement's difference carried (dB).
+    std::optional<double> proposedSimulatedDb;
+    std::optional<double> proposedDb;
+};
+
+// What the trim was worked out from.
+struct TrimInput
+{
+    double frequency = 0.0;
+    Range band; // MHz: both edges the frequency for one frequency
+    double probeLength = 0.0;
+    double probeDistance = 0.0;
+    std::vector<Geometry> others; // each of TrimAnswer::others' feed
+    int rounds = 0;
 };
 
 struct TrimAnswer
 {
-    TrimInput input; // what the cut was worked out from
+    TrimInput input;
     Trim trim;
     Result result;              // the probe as built
     std::vector<Result> others; // the other probes' runs, in the order they ran
 };
 
-// Throws as simulate() does.
+// Throws std::invalid_argument where the measurement has no point within the simulated range,
+// and as simulate() does.
 TrimAnswer trimBuiltFeed(const TrimSetup &trimSetup);
 
 } // namespace sim

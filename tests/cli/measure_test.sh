@@ -2,7 +2,7 @@
 # orlenza-cli with a measurement, end to end, with the real openEMS at the draft quality and
 # scikit-rf as the other RF tool: the simulation's Touchstone file read by scikit-rf to the JSON's
 # digits, scikit-rf's file read back by --measured, bad measurements refused before any run, the
-# trim's acceptance scenario, a dip above the frequency, a shallow one, and the plot.
+# README's trim, an analyser's CSV beside a simulation, and the plot.
 # usage: measure_test.sh path/to/orlenza-cli path/to/debian/python3 path/to/touchstone_skrf.py
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,17 +56,15 @@ check "--touchstone that cannot be made, exit 73 before the run" bash -c "
         [ -z \"\$(ls -A '$TMPDIR')\" ]"
 
 # --- The simulation's Touchstone file, read by scikit-rf --------------------------------------
-# The scenario of the trim. The tuner's draft answer for 2450 MHz in 90 mm is a probe of 28.8 mm
-# at 50.8 mm, whose own best match lies at 2424 MHz, not on the frequency; at draft a probe of
-# 28.2 mm matches best at 2454 MHz, on it (within the mesh's 0.4 %). That is the probe "as
-# designed"; the feed "as built" has one 2.0 mm longer, 30.2 mm, whose simulation is the
-# measurement. The trim, told the feed as built and its measurement, is to propose a cut of
-# 2.0 mm, within 0.5 mm: the best match moves 70 MHz a millimetre near 28 mm and under 20 past
-# 30 mm, so that the trim takes its rate over the cut itself.
+# The README's trim: 2450 MHz in 90 mm at draft, the feed built with a probe of 30.2 mm, whose
+# simulation is the measurement. The trim places the measurement on the model's own feed, which
+# it is, and cuts towards the probe of least |S11| at 2450 MHz, which in the draft model lies
+# near 29 mm (probes every 0.5 mm: -24.6 dB at 28.5 mm, -25.5 at 29.0, -20.5 at 29.5).
 designed=28.2
 built=30.2
-"$cli" --simulate "${feed[@]}" --probe-length $built --format json --touchstone built.s1p \
-    >built.json 2>built.err || { cat built.err; exit 1; }
+# Given as arithmetic leaves a length, 1 ulp off: the comment gives it to the micrometre.
+"$cli" --simulate "${feed[@]}" --probe-length 30.200000000000003 --format json \
+    --touchstone built.s1p >built.json 2>built.err || { cat built.err; exit 1; }
 check "--touchstone: the option line and the comments naming the geometry, quality and version" \
     bash -c "grep -qx '# MHz S RI R 50' built.s1p && grep -q '^! orlenza-cli [0-9]' built.s1p &&
         grep -qx '! frequency 2450 MHz, quality draft' built.s1p &&
@@ -110,20 +108,28 @@ for key, bound in (("frequency_mhz", 1e-6), ("s11_db", 1e-6)):
 at = measured["s11_at_frequency"]
 assert abs(at["s11_db"] - built["s11_at"][0]["s11_db"]) <= 1e-3, (at, built["s11_at"][0])
 shift = measured["best_match"]["frequency_mhz"] - run["best_match"]["frequency_mhz"]
+# The measured best match and its shift to the hertz, as every frequency of the JSON.
+for value in (measured["best_match"]["frequency_mhz"], measured["shift_mhz"]):
+    assert len(repr(value).partition(".")[2]) <= 6, measured
 # The best match of the JSON, to the hertz.
 assert abs(measured["shift_mhz"] - shift) <= 1e-5, measured
 assert abs(measured["shift_percent"] - 100 * shift / run["best_match"]["frequency_mhz"]) <= 1e-5
 ' built.json trim.json
-check "--trim: the built probe 2.0 mm too long, a cut of 2.0 mm within 0.5 mm" python3 -c '
+check "--trim: the measurement fits the probe as built, and the cut ends near 29 mm" python3 -c '
 import json, sys
 trim = json.load(open(sys.argv[1]))["trim"]
-print("trim:", trim["advice"], "- rate", trim["rate_mhz_per_mm"], "MHz/mm")
+built = float(sys.argv[2])
+print("trim:", trim["advice"])
+fit = trim["fit"]
+assert abs(fit["probe_length_mm"] - built) <= 0.05, fit
+assert fit["blames"] == "length" and fit["in"] == "complex" and fit["line_mm"] is None, fit
 assert trim["verdict"] == "cut", trim
-assert abs(trim["cut_mm"] - 2.0) <= 0.5, trim
-assert trim["probe_length_mm"] == float(sys.argv[2])
-assert abs(trim["new_probe_length_mm"] - (float(sys.argv[2]) - trim["cut_mm"])) < 1e-9, trim
+assert trim["probe_length_mm"] == built
+assert 28.5 <= trim["new_probe_length_mm"] <= 29.2, trim
+assert abs(trim["new_probe_length_mm"] - (built - trim["cut_mm"])) < 1e-9, trim
 assert round(trim["cut_mm"] * 10) == trim["cut_mm"] * 10, trim  # to 0.1 mm
-assert abs(trim["expected_frequency_mhz"] - 2450) <= 0.1 * abs(trim["rate_mhz_per_mm"]), trim
+assert not trim["measure_again"] and not trim["limited"], trim
+assert trim["proposed_s11_db"] < trim["measured_s11_db"] - 3, trim
 ' trim.json $built
 check "the plot is valid SVG" xmllint --noout trim.svg
 check "... with the Smith chart, the measured curve and the frequency marked" python3 -c '
@@ -138,36 +144,22 @@ if texts.count("measured") < 2:
     sys.exit("the measured curve in one legend only")
 ' trim.svg
 
-# --- No cut: a dip above the frequency, and a shallow one ------------------------------------
-# The built feed's S11 at frequencies 6 % higher: its best match near 2520 MHz, above 2450.
-python3 - built.json >above.s1p <<'EOF'
-import json, sys
-print("# MHz S RI R 50")
-for p in json.load(open(sys.argv[1]))["s11"]:
-    print(repr(p["frequency_mhz"] * 1.06), repr(p["s11_real"]), repr(p["s11_imag"]))
-EOF
-"$cli" --trim "${feed[@]}" --probe-length $designed --measured above.s1p >above.table 2>above.err ||
-    { cat above.err; exit 1; }
-check "a dip above the frequency: no cut, the lengthening, and a new probe" bash -c "
-    grep -Eqx 'trim                no cut: the measured best match at 25[0-9]{2} MHz lies above the frequency 2450 MHz, and a wire cannot grow; it would take [0-9]+\.[0-9] mm more, so replace the probe with a longer one' above.table &&
-    grep -Eqx 'new probe length    (29|3[0-9])\.[0-9] mm' above.table ||
-    { cat above.table; false; }"
-# An analyser's CSV in Hz, dB and angle: a dip of -6 dB at 2450 MHz, |S11| falling linearly in dB
-# from -2 dB at the ends.
+# --- An analyser's CSV beside a simulation -----------------------------------------------------
+# In Hz, dB and angle: a dip of -6 dB at 2450 MHz, |S11| falling linearly in dB from -2 dB at the
+# ends.
 python3 - >shallow.csv <<'EOF'
 print("Frequency (Hz),S11 Magnitude (dB),S11 Phase (deg)")
 for i in range(101):
     mhz = 2200 + 5 * i
     print(f"{mhz * 1000000},{-6 + 4 * abs(mhz - 2450) / 250},{-90 + 0.5 * i}")
 EOF
-"$cli" --trim "${feed[@]}" --probe-length $designed --measured shallow.csv >shallow.table \
+"$cli" --simulate "${feed[@]}" --probe-length $designed --measured shallow.csv >shallow.table \
     2>shallow.err || { cat shallow.err; exit 1; }
-check "a shallow dip: no cut, the distance or the connector named; the analyser's CSV said so" bash -c "
-    grep -qx 'trim                no cut: the measured best match is only -6.0 dB, shallower than -10 dB; the probe'\''s distance from the closed end or the connector is the problem, not its length' shallow.table &&
+check "the analyser's CSV said so, its figures beside the simulated ones" bash -c "
     grep -qx 'measured            shallow.csv: analyser CSV, frequency in Hz, S11 as dB and angle' shallow.table &&
     grep -Eqx 'best match          -[0-9]+\.[0-9] dB at 2[0-9]{3} MHz +-6.0 dB at 2450 MHz' shallow.table &&
     grep -Eqx 'S11 at 2450 MHz     -[0-9]+\.[0-9] dB, VSWR [0-9]\.[0-9]{2} +-6.0 dB, VSWR 3.01' shallow.table &&
-    ! grep -q '^new probe length' shallow.table || { cat shallow.table; false; }"
+    ! grep -q '^trim' shallow.table || { cat shallow.table; false; }"
 # --- Figures that could mislead, from a measurement ------------------------------------------
 # An exact S11 of 0 at 2450 MHz between -6.02 dB either side lies below any floor: its band runs
 # from the floor, -100 dB, linearly in dB to the points beside, 90 / 93.98 of the way: 2402.12 to

@@ -125,9 +125,20 @@ constexpr const char *kEPlaneStroke = "#00823C";
 constexpr const char *kHPlaneStroke = "#E16E00";
 constexpr const char *kFrequencyStroke = "#EB9628"; // one frequency where the band has no width
 
+// A text element as drawn: its size, and its transform's turn and place on the page.
+struct Text
+{
+    std::string text;
+    std::string fontSize;
+    std::string turn; // the transform matrix's first four numbers
+    double x = 0.0;
+    double y = 0.0;
+};
+
 struct Svg
 {
     std::vector<std::string> texts;                            // each text element's characters
+    std::vector<Text> drawn;                                   // the same as drawn
     std::map<std::string, std::vector<std::string>> polylines; // their points by stroke colour
 };
 
@@ -148,6 +159,15 @@ void collect(xmlNode *node, Svg &svg)
         if (name == "text") {
             const std::unique_ptr<xmlChar, decltype(xmlFree)> text(xmlNodeGetContent(node), xmlFree);
             svg.texts.emplace_back(reinterpret_cast<const char *>(text.get()));
+            // "matrix(a b c d x y)"
+            std::istringstream matrix(attribute(node, "transform").substr(7));
+            std::array<std::string, 4> turn;
+            Text drawn;
+            drawn.text = svg.texts.back();
+            drawn.fontSize = attribute(node, "font-size");
+            matrix >> turn[0] >> turn[1] >> turn[2] >> turn[3] >> drawn.x >> drawn.y;
+            drawn.turn = turn[0] + " " + turn[1] + " " + turn[2] + " " + turn[3];
+            svg.drawn.push_back(drawn);
         } else if (name == "polyline") {
             svg.polylines[attribute(node, "stroke")].push_back(attribute(node, "points"));
         }
@@ -467,7 +487,7 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
                               "+j5",
                               "-j5",
                               "VSWR 2",
-                              "2450 MHz",
+                              "marks at 2450 MHz, arrows up in frequency",
                               "simulated",
                               "measured"}));
     // In both legends.
@@ -515,26 +535,87 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
     }
     EXPECT_GT(vswrDashes, 10U);
 
-    // The marks' black rings, small, round S11 at 2450 MHz on either curve; the points of
-    // PLplot's SVG have y upwards, as its drawing's group turns the page.
-    std::vector<Point> marks;
-    for (const auto &line : black)
-        if (line.size() > 200 && Extent(line).width() < 0.1 * radius)
-            marks.push_back(Extent(line).centre());
-    ASSERT_EQ(marks.size(), 2U);
-    const std::pair<double, const char *> curves[] = {{2380.0, kS11Stroke},
-                                                      {2330.0, kMeasuredStroke}};
-    for (const auto &[centreMhz, stroke] : curves) {
-        const std::complex<double> s11 = resonanceS11(2450.0, centreMhz);
-        const Point expected{centre.x + radius * s11.real(), centre.y + radius * s11.imag()};
-        const auto near = [&expected](const Point &p) { return distance(p, expected) < 1.0; };
-        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), near))
-                << "no mark at " << expected.x << "," << expected.y << " for " << centreMhz;
+    // The marks at 2450 MHz in each curve's colour, small: the simulated one's a dot, the
+    // measured one's a ring round it; and an arrow on each, a third and two thirds of the way
+    // along its points, pointing up in frequency. The points of PLplot's SVG have y upwards, as
+    // its drawing's group turns the page.
+    const auto onPage = [&](std::complex<double> s11) {
+        return Point{centre.x + radius * s11.real(), centre.y + radius * s11.imag()};
+    };
+    struct Marked
+    {
+        const char *stroke;
+        double centreMhz;
+        double from, step; // MHz: the curve's points
+        int arrowPoint;
+    };
+    // 369 points from 2082 MHz every 2, and 121 from 2000 every 5: the arrows at points 123
+    // (2328 MHz) and 80 (2400 MHz).
+    const Marked curves[] = {{kS11Stroke, 2380.0, 2082.0, 2.0, 123},
+                             {kMeasuredStroke, 2330.0, 2000.0, 5.0, 80}};
+    std::vector<double> markSizes;
+    for (const Marked &curve : curves) {
+        SCOPED_TRACE(curve.stroke);
+        const Point expected = onPage(resonanceS11(2450.0, curve.centreMhz));
+        const auto near = [](const Point &a, const Point &b, double within) {
+            return distance(a, b) < within;
+        };
+        std::vector<Extent> marks;
+        std::vector<std::vector<Point>> arrows;
+        for (const auto &line : polylinesOf(svg, curve.stroke)) {
+            if (line.size() > 200 && Extent(line).width() < 0.2 * radius)
+                marks.emplace_back(line);
+            if (line.size() == 4 && onChart(line))
+                arrows.push_back(line);
+        }
+        ASSERT_EQ(marks.size(), 1U);
+        EXPECT_TRUE(near(marks[0].centre(), expected, 1.0));
+        markSizes.push_back(marks[0].width());
         // The curve passes through it: 2450 MHz is one of its points.
-        const auto curve = polylinesOf(svg, stroke);
-        EXPECT_TRUE(std::any_of(curve.begin(), curve.end(), [&near](const std::vector<Point> &line) {
-            return std::any_of(line.begin(), line.end(), near);
-        })) << stroke;
+        const auto lines = polylinesOf(svg, curve.stroke);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::vector<Point> &line) {
+            return std::any_of(line.begin(), line.end(), [&](const Point &p) {
+                return near(p, expected, 1.0);
+            });
+        }));
+        ASSERT_EQ(arrows.size(), 1U);
+        const double at = curve.from + curve.step * curve.arrowPoint;
+        const Point point = onPage(resonanceS11(at, curve.centreMhz));
+        const Point ahead = onPage(resonanceS11(at + curve.step, curve.centreMhz));
+        const Point behind = onPage(resonanceS11(at - curve.step, curve.centreMhz));
+        const std::vector<Point> &arrow = arrows[0];
+        const Point middle{(arrow[0].x + arrow[1].x + arrow[2].x) / 3.0,
+                           (arrow[0].y + arrow[1].y + arrow[2].y) / 3.0};
+        EXPECT_TRUE(near(middle, point, 0.05 * radius));
+        // Its tip, the corner furthest from its middle, points from the point behind to the one
+        // ahead.
+        const Point tip = *std::max_element(arrow.begin(), arrow.end() - 1, [&](auto a, auto b) {
+            return distance(a, middle) < distance(b, middle);
+        });
+        EXPECT_GT((tip.x - middle.x) * (ahead.x - behind.x)
+                          + (tip.y - middle.y) * (ahead.y - behind.y),
+                  0.0);
+    }
+    ASSERT_EQ(markSizes.size(), 2U);
+    EXPECT_GT(markSizes[1], 1.3 * markSizes[0]);
+
+    // The labels in the pattern's sizes, the rim's as its angles; the resistances' upright and
+    // away from the centre, where the curves pass.
+    const auto drawnText = [&svg](const std::string &text) {
+        const auto found = std::find_if(svg.drawn.begin(), svg.drawn.end(), [&](const Text &t) {
+            return t.text == text;
+        });
+        EXPECT_NE(found, svg.drawn.end()) << text;
+        return found != svg.drawn.end() ? *found : Text{};
+    };
+    const std::string upright = "1.000000 0.000000 0.000000 -1.000000";
+    for (const char *rim : {"+j0.2", "-j0.5", "+j1", "-j2", "+j5"})
+        EXPECT_EQ(drawnText(rim).fontSize, drawnText("90°").fontSize) << rim;
+    for (const char *resistance : {"0.2", "0.5", "1", "2", "5"}) {
+        const Text label = drawnText(resistance);
+        EXPECT_EQ(label.fontSize, drawnText("0 dB").fontSize) << resistance;
+        EXPECT_EQ(label.turn, upright) << resistance;
+        EXPECT_GT(distance({label.x, label.y}, centre), 0.3 * radius) << resistance;
     }
 
     // The measurement's dashes on the |S11| panel, left of the chart, and on the chart.

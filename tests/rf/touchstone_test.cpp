@@ -116,20 +116,15 @@ const std::vector<ReadCase> &readCases()
              "! an older analyser\r# MHz S RI R 50\r2400 0.5 -0.25\r2401 0.25 0.125\r",
              "Touchstone, one-port, MHz, RI, R 50",
              {{2400.0, 0.5, -0.25}, {2401.0, 0.25, 0.125}}},
-            {"a frequency's numbers continued on the next line, after blanks and tabs",
-             "dip.s1p",
-             "# MHz S RI R 50\n2400\n\t  0.5 -0.25\n2401 0.25\n   0.125\n",
-             "Touchstone, one-port, MHz, RI, R 50",
-             {{2400.0, 0.5, -0.25}, {2401.0, 0.25, 0.125}}},
             {"75 ohm, renormalised to 50 ohm",
              "dip.s1p",
              "# MHz S RI R 75\n100 0 0\n200 0 0.5\n",
              "Touchstone, one-port, MHz, RI, R 75 renormalised to 50 ohm",
              {{100.0, 0.2, 0.0}, {200.0, 25.0 / 101.0, 48.0 / 101.0}},
              1e-15},
-            {"a two-port file's S11, its numbers over two lines",
+            {"a two-port file's S11, blanks and tabs between its numbers",
              "amp.s2p",
-             "# GHz S RI R 50\n2.4 0.5 -0.5 0.9 0\n 0.01 0 0.1 0.2\n2.5\t0.25 0.25 0.9 0 0.01 0 "
+             "# GHz S RI R 50\n2.4 0.5 -0.5 0.9 0  0.01 0 0.1 0.2\n2.5\t0.25 0.25 0.9 0 0.01 0 "
              "0.1 0.2\n",
              "Touchstone, two-port, GHz, RI, R 50",
              {{2400.0, 0.5, -0.5}, {2500.0, 0.25, 0.25}},
@@ -166,6 +161,40 @@ const std::vector<ReadCase> &readCases()
              "freq_mhz,re,im\n2400,0.5,-0.25\n",
              "analyser CSV, frequency in MHz, S11 as real and imaginary parts",
              {{2400.0, 0.5, -0.25}}},
+            // The angle in its header's unit: pi / 2 rad is 90 degrees.
+            {"a CSV's angle in radians",
+             "sweep.csv",
+             "Frequency (Hz),S11 Magnitude,S11 Phase (rad)\n2400000000,0.5,1.5707963267948966\n",
+             "analyser CSV, frequency in Hz, S11 as magnitude and angle in radians",
+             {{2400.0, 0.0, 0.5}},
+             1e-16},
+            {"a European analyser's CSV: ';' between the fields and decimal commas",
+             "sweep.csv",
+             "Frequenz (Hz);S11 dB;S11 Phase\n2,4E+09;-20;180\n2412500000;-6,020599913279624;-90\n",
+             "analyser CSV, frequency in Hz, S11 as dB and angle, with decimal commas",
+             {{2400.0, -0.1, 0.0}, {2412.5, 0.0, -0.5}},
+             1e-15},
+            {"a quoted header with commas within its quotes, and quoted numbers",
+             "sweep.csv",
+             "\"Frequency (Hz)\",\"S11 (dB, log mag)\",\"S11 (phase, deg)\"\n"
+             "\"2400000000\",\"-20\",\"0\"\n",
+             "analyser CSV, frequency in Hz, S11 as dB and angle",
+             {{2400.0, 0.1, 0.0}},
+             1e-16},
+            {"a CSV whose header follows a '#', which is no option line",
+             "sweep.csv",
+             "# Frequency [GHz], S11 re, S11 im\n2.4, 0.5, -0.25\n",
+             "analyser CSV, frequency in GHz, S11 as real and imaginary parts",
+             {{2400.0, 0.5, -0.25}}},
+            {"an export framed in blocks: the one of S11, the other left aside",
+             "export.csv",
+             "!CSV A.01.01\n!Analyser,Model\n\nBEGIN CH1_DATA\nFreq(Hz),S21 Log Mag(dB),S21 "
+             "Phase(deg)\n2400000000,-3,0\nEND\nBEGIN CH2_DATA\nFreq(Hz),S11 Log Mag(dB),S11 "
+             "Phase(deg)\n2400000000,-20,180\n2500000000,-6.020599913279624,90\nEND\n",
+             "analyser export in blocks, frequency in Hz, S11 as dB and angle",
+             {{2400.0, -0.1, 0.0}, {2500.0, 0.0, 0.5}},
+             1e-16,
+             {"the export's block 'CH1_DATA' is left aside"}},
     };
     return cases;
 }
@@ -197,6 +226,30 @@ TEST(TouchstoneRead, ImpedanceAt50Ohm)
                 1e-12);
 }
 
+// A passive feed reflects no more than it receives: the first line where |S11| is above 1 is
+// named, once; 1 itself, a short's, is no warning.
+TEST(TouchstoneRead, WarnsOfTheFirstLineAboveOne)
+{
+    const rf::Measurement touchstone = measurementOf(
+            rf::parseMeasurement("# MHz S MA R 50\n2400 1 0\n2401 1.2 0\n2402 1.5 0\n", "dip.s1p"),
+            "dip.s1p");
+    EXPECT_EQ(touchstone.warnings,
+              std::vector<std::string>{"line 3: |S11| is 1.2 at '2401' MHz, above 1, which a "
+                                       "passive feed cannot reflect; the calibration or the file's "
+                                       "format may be wrong"});
+    const rf::Measurement csv = measurementOf(
+            rf::parseMeasurement("Frequency (GHz),S11 dB,S11 deg\n2.4,-20,0\n2.41,0.5,0\n",
+                                 "sweep.csv"),
+            "sweep.csv");
+    EXPECT_EQ(csv.warnings,
+              std::vector<std::string>{"line 3: |S11| is 1.059 at '2.41' GHz, above 1, which a "
+                                       "passive feed cannot reflect; the calibration or the file's "
+                                       "format may be wrong"});
+    EXPECT_TRUE(
+            measurementOf(rf::parseMeasurement("# MHz S MA R 50\n2400 1 0\n", "dip.s1p"), "dip.s1p")
+                    .warnings.empty());
+}
+
 struct BadCase
 {
     const char *name;
@@ -204,8 +257,8 @@ struct BadCase
     std::string message;
 };
 
-constexpr const char *kRiLine = "; expected 3 numbers a frequency: the frequency in MHz, then S11 "
-                                "as real part and imaginary part";
+constexpr const char *kRiLine = "; expected 3 a line in a one-port file (.s1p): the frequency in "
+                                "MHz, then S11 as real part and imaginary part";
 constexpr const char *kOptionForm = "'# <Hz|kHz|MHz|GHz> S <RI|MA|DB> R <ohms>'";
 
 // Each says its line and, where one piece of it is wrong, that piece's column.
@@ -255,19 +308,23 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
              "! measured\n2400 0.5 0.25\n" + option,
              "dip.s1p:2: data before the option line; expected the option line first, such as '# "
              "GHz S MA R 50'"},
+            // A frequency's numbers on one line, as Touchstone 1.x has a one- or two-port's.
             {"dip.s1p",
              option + "2400 0.5 0.25 0.1\n",
-             std::string("dip.s1p:2:15: more numbers than the frequency begun on line 2 has")
-                     + kRiLine},
+             std::string("dip.s1p:2: 4 numbers") + kRiLine},
             {"dip.s1p",
              option + "2400 0.5 0.25\n2401 0.5\n",
-             std::string("dip.s1p:3: the data end within the frequency begun on line 3, with 2 "
-                         "of its numbers")
-                     + kRiLine},
-            {"dip.s1p",
-             option + "2400 0.5\n2401 0.5 0.25\n",
-             std::string("dip.s1p:3:6: more numbers than the frequency begun on line 2 has")
-                     + kRiLine},
+             std::string("dip.s1p:3: 2 numbers") + kRiLine},
+            {"dip.s1p", option + "2400\n 0.5 0.25\n", std::string("dip.s1p:2: 1 numbers") + kRiLine},
+            // One-port data in a file named for two ports, and a line short within two-port data.
+            {"amp.s2p",
+             option + "2400 0.5 0.25\n2401 0.5 0.25\n2402 0.5 0.25\n",
+             "amp.s2p:2: 3 numbers; expected 9 a line in a two-port file (.s2p): the frequency in "
+             "MHz, then S11, S21, S12 and S22 as real part and imaginary part"},
+            {"bench.txt",
+             option + "2400 0.5 -0.5 0.9 0 0.01 0 0.1 0.2\n2401 0.5 -0.5\n",
+             "bench.txt:3: 3 numbers; expected 9 a line in a two-port file: the frequency in MHz, "
+             "then S11, S21, S12 and S22 as real part and imaginary part"},
             {"bench.txt",
              option + "2400 0.5 0.25 1\n",
              "bench.txt:2: 4 numbers; expected 3 a line for one port (the frequency and S11) or 9 "
@@ -327,9 +384,27 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
              "header naming the frequency, then S11 as real and imaginary parts or as dB and "
              "angle"},
             {"sweep.csv",
-             "Frequency;S11 dB;S11 angle\n2400000000;-20,5;10\n",
-             "sweep.csv:2:12: '-20,5' is not a number; expected the magnitude in dB of S11 (column "
+             "Frequency,S11 dB,S11 angle\n2400000000,\"-20,5\",10\n",
+             "sweep.csv:2:13: '-20,5' is not a number; expected the magnitude in dB of S11 (column "
              "2, 'S11 dB'), with '.' as the decimal separator"},
+            // A decimal comma, not digits grouped, under ';'.
+            {"sweep.csv",
+             "Frequency;S11 dB;S11 angle\n2400000000;-1,020,5;10\n",
+             "sweep.csv:2:12: '-1,020,5' is not a number; expected the magnitude in dB of S11 "
+             "(column 2, 'S11 dB')"},
+            // S21 alone is no measurement of S11.
+            {"sweep.csv",
+             "Frequency (Hz),S21 dB,S21 Phase\n2400000000,-1,0\n",
+             "sweep.csv:1: 'Frequency (Hz),S21 dB,S21 Phase' names no column of S11, only another "
+             "S-parameter's; expected a header naming the frequency, then S11 as real and "
+             "imaginary parts or as dB and angle"},
+            {"export.csv",
+             "BEGIN CH1_DATA\nFreq(Hz),S21 Log Mag(dB),S21 Phase(deg)\n2400000000,-3,0\nEND\n",
+             "export.csv:1: no block names S11's columns; expected a header naming the frequency, "
+             "then S11 as real and imaginary parts or as dB and angle"},
+            {"export.csv",
+             "BEGIN CH1_DATA\nFreq(Hz),S11 Log Mag(dB),S11 Phase(deg)\n2400000000,-3,0\n",
+             "export.csv:1: a block with no 'END'; expected 'END' after the block's lines"},
             {"sweep.csv",
              "Frequency,Re,Im\n2400000000,0.5,0.25\n\n2400000000,0.5\n",
              "sweep.csv:4: 2 fields; expected 3 or more: the frequency in Hz, then the real part "
