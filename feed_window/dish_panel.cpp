@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -127,16 +128,45 @@ QString joined(const std::vector<std::string> &problems)
     return list.join(QStringLiteral("; "));
 }
 
-// The two-column layout of the command line's table: the label, then the value at a fixed column.
-void appendLine(QString &text, const QString &label, const QString &value)
+// The two-column layout of the command line's table: each label, then its value at one column
+// past the longest label, the command line's own column in English.
+class Table
 {
-    constexpr int kValueColumn = 20;
-    QString line = label;
-    if (!value.isEmpty())
-        line = line.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
-    text += line.trimmed().isEmpty() ? QString() : line;
-    text += QLatin1Char('\n');
-}
+public:
+    void line(const QString &label, const QString &value)
+    {
+        m_rows.push_back({label, value, false});
+    }
+    void blank() { m_rows.push_back({{}, {}, true}); }
+
+    QString text() const
+    {
+        constexpr qsizetype kLeastLabel = 19;
+        qsizetype width = kLeastLabel;
+        for (const Row &row : m_rows)
+            width = std::max(width, row.label.size());
+        QString text;
+        for (const Row &row : m_rows) {
+            if (!row.blank) {
+                QString line = row.label.leftJustified(width) + QLatin1Char(' ') + row.value;
+                while (line.endsWith(QLatin1Char(' ')))
+                    line.chop(1);
+                text += line;
+            }
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+
+private:
+    struct Row
+    {
+        QString label;
+        QString value;
+        bool blank = false;
+    };
+    std::vector<Row> m_rows;
+};
 
 } // namespace
 
@@ -533,13 +563,12 @@ void DishPanel::showAnswer()
 
     if (!m_report) {
         m_gain->clear();
-        QString text;
+        Table table;
         if (m_pattern && dish::patternProblems(*m_pattern).empty()) {
             // The feed alone: its own best f/D on a prime-focus dish.
             const dish::FeedPattern pattern = dish::inDirectivity(*m_pattern);
             if (const auto best = dish::bestPrimeFocus(pattern))
-                appendLine(text,
-                           QStringLiteral("best f/D"),
+                table.line(pick(l, "f/D migliore", "best f/D"),
                            pick(l,
                                 "%1 su un disco a fuoco primario, %2 % di efficienza d'apertura "
                                 "senza l'ombra del barattolo",
@@ -548,7 +577,7 @@ void DishPanel::showAnswer()
                                    .arg(decimals(best->fOverD, 2),
                                         decimals(100.0 * best->efficiency.total(), 1)));
         }
-        m_answer->setPlainText(text);
+        m_answer->setPlainText(table.text());
         return;
     }
     const dish::Report &report = *m_report;
@@ -559,10 +588,8 @@ void DishPanel::showAnswer()
         return decimals(value, 1) + pick(l, " gradi", " degrees");
     };
     const bool atMost = r.patternEnd.has_value();
-    QString text;
-    const auto line = [&](const QString &label, const QString &value) {
-        appendLine(text, label, value);
-    };
+    Table table;
+    const auto line = [&](const QString &label, const QString &value) { table.line(label, value); };
 
     if (r.phaseCentre) {
         const dish::PhaseCentre &c = *r.phaseCentre;
@@ -571,7 +598,7 @@ void DishPanel::showAnswer()
                   "%1 (piano E %2, piano H %3 mm), sul disco",
                   "%1 (E-plane %2, H-plane %3 mm), over the dish")
                      .arg(positionText(c.both, l), decimals(c.ePlane, 0), decimals(c.hPlane, 0)));
-        text += QLatin1Char('\n');
+        table.blank();
     }
     if (m_offset)
         line(pick(l, "disco", "dish"),
@@ -631,15 +658,15 @@ void DishPanel::showAnswer()
             if (number == QStringLiteral("0"))
                 placement = QStringLiteral("la bocca nel fuoco");
             else if (r.phaseCentre->both < 0.0)
-                placement = QStringLiteral("la bocca %1 mm più vicina al disco del fuoco")
+                placement = QStringLiteral("la bocca %1 mm più vicina al disco rispetto al fuoco")
                                     .arg(number);
             else
-                placement = QStringLiteral("la bocca %1 mm più lontana dal disco del fuoco")
+                placement = QStringLiteral("la bocca %1 mm più lontana dal disco rispetto al fuoco")
                                     .arg(number);
         }
         line(pick(l, "posa il barattolo", "place the can"), placement);
     }
-    text += QLatin1Char('\n');
+    table.blank();
     const auto row = [&](const QString &label, const QString &percent, const QString &db) {
         line(label, percent.rightJustified(7) + QLatin1Char(' ') + db.rightJustified(8));
     };
@@ -693,7 +720,7 @@ void DishPanel::showAnswer()
                           decimals(100.0 * report.best->efficiency.total(), 1)));
 
     const dish::Match &m = r.match;
-    text += QLatin1Char('\n');
+    table.blank();
     line(pick(l, "sul disco", "on the dish"),
          m.vertexOnDish ? pick(l,
                                "il vertice rimanda %1 dell'onda nel barattolo (G lambda / 4 pi f)",
@@ -751,7 +778,7 @@ void DishPanel::showAnswer()
                   "mostrino queste cifre: trova il suo posto sul disco misurando",
                   "figures show: set its place on the dish by measuring"));
     }
-    m_answer->setPlainText(text);
+    m_answer->setPlainText(table.text());
 }
 
 } // namespace orlenza::feed

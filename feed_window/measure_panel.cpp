@@ -96,8 +96,10 @@ QString atText(const std::optional<rf::S11Point> &point, Language language)
 void appendLine(QString &text, const QString &label, const QString &value)
 {
     constexpr int kValueColumn = 20;
-    text += (label.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value).trimmed();
-    text += QLatin1Char('\n');
+    QString line = label.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    text += line + QLatin1Char('\n');
 }
 
 QString twoColumns(const QString &a, const QString &b)
@@ -313,6 +315,7 @@ void MeasurePanel::buildLayout()
     trim->addWidget(m_trim);
     trim->addWidget(m_cancel);
     trim->addWidget(m_progress, 1);
+    trim->addStretch();
     grid->addLayout(trim, 3, 0);
     grid->addWidget(m_adviceLabel, 4, 0);
     grid->setRowStretch(2, 1);

@@ -207,7 +207,7 @@ private slots:
         QVERIFY2(m_panel->gainText().startsWith(QStringLiteral("Guadagno: 22.9 dBi")),
                  qPrintable(m_panel->gainText()));
         QVERIFY(m_panel->answerText().contains(
-                QStringLiteral("la bocca 16 mm più lontana dal disco del fuoco")));
+                QStringLiteral("la bocca 16 mm più lontana dal disco rispetto al fuoco")));
     }
 
 private:
