@@ -458,9 +458,8 @@ void DishPanel::recompute()
                                                              : readLength(m_value->text(), l);
         for (const auto &[edit, typed] :
              {std::pair{m_width, &width}, std::pair{m_height, &height}, std::pair{m_value, &value}})
-            if (edit->isVisible() || edit != m_height)
-                if (!edit->text().trimmed().isEmpty() && !typed->value)
-                    problems << typed->problem;
+            if ((edit != m_height || m_offset) && !edit->text().trimmed().isEmpty() && !typed->value)
+                problems << typed->problem;
         if (m_width->text().trimmed().isEmpty()
             || (m_offset && m_height->text().trimmed().isEmpty()))
             problems << (m_offset ? pick(l,

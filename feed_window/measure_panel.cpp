@@ -571,7 +571,11 @@ bool MeasurePanel::startTrim()
         }
     });
     job->thread->setParent(this);
-    connect(job->thread, &QThread::finished, this, &MeasurePanel::trimEnded);
+    // A cancelled trim has ended already; its thread's late word must not end the next one.
+    connect(job->thread, &QThread::finished, this, [this, ran = std::weak_ptr<TrimJob>(job)] {
+        if (ran.lock() == m_job)
+            trimEnded();
+    });
     m_job = job;
     m_advice.clear();
     m_adviceLabel->setText(pick(m_language, "Rifilatura in corso…", "Trimming…"));
