@@ -198,16 +198,20 @@ private slots:
         QVERIFY(m_panel->gainText().startsWith("Gain: 22.9 dBi"));
     }
 
-    // In Italian the same dish reads in Italian, with the locale's figures.
+    // In Italian the panel's own words are Italian; the answer stays the command line's, as the
+    // rest of the window's figures.
     void italian()
     {
         retype(field(*m_panel, "dishWidth"), QStringLiteral("600"));
         retype(field(*m_panel, "dishValue"), QStringLiteral("0.4"));
+        const QString answer = m_panel->answerText();
         m_panel->setLanguage(Language::Italian);
-        QVERIFY2(m_panel->gainText().startsWith(QStringLiteral("Guadagno: 22.9 dBi")),
-                 qPrintable(m_panel->gainText()));
-        QVERIFY(m_panel->answerText().contains(
-                QStringLiteral("la bocca 16 mm più lontana dal disco rispetto al fuoco")));
+        QCOMPARE(m_panel->findChild<QRadioButton *>(QStringLiteral("primeFocus"))->text(),
+                 QStringLiteral("Fuoco primario"));
+        QCOMPARE(field(*m_panel, "dishWidth")->accessibleName(),
+                 QStringLiteral("Diametro del disco (mm)"));
+        QCOMPARE(m_panel->answerText(), answer);
+        QVERIFY(m_panel->gainText().startsWith("Gain: 22.9 dBi"));
     }
 
 private:
