@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdlib>
 #include <memory>
@@ -71,7 +75,7 @@ private slots:
     }
     void cleanup() { m_panel.reset(); }
 
-    // The measured figures go beside the simulated ones, as the command line gives them for this
+    // A file dropped on the panel is read: the measured figures go beside the simulated ones, as the command line gives them for this
     // file (orlenza-cli --trim -f 2440 -d 95 ... --measured 95-2440-29.7.s1p), and the curve to
     // the plots. A bad file then says where it goes wrong and changes nothing.
     void badFileKeepsTheFigures_data()
@@ -100,7 +104,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QSignalSpy curves(m_panel.get(), &MeasurePanel::measurementChanged);
-        QVERIFY(m_panel->openMeasurement(kBuilt));
+        // Dropped on the panel, as from a file manager.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(kBuilt)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_panel.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_panel.get(), &drop);
         QCOMPARE(curves.count(), 1);
         QCOMPARE(m_panel->measured().size(), std::size_t{201});
         const QString figures = m_panel->figuresText();
