@@ -138,6 +138,9 @@ private slots:
     // frequency) leaves 27.8 to 28.7 mm.
     void goodFileGivesTheTrimSentence()
     {
+#ifndef ORLENZA_WHOLE_TRIM
+        QSKIP("the whole trim runs in the optimised build");
+#endif
         QVERIFY(m_panel->openMeasurement(kBuilt));
         QSignalSpy finished(m_panel.get(), &MeasurePanel::trimFinished);
         QVERIFY(m_panel->startTrim());
