@@ -204,6 +204,13 @@ QString expectedOf(const sim::TrimAnswer &answer)
             .arg(dbText(trim.measuredDb), at, dbText(trim.bestDb));
 }
 
+// A failure in red; what the reader says of a good file in the text's colour.
+void showMessage(QLabel &label, const QString &text, bool failure)
+{
+    label.setStyleSheet(failure ? QStringLiteral("color: #c00000;") : QString());
+    label.setText(text);
+}
+
 } // namespace
 
 // The trim's run, shared by the panel and its thread: the thread writes the answer or the
@@ -261,7 +268,6 @@ void MeasurePanel::buildLayout()
 
     m_file->setWordWrap(true);
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_figures->setReadOnly(true);
     m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -346,7 +352,7 @@ bool MeasurePanel::openMeasurement(const QString &path)
     // A bad file says why, with its line; what was read before stays.
     if (const auto *error = std::get_if<rf::TextError>(&read)) {
         m_message = QString::fromStdString(rf::describe(*error, name.toStdString()));
-        m_messageLabel->setText(m_message);
+        showMessage(*m_messageLabel, m_message, true);
         return false;
     }
     const rf::Measurement &measurement = std::get<rf::Measurement>(read);
@@ -372,7 +378,7 @@ bool MeasurePanel::openMeasurement(const QString &path)
             refusal = QStringLiteral("%1: %2, do not overlap %3").arg(name, read, simulated);
         if (!refusal.isEmpty()) {
             m_message = refusal;
-            m_messageLabel->setText(m_message);
+            showMessage(*m_messageLabel, m_message, true);
             return false;
         }
     }
@@ -382,11 +388,11 @@ bool MeasurePanel::openMeasurement(const QString &path)
     m_measuredForm = QString::fromStdString(measurement.form);
     QStringList notes;
     for (const std::string &notice : measurement.notices)
-        notes << QString::fromStdString(notice);
+        notes << QStringLiteral("notice: ") + QString::fromStdString(notice);
     for (const std::string &warning : measurement.warnings)
-        notes << QString::fromStdString(warning);
-    m_message = notes.join(QStringLiteral("; "));
-    m_messageLabel->setText(m_message);
+        notes << QStringLiteral("warning: ") + QString::fromStdString(warning);
+    m_message = notes.join(QLatin1Char('\n'));
+    showMessage(*m_messageLabel, m_message, false);
     m_advice.clear();
     m_adviceLabel->clear();
     showFigures();
@@ -486,7 +492,7 @@ bool MeasurePanel::startTrim()
                             "%1: the trim takes three frequencies or more; measure over more "
                             "frequencies")
                             .arg(m_measuredName);
-        m_messageLabel->setText(m_message);
+        showMessage(*m_messageLabel, m_message, true);
         return false;
     }
     auto job = std::make_shared<TrimJob>();
@@ -576,7 +582,7 @@ void MeasurePanel::trimEnded()
     } else {
         m_advice.clear();
         m_message = QStringLiteral("The trim failed: %1").arg(m_job->failure);
-        m_messageLabel->setText(m_message);
+        showMessage(*m_messageLabel, m_message, true);
     }
     m_adviceLabel->setText(m_advice);
     updateButtons();
