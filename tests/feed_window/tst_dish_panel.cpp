@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -212,6 +213,24 @@ private slots:
                  QStringLiteral("Diametro del disco (mm)"));
         QCOMPARE(m_panel->answerText(), answer);
         QVERIFY(m_panel->gainText().startsWith("Gain: 22.9 dBi"));
+    }
+
+    // Where the locale writes a decimal comma, the dish is typed with either separator and its
+    // figures follow the locale, as the main window's do. Run with LC_ALL=it_IT.UTF-8.
+    void commaLocale()
+    {
+        if (QLocale::system().decimalPoint() != QStringLiteral(","))
+            QSKIP("the locale's decimal separator is not a comma");
+        retype(field(*m_panel, "dishWidth"), QStringLiteral("600,0"));
+        retype(field(*m_panel, "dishValue"), QStringLiteral("0,4"));
+        QCOMPARE(m_panel->gainText(),
+                 QStringLiteral("Gain: 22,9 dBi, beamwidth -3 dB 13,5 x 13,8 degrees"));
+        retype(field(*m_panel, "dishValue"), QStringLiteral("0.4"));
+        QVERIFY(m_panel->gainText().startsWith(QStringLiteral("Gain: 22,9 dBi")));
+        retype(field(*m_panel, "dishValue"), QStringLiteral("0,4,"));
+        QCOMPARE(m_panel->problemText(),
+                 QStringLiteral("'0,4,' is not a number; write digits with '.' or ',' as the "
+                                "decimal separator, such as 0.4"));
     }
 
 private:
