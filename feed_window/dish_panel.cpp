@@ -210,9 +210,12 @@ void DishPanel::buildLayout()
     m_primeFocus->setChecked(true);
     m_sizeLabel->setBuddy(m_width);
     m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_source->setWordWrap(true);
+    // A file's name is shown as it is, never as markup.
+    m_source->setTextFormat(Qt::PlainText);
     QFont bold = m_gain->font();
     bold.setBold(true);
     m_gain->setFont(bold);
@@ -517,8 +520,7 @@ void DishPanel::showAnswer()
     const Language l = m_language;
     const std::string separator = regionalSeparator();
     if (!m_patternError.isEmpty())
-        m_source->setText(QStringLiteral("<span style=\"color:#c00000\">%1</span>")
-                                  .arg(m_patternError.toHtmlEscaped()));
+        m_source->setText(m_patternError);
     else if (!m_pattern)
         m_source->setText(
                 pick(l,
@@ -528,6 +530,8 @@ void DishPanel::showAnswer()
         m_source->setText(pick(l, "Diagramma da %1", "Pattern from %1").arg(m_patternSource));
     else
         m_source->setText(pick(l, "Diagramma della simulazione", "The run's pattern"));
+    m_source->setStyleSheet(m_patternError.isEmpty() ? QString()
+                                                     : QStringLiteral("color: #c00000;"));
 
     if (!m_report) {
         m_gain->clear();

@@ -266,8 +266,11 @@ void MeasurePanel::buildLayout()
     m_progress->setObjectName(QStringLiteral("trimProgress"));
     m_adviceLabel->setObjectName(QStringLiteral("trimAdvice"));
 
-    m_file->setWordWrap(true);
-    m_messageLabel->setWordWrap(true);
+    // A file's name and a reader's quote of it are shown as they are, never as markup.
+    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel}) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+    }
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_figures->setReadOnly(true);
     m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -275,7 +278,6 @@ void MeasurePanel::buildLayout()
     m_figures->setMinimumHeight(fontMetrics().height() * 8);
     m_progress->setVisible(false);
     m_progress->setTextVisible(true);
-    m_adviceLabel->setWordWrap(true);
     QFont bold = m_adviceLabel->font();
     bold.setBold(true);
     m_adviceLabel->setFont(bold);
