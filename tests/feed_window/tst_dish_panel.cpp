@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,6 +214,24 @@ private slots:
                  QStringLiteral("Diametro del disco (mm)"));
         QCOMPARE(m_panel->answerText(), answer);
         QVERIFY(m_panel->gainText().startsWith("Gain: 22.9 dBi"));
+    }
+
+    // A screen reader names every field and every answer, in both languages, offset or not.
+    void everyFieldIsNamed()
+    {
+        for (const Language language : {Language::Italian, Language::English})
+            for (const char *kind : {"primeFocus", "offsetDish"}) {
+                m_panel->setLanguage(language);
+                QTest::mouseClick(m_panel->findChild<QRadioButton *>(QString::fromLatin1(kind)),
+                                  Qt::LeftButton);
+                for (QWidget *widget : m_panel->findChildren<QWidget *>()) {
+                    if (!widget->isVisible()
+                        || !(qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)
+                             || qobject_cast<QPlainTextEdit *>(widget)))
+                        continue;
+                    QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+                }
+            }
     }
 
     // Where the locale writes a decimal comma, the dish is typed with either separator and its
