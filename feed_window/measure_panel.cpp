@@ -517,12 +517,27 @@ bool MeasurePanel::startTrim()
                         return;
                     self->m_progress->setRange(0, atMost);
                     self->m_progress->setValue(first - 1);
-                    self->m_progress->setFormat(pick(self->m_language,
-                                                     "simulazioni %1 a %2 di al più %3",
-                                                     "runs %1 to %2 of at most %3")
-                                                        .arg(first)
-                                                        .arg(last)
-                                                        .arg(atMost));
+                    self->m_round = pick(self->m_language,
+                                         "simulazioni %1 a %2 di al più %3",
+                                         "runs %1 to %2 of at most %3")
+                                            .arg(first)
+                                            .arg(last)
+                                            .arg(atMost);
+                    self->m_progress->setFormat(self->m_round);
+                },
+                Qt::QueuedConnection);
+    };
+    // The engine's own word, every few seconds: how far the round's runs have got.
+    job->setup.setup.progress = [self](const sim::Progress &progress) {
+        const qint64 step = progress.timestep;
+        QMetaObject::invokeMethod(
+                self.data(),
+                [self, step] {
+                    if (self.isNull() || self->m_round.isEmpty())
+                        return;
+                    self->m_progress->setFormat(
+                            self->m_round
+                            + pick(self->m_language, ", passo %1", ", time step %1").arg(step));
                 },
                 Qt::QueuedConnection);
     };
@@ -546,6 +561,7 @@ bool MeasurePanel::startTrim()
     m_adviceLabel->setText(pick(m_language, "Rifilatura in corso…", "Trimming…"));
     m_progress->setRange(0, 0);
     m_progress->setFormat(QString());
+    m_round.clear();
     m_progress->setVisible(true);
     m_message.clear();
     m_messageLabel->clear();

@@ -92,6 +92,7 @@ private:
     QString m_measuredForm;
     QString m_message;
     QString m_advice;
+    QString m_round; // the trim's round, as its progress says it
     std::shared_ptr<TrimJob> m_job;
 
     QPushButton *m_open;
