@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -369,15 +370,21 @@ bool MeasurePanel::openMeasurement(const QString &path)
         const QString simulated = QStringLiteral("the simulated range, %1 to %2 MHz")
                                           .arg(decimals(range.lower, 0), decimals(range.upper, 0));
         QString refusal;
-        if (rf::misreadUnit(points, range.lower, range.upper))
-            refusal = QStringLiteral(
-                              "%1: %2, lie off %3 by a thousand, a million or a billion times: the "
-                              "file's frequency unit is not the one its numbers are in")
-                              .arg(name, read, simulated);
-        else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
-                     return point.frequency >= range.lower && point.frequency <= range.upper;
-                 }))
+        if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
+            const std::array<const char *, 3> factors{"a thousand", "a million", "a billion"};
+            refusal = QStringLiteral("%1: %2, lie %3 times %4 %5: the file's frequency unit is not "
+                                     "the one its numbers are in")
+                              .arg(name,
+                                   read,
+                                   QString::fromLatin1(factors.at(
+                                           static_cast<std::size_t>(std::abs(*shift) / 3 - 1))),
+                                   *shift > 0 ? QStringLiteral("below") : QStringLiteral("above"),
+                                   simulated);
+        } else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
+                       return point.frequency >= range.lower && point.frequency <= range.upper;
+                   })) {
             refusal = QStringLiteral("%1: %2, do not overlap %3").arg(name, read, simulated);
+        }
         if (!refusal.isEmpty()) {
             m_message = refusal;
             showMessage(*m_messageLabel, m_message, true);
@@ -393,6 +400,21 @@ bool MeasurePanel::openMeasurement(const QString &path)
         notes << QStringLiteral("notice: ") + QString::fromStdString(notice);
     for (const std::string &warning : measurement.warnings)
         notes << QStringLiteral("warning: ") + QString::fromStdString(warning);
+    if (m_feed && !points.empty()) {
+        // One that shares a small part of the range gives a trim little to go on.
+        const sim::Range &range = m_feed->s11Range;
+        const double lower = std::max(range.lower, points.front().frequency);
+        const double upper = std::min(range.upper, points.back().frequency);
+        if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
+            notes << QStringLiteral("notice: %1: it overlaps the simulated range, %2 to %3 MHz, "
+                                    "only from %4 to %5 MHz: its comparison, and a trim, have "
+                                    "little to go on")
+                             .arg(name,
+                                  decimals(range.lower, 0),
+                                  decimals(range.upper, 0),
+                                  decimals(lower, 0),
+                                  decimals(upper, 0));
+    }
     m_message = notes.join(QLatin1Char('\n'));
     showMessage(*m_messageLabel, m_message, false);
     m_advice.clear();

@@ -97,6 +97,14 @@ private slots:
                 << "^far\\.s1p: its frequencies, 5400 to 5420 MHz as read \\(Touchstone, "
                    "one-port, MHz, RI, R 50\\), do not overlap the simulated range, 2074 to "
                    "2806 MHz$";
+        QTest::newRow("a CSV whose header says Hz over numbers in GHz")
+                << QByteArray(
+                           "Frequency,S11 Re,S11 Im\n2.074,0.1,0.2\n2.44,0.1,0.2\n2.806,0.1,0.2\n")
+                << "ghz.csv"
+                << "^ghz\\.csv: its frequencies, 0\\.000002074 to 0\\.000002806 MHz as read "
+                   "\\(analyser CSV, frequency in Hz, S11 as real and imaginary parts\\), lie a "
+                   "billion times below the simulated range, 2074 to 2806 MHz: the file's "
+                   "frequency unit is not the one its numbers are in$";
     }
     void badFileKeepsTheFigures()
     {
