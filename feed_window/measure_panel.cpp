@@ -1,0 +1,666 @@
+#include "measure_panel.h"
+
+#include "fit.h"
+#include "number_text.h"
+#include "touchstone.h"
+#include "trim.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <variant>
+
+namespace orlenza::feed {
+
+namespace {
+
+QString pick(Language language, const char *italian, const char *english)
+{
+    return QString::fromUtf8(language == Language::Italian ? italian : english);
+}
+
+std::string regionalSeparator()
+{
+    return QString(QLocale::system().decimalPoint()).toStdString();
+}
+
+QString decimals(double value, int count)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("-");
+    std::string text;
+    calc::text::appendRounded(text, value, count, regionalSeparator());
+    return QString::fromStdString(text);
+}
+
+// The shortest text that reads back to the value: a frequency as read, however far off.
+QString shortest(double value)
+{
+    std::string text;
+    calc::text::appendShortest(text, value, regionalSeparator());
+    return QString::fromStdString(text);
+}
+
+// |S11| in dB as the figures give it: below the floor it is told as lying below it.
+QString depth(double db)
+{
+    if (db < rf::kFloorDb)
+        return QStringLiteral("below ") + decimals(rf::kFloorDb, 0);
+    return decimals(db, 1);
+}
+
+QString matchText(const rf::Match &best)
+{
+    return QStringLiteral("%1 dB at %2 MHz%3")
+            .arg(depth(best.s11Db),
+                 decimals(best.frequency, 0),
+                 best.atRangeEnd ? QStringLiteral(" (end)") : QString());
+}
+
+QString bandText(const std::optional<rf::Bandwidth> &band)
+{
+    if (!band)
+        return QStringLiteral("none");
+    return (band->lowerOpen ? QStringLiteral("below ") : QString()) + decimals(band->lower, 0)
+           + QStringLiteral(" to ") + (band->upperOpen ? QStringLiteral("above ") : QString())
+           + decimals(band->upper, 0) + QStringLiteral(" MHz");
+}
+
+QString atText(const std::optional<rf::S11Point> &point)
+{
+    if (!point)
+        return QStringLiteral("-, outside");
+    return depth(rf::s11Db(point->s11)) + QStringLiteral(" dB, VSWR ")
+           + decimals(rf::vswr(point->s11), 2);
+}
+
+void appendLine(QString &text, const QString &label, const QString &value)
+{
+    constexpr int kValueColumn = 20;
+    QString line = label.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    text += line + QLatin1Char('\n');
+}
+
+QString twoColumns(const QString &a, const QString &b)
+{
+    constexpr int kColumn = 26;
+    return a.leftJustified(kColumn - 1) + QLatin1Char(' ') + b;
+}
+
+QString mm(double value)
+{
+    return decimals(value, 1) + QStringLiteral(" mm");
+}
+
+QString dbText(double value)
+{
+    return decimals(value, 1) + QStringLiteral(" dB");
+}
+
+QString where(const sim::TrimInput &input)
+{
+    if (input.band.lower == input.band.upper)
+        return QStringLiteral("at %1 MHz").arg(decimals(input.band.lower, 0));
+    return QStringLiteral("over %1 to %2 MHz")
+            .arg(decimals(input.band.lower, 0), decimals(input.band.upper, 0));
+}
+
+// The trim's advice in a sentence, in the command line's words: the cut and the probe it leaves,
+// or why there is none.
+QString adviceOf(const sim::TrimAnswer &answer)
+{
+    const sim::Trim &trim = answer.trim;
+    const sim::TrimInput &input = answer.input;
+    const QString at = where(input);
+    switch (trim.verdict) {
+    case sim::TrimVerdict::Cut: {
+        QString text = QStringLiteral("cut %1 off the probe, %2 to %3")
+                               .arg(mm(trim.cut), mm(input.probeLength), mm(trim.newProbeLength));
+        if (trim.limited)
+            text += trim.beyondRuns ? QStringLiteral("; the best lies further than the runs reach")
+                                    : QStringLiteral("; the change asks for %1, but no cut takes "
+                                                     "more than a quarter "
+                                                     "of the probe at once")
+                                              .arg(mm(trim.change));
+        if (trim.measureAgain)
+            text += QStringLiteral("; measure again after this cut, and cut the rest in steps");
+        return text;
+    }
+    case sim::TrimVerdict::Lengthen:
+        return QStringLiteral("no cut: a probe %1%2 longer, %3, matches better %4 (%5 against %6 "
+                              "now), and "
+                              "a wire cannot grow: replace the probe with a longer one")
+                .arg(mm(trim.lengthening),
+                     trim.limited ? QStringLiteral(" or more") : QString(),
+                     mm(trim.newProbeLength),
+                     at,
+                     dbText(trim.proposedDb.value_or(trim.bestDb)),
+                     dbText(trim.measuredDb));
+    case sim::TrimVerdict::AtBest:
+        if (trim.bestAtGivenDistanceDb)
+            return QStringLiteral("no cut: within 0.3 dB of the best at the distance the fit "
+                                  "finds; at the "
+                                  "distance given, %1 from the closed end, the can gives %2 %3")
+                    .arg(mm(input.probeDistance), dbText(*trim.bestAtGivenDistanceDb), at);
+        return QStringLiteral("no cut: within 0.3 dB of the best this can gives");
+    case sim::TrimVerdict::WithinResolution:
+        return QStringLiteral("no cut: the best probe lies within 0.1 mm of this one");
+    case sim::TrimVerdict::BelowNoise:
+        return QStringLiteral("no cut: a change of %1 moves S11 less than the model's own noise")
+                .arg(mm(std::abs(trim.change)));
+    case sim::TrimVerdict::NotWorthNewProbe:
+        return QStringLiteral(
+                       "no cut: a probe %1 longer would match only %2 better %3, not worth a new "
+                       "probe")
+                .arg(mm(trim.lengthening),
+                     dbText(trim.measuredDb - trim.proposedDb.value_or(trim.bestDb)),
+                     at);
+    case sim::TrimVerdict::NoBetter:
+        return QStringLiteral("no cut: the probe the fit proposes simulates no better %1, %2 "
+                              "against %3 now")
+                .arg(at, dbText(trim.proposedDb.value_or(trim.measuredDb)), dbText(trim.measuredDb));
+    case sim::TrimVerdict::NoFit:
+        break;
+    }
+    return QStringLiteral(
+                   "no cut: no feed near the one given fits the measurement (%1 rms in S11): check "
+                   "the can's sizes, the probe as built and the calibration")
+            .arg(decimals(trim.fit.misfit, 3));
+}
+
+// The new probe's expected S11, or the match as it is where no probe is proposed.
+QString expectedOf(const sim::TrimAnswer &answer)
+{
+    const sim::Trim &trim = answer.trim;
+    if (trim.verdict == sim::TrimVerdict::NoFit)
+        return {};
+    const QString at = where(answer.input);
+    const bool proposes = trim.verdict == sim::TrimVerdict::Cut
+                          || trim.verdict == sim::TrimVerdict::Lengthen;
+    if (proposes && trim.proposedDb)
+        return QStringLiteral("the new probe's expected S11: %1 %2, from %3 measured")
+                .arg(dbText(*trim.proposedDb), at, dbText(trim.measuredDb));
+    return QStringLiteral("S11 %1 %2; the best at the fitted distance %3")
+            .arg(dbText(trim.measuredDb), at, dbText(trim.bestDb));
+}
+
+// A failure in red; what the reader says of a good file in the text's colour.
+void showMessage(QLabel &label, const QString &text, bool failure)
+{
+    label.setStyleSheet(failure ? QStringLiteral("color: #c00000;") : QString());
+    label.setText(text);
+}
+
+} // namespace
+
+// The trim's run, shared by the panel and its thread: the thread writes the answer or the
+// failure, then the panel reads them once the thread has finished.
+struct MeasurePanel::TrimJob
+{
+    volatile std::sig_atomic_t stop = 0;
+    sim::TrimSetup setup;
+    std::optional<sim::TrimAnswer> answer;
+    QString failure;
+    bool cancelled = false;
+    QThread *thread = nullptr;
+};
+
+MeasurePanel::MeasurePanel(QWidget *parent)
+    : QWidget(parent)
+    , m_open(new QPushButton(this))
+    , m_file(new QLabel(this))
+    , m_messageLabel(new QLabel(this))
+    , m_figures(new QPlainTextEdit(this))
+    , m_trim(new QPushButton(this))
+    , m_cancel(new QPushButton(this))
+    , m_progress(new QProgressBar(this))
+    , m_adviceLabel(new QLabel(this))
+{
+    buildLayout();
+    retranslate();
+    connect(m_open, &QPushButton::clicked, this, &MeasurePanel::chooseFile);
+    connect(m_trim, &QPushButton::clicked, this, &MeasurePanel::startTrim);
+    connect(m_cancel, &QPushButton::clicked, this, &MeasurePanel::cancelTrim);
+    showFigures();
+    updateButtons();
+}
+
+MeasurePanel::~MeasurePanel()
+{
+    if (m_job && m_job->thread != nullptr) {
+        m_job->stop = 1;
+        m_job->thread->wait();
+    }
+}
+
+void MeasurePanel::buildLayout()
+{
+    setObjectName(QStringLiteral("MeasurePanel"));
+    setAcceptDrops(true);
+    m_open->setObjectName(QStringLiteral("openMeasurement"));
+    m_file->setObjectName(QStringLiteral("measuredFile"));
+    m_messageLabel->setObjectName(QStringLiteral("measureMessage"));
+    m_figures->setObjectName(QStringLiteral("measuredFigures"));
+    m_trim->setObjectName(QStringLiteral("trim"));
+    m_cancel->setObjectName(QStringLiteral("cancelTrim"));
+    m_progress->setObjectName(QStringLiteral("trimProgress"));
+    m_adviceLabel->setObjectName(QStringLiteral("trimAdvice"));
+
+    // A file's name and a reader's quote of it are shown as they are, never as markup.
+    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel}) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+    }
+    m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_figures->setReadOnly(true);
+    m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_figures->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_figures->setMinimumHeight(fontMetrics().height() * 8);
+    m_progress->setVisible(false);
+    m_progress->setTextVisible(true);
+    QFont bold = m_adviceLabel->font();
+    bold.setBold(true);
+    m_adviceLabel->setFont(bold);
+    m_adviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *grid = new QGridLayout(this);
+    auto *open = new QHBoxLayout;
+    open->addWidget(m_open);
+    open->addWidget(m_file, 1);
+    grid->addLayout(open, 0, 0);
+    grid->addWidget(m_messageLabel, 1, 0);
+    grid->addWidget(m_figures, 2, 0);
+    auto *trim = new QHBoxLayout;
+    trim->addWidget(m_trim);
+    trim->addWidget(m_cancel);
+    trim->addWidget(m_progress, 1);
+    trim->addStretch();
+    grid->addLayout(trim, 3, 0);
+    grid->addWidget(m_adviceLabel, 4, 0);
+    grid->setRowStretch(2, 1);
+}
+
+void MeasurePanel::setLanguage(Language language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    retranslate();
+    showFigures();
+    if (m_job && m_job->answer)
+        m_advice = adviceOf(*m_job->answer) + QLatin1Char('\n') + expectedOf(*m_job->answer);
+    m_adviceLabel->setText(m_advice);
+}
+
+void MeasurePanel::retranslate()
+{
+    const Language l = m_language;
+    m_open->setText(pick(l, "Apri una misura…", "Open a measurement…"));
+    m_open->setToolTip(pick(l,
+                            "Un file .s1p o il CSV di un analizzatore; puoi anche trascinarlo qui",
+                            "An .s1p file or an analyser's CSV; it can also be dropped here"));
+    m_trim->setText(pick(l, "Rifila", "Trim"));
+    m_trim->setToolTip(pick(l,
+                            "Quanto tagliare la sonda costruita, dalla misura e dal modello",
+                            "How much to cut the built probe, from the measurement and the model"));
+    m_cancel->setText(pick(l, "Annulla", "Cancel"));
+    m_figures->setAccessibleName(
+            pick(l, "Cifre misurate e simulate", "Measured and simulated figures"));
+    m_messageLabel->setAccessibleName(pick(l, "Problema della misura", "Measurement problem"));
+    m_adviceLabel->setAccessibleName(pick(l, "Consiglio di rifilatura", "Trim advice"));
+    m_progress->setAccessibleName(pick(l, "Avanzamento della rifilatura", "Trim progress"));
+}
+
+void MeasurePanel::setSimulatedFeed(const SimulatedFeed &feed)
+{
+    cancelTrim();
+    m_feed = feed;
+    showFigures();
+    updateButtons();
+}
+
+void MeasurePanel::clearSimulatedFeed()
+{
+    cancelTrim();
+    m_feed.reset();
+    showFigures();
+    updateButtons();
+}
+
+bool MeasurePanel::openMeasurement(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const rf::MeasurementRead read = rf::readMeasurement(path.toStdString());
+    // A bad file says why, with its line; what was read before stays.
+    if (const auto *error = std::get_if<rf::TextError>(&read)) {
+        m_message = QString::fromStdString(rf::describe(*error, name.toStdString()));
+        showMessage(*m_messageLabel, m_message, true);
+        return false;
+    }
+    const rf::Measurement &measurement = std::get<rf::Measurement>(read);
+    const std::vector<rf::S11Point> &points = measurement.s11;
+    if (m_feed && !points.empty()) {
+        // A file that shares no frequency with the simulation is no measurement of it.
+        const sim::Range &range = m_feed->s11Range;
+        const QString read = QStringLiteral("its frequencies, %1 to %2 MHz as read (%3)")
+                                     .arg(shortest(points.front().frequency),
+                                          shortest(points.back().frequency),
+                                          QString::fromStdString(measurement.form));
+        const QString simulated = QStringLiteral("the simulated range, %1 to %2 MHz")
+                                          .arg(decimals(range.lower, 0), decimals(range.upper, 0));
+        QString refusal;
+        if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
+            const std::array<const char *, 3> factors{"a thousand", "a million", "a billion"};
+            refusal = QStringLiteral("%1: %2, lie %3 times %4 %5: the file's frequency unit is not "
+                                     "the one its numbers are in")
+                              .arg(name,
+                                   read,
+                                   QString::fromLatin1(factors.at(
+                                           static_cast<std::size_t>(std::abs(*shift) / 3 - 1))),
+                                   *shift > 0 ? QStringLiteral("below") : QStringLiteral("above"),
+                                   simulated);
+        } else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
+                       return point.frequency >= range.lower && point.frequency <= range.upper;
+                   })) {
+            refusal = QStringLiteral("%1: %2, do not overlap %3").arg(name, read, simulated);
+        }
+        if (!refusal.isEmpty()) {
+            m_message = refusal;
+            showMessage(*m_messageLabel, m_message, true);
+            return false;
+        }
+    }
+    cancelTrim();
+    m_measured = points;
+    m_measuredName = name;
+    m_measuredForm = QString::fromStdString(measurement.form);
+    QStringList notes;
+    for (const std::string &notice : measurement.notices)
+        notes << QStringLiteral("notice: ") + QString::fromStdString(notice);
+    for (const std::string &warning : measurement.warnings)
+        notes << QStringLiteral("warning: ") + QString::fromStdString(warning);
+    if (m_feed && !points.empty()) {
+        // One that shares a small part of the range gives a trim little to go on.
+        const sim::Range &range = m_feed->s11Range;
+        const double lower = std::max(range.lower, points.front().frequency);
+        const double upper = std::min(range.upper, points.back().frequency);
+        if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
+            notes << QStringLiteral("notice: %1: it overlaps the simulated range, %2 to %3 MHz, "
+                                    "only from %4 to %5 MHz: its comparison, and a trim, have "
+                                    "little to go on")
+                             .arg(name,
+                                  decimals(range.lower, 0),
+                                  decimals(range.upper, 0),
+                                  decimals(lower, 0),
+                                  decimals(upper, 0));
+    }
+    m_message = notes.join(QLatin1Char('\n'));
+    showMessage(*m_messageLabel, m_message, false);
+    m_advice.clear();
+    m_adviceLabel->clear();
+    showFigures();
+    updateButtons();
+    emit measurementChanged(m_measured);
+    return true;
+}
+
+void MeasurePanel::chooseFile()
+{
+    const QString path = QFileDialog::getOpenFileName(
+            this,
+            pick(m_language, "Apri la misura", "Open the measurement"),
+            QString(),
+            pick(m_language,
+                 "Misure (*.s1p *.s2p *.csv *.txt);;Tutti i file (*)",
+                 "Measurements (*.s1p *.s2p *.csv *.txt);;All files (*)"));
+    if (!path.isEmpty())
+        openMeasurement(path);
+}
+
+void MeasurePanel::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MeasurePanel::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openMeasurement(urls.front().toLocalFile());
+}
+
+void MeasurePanel::showFigures()
+{
+    const Language l = m_language;
+    if (m_measured.empty()) {
+        m_file->setText(pick(l, "Nessuna misura", "No measurement"));
+        m_figures->setPlainText(pick(
+                l,
+                "Apri o trascina qui il file .s1p o CSV del tuo analizzatore: le cifre misurate "
+                "vanno accanto a quelle simulate.",
+                "Open or drop your analyser's .s1p or CSV file here: the measured figures go "
+                "beside the simulated ones."));
+        return;
+    }
+    m_file->setText(m_measuredName + QStringLiteral(": ") + m_measuredForm);
+    QString text;
+    const auto line = [&](const QString &label, const QString &value) {
+        appendLine(text, label, value);
+    };
+    const double frequency = m_feed ? m_feed->frequency : 0.0;
+    const std::vector<rf::S11Point> simulated = m_feed ? m_feed->s11 : std::vector<rf::S11Point>{};
+    if (simulated.empty() || frequency <= 0.0) {
+        // Without a simulation, the measurement's own figures.
+        line(QStringLiteral("best match"), matchText(rf::bestMatch(m_measured)));
+        line(QStringLiteral("-10 dB band"), bandText(rf::bandwidth10Db(m_measured)));
+        m_figures->setPlainText(text);
+        return;
+    }
+    const rf::MeasuredFigures figures = rf::measuredFigures(m_measured, frequency, simulated);
+    const rf::Match simulatedBest = rf::bestMatch(simulated);
+    line(QString(), twoColumns(QStringLiteral("simulated"), QStringLiteral("measured")));
+    line(QStringLiteral("best match"),
+         twoColumns(matchText(simulatedBest), matchText(figures.best)));
+    line(QStringLiteral("-10 dB band"),
+         twoColumns(bandText(rf::bandwidth10Db(simulated)), bandText(figures.bestBandwidth)));
+    std::optional<rf::S11Point> simulatedAt;
+    if (rf::withinRange(simulated, frequency))
+        simulatedAt = rf::s11At(simulated, frequency);
+    line(QStringLiteral("S11 %1 %2 MHz").arg(QStringLiteral("at"), decimals(frequency, 0)),
+         twoColumns(atText(simulatedAt), atText(figures.atFrequency)));
+    const QString side = std::abs(figures.shift) < 0.5 ? QStringLiteral("on")
+                         : figures.shift < 0.0         ? QStringLiteral("below")
+                                                       : QStringLiteral("above");
+    line(QStringLiteral("shift"),
+         QStringLiteral("%1 MHz (%2 %): the measured best match lies %3 the simulated one")
+                 .arg(decimals(figures.shift, 0), decimals(figures.shiftPercent, 1), side));
+    if (figures.best.atRangeEnd)
+        line(QString(),
+             QStringLiteral("the measured best match lies at the end of the measurement: it may "
+                            "lie beyond "
+                            "it"));
+    m_figures->setPlainText(text);
+}
+
+bool MeasurePanel::startTrim()
+{
+    if (isTrimming() || !m_feed || m_measured.empty())
+        return false;
+    if (m_measured.size() < 3) {
+        m_message = QStringLiteral(
+                            "%1: the trim takes three frequencies or more; measure over more "
+                            "frequencies")
+                            .arg(m_measuredName);
+        showMessage(*m_messageLabel, m_message, true);
+        return false;
+    }
+    auto job = std::make_shared<TrimJob>();
+    job->setup.setup.geometry = m_feed->geometry;
+    job->setup.setup.s11Range = m_feed->s11Range;
+    job->setup.setup.patternFrequency = m_feed->frequency;
+    job->setup.setup.quality = m_feed->quality;
+    job->setup.setup.farField = false;
+    job->setup.setup.stop = &job->stop;
+    job->setup.frequency = m_feed->frequency;
+    job->setup.band = m_feed->band;
+    job->setup.measured = m_measured;
+    // The rounds are told on the panel's thread; the panel outlives the thread.
+    QPointer<MeasurePanel> self(this);
+    job->setup.onRound = [self](int first, int last, int atMost) {
+        QMetaObject::invokeMethod(
+                self.data(),
+                [self, first, last, atMost] {
+                    if (self.isNull())
+                        return;
+                    self->m_progress->setRange(0, atMost);
+                    self->m_progress->setValue(first - 1);
+                    self->m_round = pick(self->m_language,
+                                         "simulazioni %1 a %2 di al più %3",
+                                         "runs %1 to %2 of at most %3")
+                                            .arg(first)
+                                            .arg(last)
+                                            .arg(atMost);
+                    self->m_progress->setFormat(self->m_round);
+                },
+                Qt::QueuedConnection);
+    };
+    // The engine's own word, every few seconds: how far the round's runs have got.
+    job->setup.setup.progress = [self](const sim::Progress &progress) {
+        const qint64 step = progress.timestep;
+        QMetaObject::invokeMethod(
+                self.data(),
+                [self, step] {
+                    if (self.isNull() || self->m_round.isEmpty())
+                        return;
+                    self->m_progress->setFormat(
+                            self->m_round
+                            + pick(self->m_language, ", passo %1", ", time step %1").arg(step));
+                },
+                Qt::QueuedConnection);
+    };
+    job->thread = QThread::create([job] {
+        try {
+            job->answer = sim::trimBuiltFeed(job->setup);
+        } catch (const sim::Cancelled &) {
+            job->cancelled = true;
+        } catch (const std::exception &error) {
+            job->failure = QString::fromUtf8(error.what());
+        }
+    });
+    job->thread->setParent(this);
+    // A cancelled trim has ended already; its thread's late word must not end the next one.
+    connect(job->thread, &QThread::finished, this, [this, ran = std::weak_ptr<TrimJob>(job)] {
+        if (ran.lock() == m_job)
+            trimEnded();
+    });
+    m_job = job;
+    m_advice.clear();
+    m_adviceLabel->setText(pick(m_language, "Rifilatura in corso…", "Trimming…"));
+    m_progress->setRange(0, 0);
+    m_progress->setFormat(QString());
+    m_round.clear();
+    m_progress->setVisible(true);
+    m_message.clear();
+    m_messageLabel->clear();
+    job->thread->start();
+    updateButtons();
+    emit trimStarted();
+    return true;
+}
+
+void MeasurePanel::cancelTrim()
+{
+    if (!isTrimming())
+        return;
+    m_job->stop = 1;
+    m_job->thread->wait();
+    trimEnded();
+}
+
+bool MeasurePanel::isTrimming() const
+{
+    return m_job && m_job->thread != nullptr;
+}
+
+void MeasurePanel::trimEnded()
+{
+    if (!m_job || m_job->thread == nullptr)
+        return;
+    m_job->thread->deleteLater();
+    m_job->thread = nullptr;
+    m_progress->setVisible(false);
+    const bool cancelled = m_job->cancelled || (m_job->stop != 0 && !m_job->answer);
+    if (m_job->answer) {
+        m_advice = adviceOf(*m_job->answer) + QLatin1Char('\n') + expectedOf(*m_job->answer);
+    } else if (cancelled) {
+        m_advice.clear();
+    } else {
+        m_advice.clear();
+        m_message = QStringLiteral("The trim failed: %1").arg(m_job->failure);
+        showMessage(*m_messageLabel, m_message, true);
+    }
+    m_adviceLabel->setText(m_advice);
+    updateButtons();
+    emit trimFinished(cancelled);
+}
+
+void MeasurePanel::updateButtons()
+{
+    const bool trimming = isTrimming();
+    m_trim->setEnabled(!trimming && m_feed && !m_measured.empty());
+    m_trim->setToolTip(
+            !m_feed ? pick(m_language,
+                           "Prima simula l'illuminatore costruito",
+                           "Simulate the built feed first")
+            : m_measured.empty()
+                    ? pick(m_language, "Prima apri una misura", "Open a measurement first")
+                    : pick(m_language,
+                           "Quanto tagliare la sonda costruita, dalla misura e dal "
+                           "modello",
+                           "How much to cut the built probe, from the measurement and "
+                           "the model"));
+    m_cancel->setVisible(trimming);
+    m_open->setEnabled(!trimming);
+}
+
+QString MeasurePanel::figuresText() const
+{
+    return m_figures->toPlainText();
+}
+
+QString MeasurePanel::messageText() const
+{
+    return m_message;
+}
+
+QString MeasurePanel::adviceText() const
+{
+    return m_advice;
+}
+
+} // namespace orlenza::feed
