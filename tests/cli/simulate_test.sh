@@ -64,7 +64,7 @@ assert run["energy_db"] is None or run["energy_db"] <= -10, run["energy_db"]
 settling = run["settling"]
 assert run["ended_by"] == "settled", run["ended_by"]
 assert settling["s11_change"] <= settling["s11_tolerance"] == 0.002, settling
-assert settling["far_field_share_lacking"] <= settling["far_field_tolerance"] == 0.02, settling
+assert settling["far_field_share_lacking"] <= settling["far_field_tolerance"] == 0.005, settling
 ' "$work/feed.json"
 check "on a dish: the factors multiply to the total, the mismatch is S11's at the frequency" \
     python3 -c '
