@@ -6,29 +6,34 @@
 namespace cli {
 
 FeedOnDish feedOnDish(const std::optional<Request::Dish> &dish,
-                      double feedOutside,
+                      const CanShadow &can,
                       const dish::FeedPattern &pattern,
                       std::optional<std::complex<double>> s11,
                       std::string_view where)
 {
+    const auto notServing = [&](const std::vector<std::string> &problems) {
+        dataError(std::string(where)
+                  + "the pattern does not serve this dish: " + problemsJoined(problems));
+    };
+    if (const std::vector<std::string> problems = dish::patternProblems(pattern); !problems.empty())
+        notServing(problems);
     FeedOnDish feed;
     feed.pattern = dish::inDirectivity(pattern);
     if (!dish) {
         feed.phaseCentre = dish::phaseCentreAtTenDb(feed.pattern);
+        feed.best = dish::bestPrimeFocus(feed.pattern);
         return feed;
     }
     dish::Options options;
-    options.s11 = s11.value_or(0.0);
-    options.feedDiameter = feedOutside;
+    options.s11 = s11;
+    options.feedDiameter = can.outside;
+    options.feedLength = can.length;
     const std::vector<std::string> problems = dish::analysisProblems(feed.pattern,
                                                                      dish->built,
                                                                      options);
     if (!problems.empty())
-        dataError(std::string(where)
-                  + "the pattern does not serve this dish: " + problemsJoined(problems));
-    feed.report = DishReport{dish::report(feed.pattern, dish->built, options),
-                             dish->offset,
-                             s11.has_value()};
+        notServing(problems);
+    feed.report = DishReport{dish::report(feed.pattern, dish->built, options), dish->offset};
     feed.phaseCentre = feed.report->report.result.phaseCentre;
     feed.phaseCentreOverDish = true;
     return feed;
@@ -41,9 +46,7 @@ std::vector<EfficiencyFactor> factorsOf(const DishReport &report)
                                              {"illumination", "illumination", e.taper},
                                              {"phase", "phase", e.phase},
                                              {"cross-polar", "cross_polar", e.crossPolar}};
-    if (report.mismatchKnown)
-        factors.push_back({"mismatch", "mismatch", e.mismatch});
-    if (!report.offset && report.report.options.feedDiameter > 0.0)
+    if (report.report.result.shadowed)
         factors.push_back({"blockage", "blockage", e.blockage});
     return factors;
 }
@@ -54,6 +57,14 @@ dish::FeedPattern simulatedPattern(const sim::Result &result)
     for (const sim::FieldCut &cut : result.fields)
         cuts.push_back({cut.phi, cut.theta, cut.eTheta, cut.ePhi});
     return dish::patternFromCuts(result.patternFrequency, cuts, sim::kEPlanePhi);
+}
+
+std::optional<dish::CurvePoint> feedBest(const sim::Result &result)
+{
+    const dish::FeedPattern pattern = simulatedPattern(result);
+    if (pattern.theta.empty() || !dish::patternProblems(pattern).empty())
+        return std::nullopt;
+    return dish::bestPrimeFocus(pattern);
 }
 
 std::string trimAdvice(const sim::TrimAnswer &answer, std::string_view separator)

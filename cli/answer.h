@@ -19,16 +19,16 @@
 
 namespace cli {
 
-// The dish's figures with the feed, and what the outputs say besides.
+// The dish's figures with the feed, and what the outputs say besides; the can's S11, where known,
+// is in the report's options: none for a pattern from a file.
 struct DishReport
 {
     dish::Report report;
-    bool offset = false;       // --offset-dish, even one with no offset
-    bool mismatchKnown = true; // false for a pattern from a file: no S11 counted
+    bool offset = false; // --offset-dish, even one with no offset
 };
 
 // The efficiency's factors in the budget's order, each with its name in the table and in JSON;
-// the mismatch where S11 is known, the blockage where a known can shadows a prime-focus dish.
+// the blockage wherever the can's shadow falls inside the aperture.
 struct EfficiencyFactor
 {
     std::string_view label;
@@ -45,14 +45,24 @@ struct FeedOnDish
     std::optional<dish::PhaseCentre> phaseCentre;
     bool phaseCentreOverDish = false; // else over the -10 dB beam
     std::optional<DishReport> report;
+    // Without a dish, the feed's own best f/D on a prime-focus dish, from the efficiency.
+    std::optional<dish::CurvePoint> best;
+};
+
+// The can whose shadow falls on the dish: its outside diameter and its length behind the mouth,
+// in mm; 0 where unknown.
+struct CanShadow
+{
+    double outside = 0.0;
+    double length = 0.0;
 };
 
 // The pattern on the dish, if one is given, with the feed's reflection at its frequency (none
-// known: no mismatch counted) and the can's outside (0 where unknown) as its shadow. A pattern
-// that does not serve the dish is a data error, its message after where (a file's
+// known: no mismatch counted) and the can's shadow. A pattern that does not serve the dish, or
+// none (its axis not its main beam), is a data error, its message after where (a file's
 // "pattern.csv:62: ").
 FeedOnDish feedOnDish(const std::optional<Request::Dish> &dish,
-                      double feedOutside,
+                      const CanShadow &can,
                       const dish::FeedPattern &pattern,
                       std::optional<std::complex<double>> s11,
                       std::string_view where = {});
@@ -60,6 +70,10 @@ FeedOnDish feedOnDish(const std::optional<Request::Dish> &dish,
 // The pattern of a run's far-field cuts, by their roles (sim.h); none (no angles) for a run
 // without them.
 dish::FeedPattern simulatedPattern(const sim::Result &result);
+
+// The feed's own best f/D on a prime-focus dish, from the efficiency, for a run's far field; none
+// without a pattern that can go on one.
+std::optional<dish::CurvePoint> feedBest(const sim::Result &result);
 
 // The built feed's S11 as measured, from the file named, and the trim where one was asked for.
 struct Measured

@@ -15,6 +15,7 @@ struct Failure
 {
     int exitCode;
     std::string message; // says what was wrong and what is accepted
+    int error = 0;       // the system's errno, for a write that failed
 };
 
 [[noreturn]] inline void usageError(std::string message)

@@ -1,5 +1,6 @@
 // orlenza-cli: the window's calculation on the command line, with the mode check, bands, the can
-// finder and sweeps, all from its arguments; what takes more, it hands over to orlenza-simulate.
+// finder and sweeps, all from its arguments, and a pattern's file on a dish; a simulation, a
+// tuning and a trim it hands over to orlenza-simulate.
 #include "run.h"
 #include "simulation.h"
 
@@ -7,6 +8,6 @@
 
 int main(int argc, char **argv)
 {
-    cli::holdClosedStandardStreams();
-    return cli::run(argc, argv, stdout, stderr, cli::handOverToSimulator);
+    cli::prepareStandardStreams();
+    return cli::run(argc, argv, stdout, stderr, cli::answerOrHandOver);
 }

@@ -53,16 +53,18 @@ std::string footer()
 {
     return R"(D is a length in mm (85, 85mm) or in inches (3.35in, 3 3/8in). A number takes '.' as
 its decimal separator, or that of the locale. A sweep has at most 10000000 points. Data goes to
-standard output, notices to standard error. Exit status: 0 success, 64 usage error, 65 bad data
-(not a number, no such channel, at or below the TE11 cut-off; for a simulation, a diameter
-outside )" + diameterRange(".")
-           + R"( without --any-diameter, a geometry that does not fit, a mesh too large
-for the memory or --max-cells; a bad line of --measured or --pattern), 66 --measured or
---pattern cannot be read, 69 openEMS is not installed, 70 openEMS crashed or failed, 73 an
-output file, the kept folder or the run's folder in TMPDIR cannot be made, 74 a write failed
-(standard output, or after a simulation a file or TMPDIR, with the results written first), 75 a
-simulation stopped on its time-step limit, 129, 130 and 143 ended by SIGHUP, SIGINT or SIGTERM.
-See orlenza-cli(1).)";
+standard output, notices to standard error. Exit status: 0 success, 64 usage error (also an
+output that is an input's file or another output's), 65 bad data (not a number, no such
+channel, at or below the TE11 cut-off; for a simulation, a diameter outside )"
+           + diameterRange(".") + R"(
+without --any-diameter, a geometry that does not fit, a mesh too large for the memory or
+--max-cells; a bad line of --measured or --pattern, a measurement too short for what is asked
+of it), 66 --measured or --pattern cannot be read, 69 openEMS is not installed, 70 openEMS
+crashed or failed, 73 an output file, the kept folder or the run's folder in TMPDIR cannot be
+made, 74 a write failed (standard output, or after a simulation a file or TMPDIR; the files are
+written first), 75 a simulation stopped on its time-step limit, 129, 130 and 143 ended by
+SIGHUP, SIGINT or SIGTERM. A closed pipe ends it by SIGPIPE, silently, as any Unix tool (141 in
+the shell); 74 where SIGPIPE is ignored. See orlenza-cli(1).)";
 }
 
 // The fixed forms in place of CLI11's one-line usage.

@@ -5,16 +5,21 @@
 #include "exit_codes.h"
 
 #include <optional>
+#include <utility>
+
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace cli {
 
-// A file to be written after the run, checked before it. A file is written whole to a temporary
-// file beside it, which then takes its name: until then the path holds what it held, or nothing,
-// and a write that fails leaves it so. Where no file can be made beside it, a file that is there
-// is written in place, as are a file of several names, a device, a pipe and a link (such as
-// /dev/stdout).
+// A file to be written after the run, checked before it. It is written whole to a file beside
+// it that has no name until then, and takes the path's name only once complete: until then the
+// path holds what it held, or nothing, and a write that fails leaves it so; a run that ends
+// before, however it ends, leaves nothing beside it. Where the file system has no unnamed files,
+// a hidden one beside the path is made as the text is written. Where no file can be made beside
+// it, a file that is there is written in place, as are a file of several names, a device, a pipe
+// and a link (such as /dev/stdout).
 class OutputFile
 {
 public:
@@ -23,7 +28,6 @@ public:
     OutputFile(std::string_view option, std::string path);
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
-    // A temporary file never completed is removed.
     ~OutputFile();
 
     // Replaces what the path holds with the text; where that fails, what to tell ("--plot: cannot
@@ -31,10 +35,23 @@ public:
     std::optional<std::string> write(std::string_view text);
 
 private:
+    enum class Way {
+        Unnamed, // m_fd is a file beside the path without a name
+        Hidden,  // a hidden file beside the path is made as the text is written
+        InPlace, // m_fd is the path's own file
+    };
+    std::optional<int> writeUnnamed(std::string_view text);
+    std::optional<int> writeHidden(std::string_view text);
+    std::optional<int> writeInPlace(std::string_view text);
+
     std::string m_option;
     std::string m_path;
-    std::string m_temporary; // beside the path, while it is not yet complete; else empty
-    int m_fd = -1;           // the temporary file, or the path's own file written in place
+    Way m_way = Way::InPlace;
+    int m_fd = -1;
+    // What the file gets: the mode of the one it replaces, or a new file's; its owner and group,
+    // where this process may give them (root, replacing another's file).
+    mode_t m_mode = 0;
+    std::optional<std::pair<uid_t, gid_t>> m_owner;
 };
 
 // The folder of --keep: made where missing, or an empty folder, and held open until the run has

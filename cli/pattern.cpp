@@ -5,12 +5,27 @@
 #include "simulation.h"
 #include "simulation_writers.h"
 
+#include "modes.h"
 #include "pattern_file.h"
 
 #include <string>
 #include <variant>
 
 namespace cli {
+namespace {
+
+// The can's length behind its mouth, whose body shadows the aperture where it is tilted over it:
+// the calculation's minimum for a can given by its diameter; 0 where none is.
+double canLength(const Request &request)
+{
+    if (!(request.diameter > 0.0) || request.constants == nullptr)
+        return 0.0;
+    const auto feed = calc::feedDimensions(request.frequency, request.diameter, *request.constants);
+    const auto *dimensions = std::get_if<calc::FeedDimensions>(&feed);
+    return dimensions != nullptr ? dimensions->minimumCanLength : 0.0;
+}
+
+} // namespace
 
 int analysePattern(const Request &request, std::FILE *out, std::FILE *)
 {
@@ -23,7 +38,11 @@ int analysePattern(const Request &request, std::FILE *out, std::FILE *)
     subject.patternFile = request.pattern;
     // Where the angles end, for a pattern that does not reach the rim.
     const std::string where = *request.pattern + ":" + std::to_string(file.lastLine) + ": ";
-    subject.feed = feedOnDish(request.dish, request.feedOutside(), file.pattern, std::nullopt, where);
+    subject.feed = feedOnDish(request.dish,
+                              {request.feedOutside(), canLength(request)},
+                              file.pattern,
+                              std::nullopt,
+                              where);
     Sink sink(out);
     makeSimulationWriter(request.format, writerSettings(request), sink)->pattern(subject);
     sink.flush();

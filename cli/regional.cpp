@@ -2,7 +2,6 @@
 
 #include "number_text.h"
 
-#include <clocale>
 #include <utility>
 
 namespace cli {
@@ -18,14 +17,8 @@ bool usable(std::string_view separator)
 
 std::string localeDecimalSeparator()
 {
-    std::string separator = ".";
-    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
-        const std::string_view point = std::localeconv()->decimal_point;
-        if (usable(point))
-            separator = point;
-    }
-    std::setlocale(LC_NUMERIC, "C");
-    return separator;
+    std::string separator = systemDecimalSeparator();
+    return usable(separator) ? separator : ".";
 }
 
 NumberReader::NumberReader(std::string regionalSeparator)

@@ -3,6 +3,7 @@
 
 #include "cans.h"
 #include "failure.h"
+#include "files_apart.h"
 #include "number_text.h"
 #include "regional.h"
 #include "writing.h"
@@ -181,6 +182,8 @@ void RequestBuilder::read()
     readDiameter();
     readSimulation();
     readDish();
+    if (kSimulations.has(m_request.task))
+        requireFilesApart(m_request);
 }
 
 void RequestBuilder::checkTasks() const
@@ -479,8 +482,8 @@ void RequestBuilder::readDish()
         return;
     }
     if (m_options.dish && m_options.offsetDish)
-        dataError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
-                  "(--offset-dish WxH), not both");
+        usageError("--dish and --offset-dish: a dish is either prime-focus (--dish D) or offset "
+                   "(--offset-dish WxH), not both");
     const std::string_view option = m_options.dish ? option::kDish : option::kOffsetDish;
     Request::Dish read;
     read.offset = m_options.offsetDish.has_value();
@@ -528,8 +531,11 @@ void RequestBuilder::readDish()
                                                                      read.measure,
                                                                      read.value,
                                                                      m_request.feedOutside());
-    if (!build.problems.empty())
-        dataError(std::string(option) + ": " + problemsJoined(build.problems));
+    std::vector<std::string> problems = build.problems;
+    if (problems.empty())
+        problems = dish::sizeProblems(build.dish, m_request.frequency);
+    if (!problems.empty())
+        dataError(std::string(option) + ": " + problemsJoined(problems));
     read.built = build.dish;
     m_request.dish = read;
 }

@@ -10,12 +10,8 @@
 #include "cans.h"
 #include "modes.h"
 
-#include <cerrno>
 #include <exception>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -103,17 +99,6 @@ int execute(const Request &request, std::FILE *out, std::FILE *err, FullAnswer f
     }
     sink.flush();
     return 0;
-}
-
-void holdClosedStandardStreams()
-{
-    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
-            const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (held != stream && held >= 0)
-                close(held);
-        }
-    }
 }
 
 int reportFailure(const Failure &failure, std::FILE *err)

@@ -1,5 +1,5 @@
-// orlenza-simulate: orlenza-cli's command line with the field solver, the dish and the plot linked
-// in, which orlenza-cli becomes for --simulate, --tune, --trim and --pattern.
+// orlenza-simulate: orlenza-cli's command line with the field solver and the plot linked in, which
+// orlenza-cli becomes for --simulate, --tune and --trim.
 #include "run.h"
 #include "simulation.h"
 
@@ -7,6 +7,6 @@
 
 int main(int argc, char **argv)
 {
-    cli::holdClosedStandardStreams();
+    cli::prepareStandardStreams();
     return cli::run(argc, argv, stdout, stderr, cli::answerInFull);
 }

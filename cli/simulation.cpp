@@ -22,9 +22,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -32,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace cli {
@@ -86,6 +89,46 @@ private:
     std::optional<std::string> m_kept;
     std::array<struct sigaction, kSignals.size()> m_previous{};
 };
+
+// SIGPIPE ignored while it lives, so that a closed pipe is a write that fails, and the files and
+// messages that come after it are not lost.
+class IgnoredPipeSignal
+{
+public:
+    IgnoredPipeSignal()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &m_previous);
+        sigset_t blocked;
+        m_blocked = pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0
+                    && sigismember(&blocked, SIGPIPE) == 1;
+    }
+    ~IgnoredPipeSignal() { sigaction(SIGPIPE, &m_previous, nullptr); }
+    IgnoredPipeSignal(const IgnoredPipeSignal &) = delete;
+    IgnoredPipeSignal &operator=(const IgnoredPipeSignal &) = delete;
+
+    // Whether the signal would have ended the program: not where the caller ignores or blocks it.
+    bool wouldHaveEnded() const
+    {
+        return (m_previous.sa_flags & SA_SIGINFO) == 0 && m_previous.sa_handler == SIG_DFL
+               && !m_blocked;
+    }
+
+private:
+    struct sigaction m_previous = {};
+    bool m_blocked = false;
+};
+
+// Ends the program by SIGPIPE, silently, as a Unix tool ends whose reader has left: exit status
+// 141 in the shell.
+[[noreturn]] void endByClosedPipe()
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    std::_Exit(kSignalExitBase + SIGPIPE);
+}
 
 // A line on standard error, redrawn in place, where it is a terminal.
 class ProgressBar
@@ -350,6 +393,17 @@ public:
 
     int run()
     {
+        const int code = answer();
+        // As a Unix tool does, once every file is written and everything told.
+        if (m_readerLeft)
+            endByClosedPipe();
+        return code;
+    }
+
+private:
+    // The run, its answer on standard output and its files, with the exit code.
+    int answer()
+    {
         Subject subject = textbook();
         // A measurement that cannot be read costs no run.
         subject.measured = measured();
@@ -441,13 +495,9 @@ public:
             });
         }
         after.answerFailure = writer->failure();
-        if (patternOut && after.patternOutText)
-            if (const auto failed = patternOut->write(*after.patternOutText))
-                after.lateFailures.push_back(*failed);
-        return finish(sink, plot, touchstone, after);
+        return finish(sink, {plot, touchstone, patternOut}, after);
     }
 
-private:
     // The engine's failures as the command line's exit codes; a cancelled run as the signal's.
     template<class Work>
     void translatingEngineFailures(const StopSignals &signals, Work work)
@@ -493,6 +543,17 @@ private:
         if (const auto *error = std::get_if<rf::TextError>(&read))
             throw fileFailure(*error, *file);
         Measured measured{*file, std::get<rf::Measurement>(std::move(read)), std::nullopt};
+        // What is asked of it, before the run: a best match has its lowest point between two.
+        const std::size_t points = measured.measurement.s11.size();
+        const auto tooFew = [&](const std::string &why) {
+            dataError(*file + ": " + std::to_string(points)
+                      + (points == 1 ? " frequency: " : " frequencies: ") + why
+                      + "; measure over more frequencies");
+        };
+        if (m_request.task == Task::Trim && points < 3)
+            tooFew("--trim moves the measured best match, which takes three or more");
+        if (m_request.simulation.plot && points < 2)
+            tooFew(option::kPlot + " draws the measurement, which takes two or more");
         for (const std::string &notice : measured.measurement.notices)
             writeMessage(m_err, "notice: --measured " + *file + ": " + notice);
         return measured;
@@ -511,53 +572,63 @@ private:
         bool converged = true;
     };
 
-    // The results first, then every file: one that cannot be written loses no other. What cannot
-    // be written after the run is 74, whichever output it is.
-    int finish(Sink &sink,
-               std::optional<OutputFile> &plot,
-               std::optional<OutputFile> &touchstone,
-               const AfterTheRun &after)
+    // The run's files, each opened before it.
+    struct Files
     {
+        std::optional<OutputFile> &plot;
+        std::optional<OutputFile> &touchstone;
+        std::optional<OutputFile> &patternOut;
+    };
+
+    // Every file first, then the results on standard output, then the warnings and what could
+    // not be written: one that cannot be written loses no other, and a reader of standard output
+    // that leaves early (| head) costs no file and no message. What cannot be written after the
+    // run is 74, whichever output it is.
+    int finish(Sink &sink, const Files &files, const AfterTheRun &after)
+    {
+        // A file written in place into a pipe whose reader has left fails as the write it is.
+        const IgnoredPipeSignal pipeSignal;
         std::vector<std::string> failures;
-        int code = 0;
-        if (after.answerFailure) {
-            failures.push_back(*after.answerFailure);
-            code = kIoError;
+        bool ioFailed = false;
+        bool plotFailed = false;
+        const auto failedWrite = [&](std::string message) {
+            failures.push_back(std::move(message));
+            ioFailed = true;
+        };
+        if (after.answerFailure)
+            failedWrite(*after.answerFailure);
+        if (files.plot && after.plotText) {
+            if (after.plotText->failure) {
+                failures.push_back(*after.plotText->failure);
+                plotFailed = true;
+            } else if (const auto failed = files.plot->write(after.plotText->svg)) {
+                failedWrite(*failed);
+            }
         }
+        if (files.touchstone && after.touchstoneText) {
+            if (after.touchstoneText->failure)
+                failedWrite("--touchstone: " + *after.touchstoneText->failure);
+            else if (const auto failed = files.touchstone->write(after.touchstoneText->text))
+                failedWrite(*failed);
+        }
+        if (files.patternOut && after.patternOutText)
+            if (const auto failed = files.patternOut->write(*after.patternOutText))
+                failedWrite(*failed);
+        for (const std::string &failure : after.lateFailures)
+            failedWrite(failure);
         try {
             sink.flush();
         } catch (const Failure &failure) {
-            failures.push_back(failure.message);
-            code = failure.exitCode;
-        }
-        if (plot && after.plotText) {
-            if (after.plotText->failure) {
-                failures.push_back(*after.plotText->failure);
-                code = code != 0 ? code : kDataError;
-            } else if (const auto failed = plot->write(after.plotText->svg)) {
-                failures.push_back(*failed);
-                code = kIoError;
-            }
-        }
-        if (touchstone && after.touchstoneText) {
-            if (after.touchstoneText->failure) {
-                failures.push_back("--touchstone: " + *after.touchstoneText->failure);
-                code = kIoError;
-            } else if (const auto failed = touchstone->write(after.touchstoneText->text)) {
-                failures.push_back(*failed);
-                code = kIoError;
-            }
-        }
-        for (const std::string &failure : after.lateFailures) {
-            failures.push_back(failure);
-            code = kIoError;
+            m_readerLeft = failure.error == EPIPE && pipeSignal.wouldHaveEnded();
+            if (!m_readerLeft)
+                failedWrite(failure.message);
         }
         for (const std::string &warning : after.warnings)
             writeMessage(m_err, "warning: " + warning);
         for (const std::string &failure : failures)
             writeMessage(m_err, failure);
-        if (code != 0)
-            return code;
+        if (ioFailed || plotFailed)
+            return ioFailed ? kIoError : kDataError;
         if (!after.converged) {
             writeMessage(m_err,
                          "the engine stopped on its time-step limit before its energy criterion: "
@@ -576,10 +647,20 @@ private:
         const dish::FeedPattern pattern = simulatedPattern(result);
         if (pattern.theta.empty())
             return withFeed;
+        // A run's figures stand without the dish's.
+        if (const auto problems = dish::patternProblems(pattern); !problems.empty()) {
+            writeMessage(m_err,
+                         "warning: the simulated pattern has no phase centre and goes on no dish: "
+                                 + problems.front());
+            return withFeed;
+        }
         std::optional<std::complex<double>> s11;
         if (rf::withinRange(result.s11, result.patternFrequency))
             s11 = rf::s11At(result.s11, result.patternFrequency).s11;
-        withFeed.feed = feedOnDish(m_request.dish, m_request.feedOutside(), pattern, s11);
+        withFeed.feed = feedOnDish(m_request.dish,
+                                   {m_request.feedOutside(), subject.geometry.length},
+                                   pattern,
+                                   s11);
         return withFeed;
     }
 
@@ -749,6 +830,7 @@ private:
     std::FILE *m_out;
     std::FILE *m_err;
     ProgressBar m_progress;
+    bool m_readerLeft = false; // standard output's reader left before the results were written
 };
 
 } // namespace

@@ -1,6 +1,6 @@
-// What orlenza-cli hands over to orlenza-simulate, and how orlenza-simulate answers it: the feed
-// simulated, tuned or trimmed on openEMS, or a pattern's file on a dish, in each format, with the
-// plot and the files beside.
+// What takes more than the calculation: the feed simulated, tuned or trimmed on openEMS, which
+// orlenza-cli hands over to orlenza-simulate, with the plot and the files beside; and a pattern's
+// file on a dish, which both answer themselves; each in every format.
 #pragma once
 
 #include "request.h"
@@ -13,12 +13,15 @@ namespace cli {
 int answerInFull(const Request &request, std::FILE *out, std::FILE *err);
 
 // Its parts: a simulation, a tuning or a trim; and a pattern's file on a dish, where nothing is
-// simulated.
+// simulated, which needs neither the engine nor the plot.
 int simulateFeed(const Request &request, std::FILE *out, std::FILE *err);
 int analysePattern(const Request &request, std::FILE *out, std::FILE *err);
 
 // Becomes orlenza-simulate with the same command line; returns only by a Failure, where it cannot.
-// orlenza-cli's answer, so that a calculation never loads the solver's libraries.
 int handOverToSimulator(const Request &request, std::FILE *out, std::FILE *err);
+
+// orlenza-cli's answer: a pattern's file itself, the rest handed over, so that neither a
+// calculation nor a pattern loads the solver's libraries.
+int answerOrHandOver(const Request &request, std::FILE *out, std::FILE *err);
 
 } // namespace cli

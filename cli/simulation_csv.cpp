@@ -37,7 +37,7 @@ constexpr std::string_view kCsvHeader = "frequency_mhz,s11_db,s11_real,s11_imag,
 // The curve: one row per f/D, the total and every factor as fractions.
 void appendDishCurveCsv(std::string &text, const dish::Report &report)
 {
-    text.append("f_over_d,efficiency,spillover,illumination,phase,cross_polar,mismatch,blockage,"
+    text.append("f_over_d,efficiency,spillover,illumination,phase,cross_polar,blockage,"
                 "phase_centre_mm\n");
     for (const dish::CurvePoint &point : report.curve) {
         const dish::Efficiency &e = point.efficiency;
@@ -47,7 +47,6 @@ void appendDishCurveCsv(std::string &text, const dish::Report &report)
                                    e.taper,
                                    e.phase,
                                    e.crossPolar,
-                                   e.mismatch,
                                    e.blockage,
                                    point.phaseCentre}) {
             calc::text::appendShortest(text, value, ".");

@@ -12,7 +12,8 @@
 
 namespace cli {
 
-// The plot's SVG, or why there is none.
+// The plot's SVG, or why there is none: orlenza-simulate's, which links the plot
+// (simulation_plot.cpp).
 struct PlotText
 {
     std::string svg;

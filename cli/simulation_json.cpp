@@ -8,15 +8,34 @@
 #include "analysis.h"
 #include "s11.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace cli {
 namespace {
 
 // "phase_centre_mm" and, with a dish, "dish": units in the keys, efficiencies as fractions.
+// |S11| in dB, a null as -200 dB.
+double s11Db(double magnitude)
+{
+    constexpr double kLeast = 1e-10;
+    return 20.0 * std::log10(std::max(magnitude, kLeast));
+}
+
+// "best_f_over_d": the feed's own on a prime-focus dish; null where there is none.
+Json feedBestObject(const std::optional<dish::CurvePoint> &best)
+{
+    if (!best)
+        return nullptr;
+    return {{"f_over_d", best->fOverD}, {"efficiency", best->efficiency.total()}};
+}
+
 void addDishJson(Json &json, const FeedOnDish &feed)
 {
+    if (feed.best)
+        json["best_f_over_d"] = feedBestObject(feed.best);
     if (feed.phaseCentre)
         json["phase_centre_mm"] = {{"e_plane", feed.phaseCentre->ePlane},
                                    {"h_plane", feed.phaseCentre->hPlane},
@@ -50,6 +69,25 @@ void addDishJson(Json &json, const FeedOnDish &feed)
     efficiency["aperture"] = r.efficiency.total();
     dish["efficiency"] = efficiency;
     dish["gain_dbi"] = r.gainDbi;
+    if (r.patternEnd)
+        dish["pattern_end"] = {{"angle_deg", r.patternEnd->angle},
+                               {"level_db", r.patternEnd->level},
+                               {"efficiency", r.patternEnd->efficiency},
+                               {"gain_dbi", r.patternEnd->gainDbi}};
+    const dish::Match &m = r.match;
+    Json match = {{"vertex_on_dish", m.vertexOnDish}, {"reflection", m.reflection}};
+    if (m.canS11) {
+        match["s11_db"] = {{"can", s11Db(*m.canS11)},
+                           {"least", s11Db(m.s11.least)},
+                           {"most", s11Db(m.s11.most)}};
+        match["mismatch"] = {{"can", m.canMismatch},
+                             {"least", m.mismatch.least},
+                             {"most", m.mismatch.most}};
+    }
+    dish["match"] = match;
+    if (r.realizedGainDbi)
+        dish["realized_gain_dbi"] = {{"least", r.realizedGainDbi->least},
+                                     {"most", r.realizedGainDbi->most}};
     dish["beamwidth_3db_deg"] = {{"along_height", r.beamwidthAlongHeight},
                                  {"across_height", r.beamwidthAcrossHeight}};
     if (report.report.best)
@@ -63,6 +101,7 @@ void addDishJson(Json &json, const FeedOnDish &feed)
                          {"illumination", point.efficiency.taper},
                          {"phase", point.efficiency.phase},
                          {"cross_polar", point.efficiency.crossPolar},
+                         {"blockage", point.efficiency.blockage},
                          {"phase_centre_mm", point.phaseCentre}});
     dish["curve"] = curve;
     json["dish"] = dish;
@@ -155,7 +194,9 @@ Json resultObject(const Subject &subject, const sim::Result &result, sim::Qualit
         json["beamwidth_10db_deg"] = {{"e_plane", optionalNumber(figures.ePlaneWidths[1])},
                                       {"h_plane", optionalNumber(figures.hPlaneWidths[1])}};
         json["front_to_back_db"] = figures.frontToBack;
-        json["dish_f_over_d"] = optionalNumber(figures.dishFOverD);
+        // The feed's own, for a run whose pattern the feed's figures leave out (addDishJson).
+        if (!subject.feed)
+            json["best_f_over_d"] = feedBestObject(feedBest(result));
         json["e_plane"] = cutArray(result.ePlane);
         json["h_plane"] = cutArray(result.hPlane);
     }

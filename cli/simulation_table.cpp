@@ -7,7 +7,9 @@
 #include "analysis.h"
 #include "s11.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +35,87 @@ std::string describeDish(const DishReport &report, std::string_view separator)
            + mm(f.depth);
 }
 
-// The phase centre and, with a dish, its geometry, where the can goes, the efficiency budget as
-// a builder reads it (factor, %, dB, the gain last) and the best f/D.
+// |S11| in dB, a null as -200 dB.
+double s11Db(double magnitude)
+{
+    constexpr double kLeast = 1e-10;
+    return 20.0 * std::log10(std::max(magnitude, kLeast));
+}
+
+// "0.36 on a prime-focus dish, 48.4 % aperture efficiency without the can's shadow"
+std::string feedBestWords(const dish::CurvePoint &best, bool atMost, std::string_view separator)
+{
+    return decimals(best.fOverD, 2, separator) + " on a prime-focus dish, "
+           + (atMost ? "at most " : "") + decimals(100.0 * best.efficiency.total(), 1, separator)
+           + " % aperture efficiency without the can's shadow";
+}
+
+// What the dish does to the match: the can's figures are its own, and the wave from the vertex
+// puts the match on the dish in a range.
+void appendMatchOnDish(std::string &text,
+                       const FeedOnDish &feed,
+                       bool atMost,
+                       std::string_view separator)
+{
+    const auto line = [&](std::string_view label, const std::string &value) {
+        appendTableLine(text, label, value);
+    };
+    const dish::DishResult &r = feed.report->report.result;
+    const dish::Match &m = r.match;
+    text.push_back('\n');
+    line("on the dish",
+         m.vertexOnDish ? "its vertex sends " + decimals(m.reflection, 3, separator)
+                                  + " of the wave back into the can (G lambda / 4 pi f)"
+                        : std::string("its vertex lies off the dish: little comes back into "
+                                      "the can"));
+    if (m.canS11) {
+        const auto db = [&](double value) { return decimals(value, 1, separator); };
+        const auto percent = [&](double value) { return decimals(100.0 * value, 1, separator); };
+        if (m.vertexOnDish) {
+            line("S11 at " + decimals(feed.pattern.frequency, 0, separator) + " MHz",
+                 db(s11Db(m.s11.least)) + " to " + db(s11Db(m.s11.most))
+                         + " dB on the dish, by where the can sits; the can alone "
+                         + db(s11Db(*m.canS11)) + " dB");
+            line("mismatch",
+                 percent(m.mismatch.least) + " to " + percent(m.mismatch.most) + " % ("
+                         + decimals(decibels(m.mismatch.least), 2, separator) + " to "
+                         + decimals(decibels(m.mismatch.most), 2, separator)
+                         + " dB) on the dish; the can alone " + percent(m.canMismatch) + " %");
+        } else {
+            line("mismatch",
+                 percent(m.canMismatch) + " % (" + decimals(decibels(m.canMismatch), 2, separator)
+                         + " dB), the can's");
+        }
+        if (r.realizedGainDbi) {
+            const dish::Range &g = *r.realizedGainDbi;
+            line("realized gain",
+                 (atMost ? "at most " : "")
+                         + (m.vertexOnDish ? db(g.least) + " to " + db(g.most) : db(g.most))
+                         + " dBi, with the mismatch");
+        }
+    } else {
+        line("", "the pattern's file has no S11: the mismatch is not known");
+    }
+    if (m.vertexOnDish) {
+        if (m.canS11)
+            line("", "the match figures above the dish are the can's alone");
+        line("", "a plate at the vertex or a small tilt of the dish keeps this wave from the can;");
+        line("", "moving the can along its axis changes the gain and the match more than these");
+        line("", "figures show: set its place on the dish by measuring");
+    }
+}
+
+// The feed's best f/D without a dish, its phase centre and, with a dish, its geometry, where the
+// can goes, the efficiency budget as a builder reads it (factor, %, dB, the gain last), the best
+// f/D and what the dish does to the match.
 void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view separator)
 {
     const auto line = [&](std::string_view label, const std::string &value) {
         appendTableLine(text, label, value);
     };
     const auto degrees = [&](double value) { return decimals(value, 1, separator) + " degrees"; };
+    if (feed.best)
+        line("best f/D", feedBestWords(*feed.best, feed.pattern.theta.back() < 180.0, separator));
     if (feed.phaseCentre) {
         const dish::PhaseCentre &c = *feed.phaseCentre;
         line("phase centre",
@@ -61,8 +136,11 @@ void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view
              decimals(f.lowerEdgeDistance, 0, separator) + " mm to the lower edge, "
                      + decimals(f.upperEdgeDistance, 0, separator) + " mm to the upper edge");
         line("aim the can",
-             degrees(r.aimAngle) + " from the dish's axis towards the upper edge, at "
-                     + decimals(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge");
+             degrees(r.aimAngle)
+                     + " from the dish's axis towards the upper edge: at the point of its centre "
+                       "line "
+                     + decimals(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge ("
+                     + decimals(r.aimFromUpperEdge, 0, separator) + " mm from the upper)");
     }
     line("rim seen from focus", degrees(f.subtendedHalfAngle) + " half-angle");
     line("edge illumination",
@@ -82,25 +160,36 @@ void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view
         padLeft(value, db, 8);
         line(label, value);
     };
+    // A pattern that ends before 180 degrees leaves the power beyond it uncounted: what it
+    // spills and so what it gives are at most these.
+    const std::optional<dish::PatternEnd> &end = r.patternEnd;
+    const std::string atMost = end ? " at most" : "";
     row("efficiency", "%", "dB");
     for (const EfficiencyFactor &factor : factorsOf(report))
-        row(std::string("  ") + std::string(factor.label),
+        row("  " + std::string(factor.label)
+                    + (factor.key == std::string_view("spillover") ? atMost : ""),
             decimals(100.0 * factor.value, 1, separator),
             decimals(decibels(factor.value), 2, separator));
-    row("  aperture",
+    row("  aperture" + atMost,
         decimals(100.0 * r.efficiency.total(), 1, separator),
         decimals(decibels(r.efficiency.total()), 2, separator));
-    if (!report.mismatchKnown)
-        line("", "the mismatch not counted: the pattern's file has no S11");
     line("gain",
-         decimals(r.gainDbi, 1, separator) + " dBi, beamwidth -3 dB "
+         (end ? "at most " : "") + decimals(r.gainDbi, 1, separator) + " dBi, beamwidth -3 dB "
                  + decimals(r.beamwidthAlongHeight, 1, separator) + " x "
                  + decimals(r.beamwidthAcrossHeight, 1, separator) + " degrees");
+    if (end)
+        line("pattern's end",
+             "at " + degrees(end->angle)
+                     + ": nothing beyond is counted as spilled; were it as strong as at the end, "
+                     + decimals(end->level, 1, separator) + " dB, the aperture would give "
+                     + decimals(100.0 * end->efficiency, 1, separator) + " % and "
+                     + decimals(end->gainDbi, 1, separator) + " dBi");
     if (report.report.best)
         line("best f/D",
-             decimals(report.report.best->fOverD, 2, separator) + " for this feed, "
+             decimals(report.report.best->fOverD, 2, separator) + " for this feed," + atMost + " "
                      + decimals(100.0 * report.report.best->efficiency.total(), 1, separator)
                      + " % aperture efficiency");
+    appendMatchOnDish(text, feed, end.has_value(), separator);
 }
 
 // What ended the run, in the table's words.
@@ -126,6 +215,7 @@ public:
         return decimals(value, places, m_separator);
     }
     std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
+    std::string depth(double value) const { return s11Decibels(value, 1, m_separator); }
 
     void line(std::string_view label, std::string_view value)
     {
@@ -173,14 +263,14 @@ public:
             }
             const rf::S11Point point = rf::s11At(result.s11, frequency);
             line("S11 at " + megahertz(frequency),
-                 number(rf::s11Db(point.s11), 1) + " dB, VSWR " + number(rf::vswr(point.s11), 2)
+                 depth(rf::s11Db(point.s11)) + " dB, VSWR " + number(rf::vswr(point.s11), 2)
                          + ", Z " + number(point.impedance.real(), 1)
                          + (point.impedance.imag() < 0 ? " - j" : " + j")
                          + number(std::fabs(point.impedance.imag()), 1) + " ohm (" + name + ")");
         }
         const sim::Figures figures = sim::figuresOf(result);
         line("best match",
-             number(figures.best.s11Db, 1) + " dB at " + number(figures.best.frequency, 0) + " MHz"
+             depth(figures.best.s11Db) + " dB at " + number(figures.best.frequency, 0) + " MHz"
                      + (figures.best.atRangeEnd
                                 ? ", at the end of the range: the best match may lie beyond it"
                                 : ""));
@@ -212,9 +302,11 @@ public:
              "E-plane " + width(figures.ePlaneWidths[1]) + ", H-plane "
                      + width(figures.hPlaneWidths[1]));
         line("front to back", number(figures.frontToBack, 1) + " dB");
-        line("dish f/D",
-             figures.dishFOverD ? number(*figures.dishFOverD, 2) + " (the rim at the -10 dB angle)"
-                                : std::string("-"));
+        // One best f/D in a table: the feed's figures give it where they follow.
+        if (subject.feed)
+            return;
+        const std::optional<dish::CurvePoint> best = feedBest(result);
+        line("best f/D", best ? feedBestWords(*best, false, m_separator) : std::string("-"));
     }
 
     // The measured figures beside the simulated ones, then the trim where asked for.
@@ -230,7 +322,7 @@ public:
                     line(label, twoColumns(a, b, kColumn));
                 };
         const auto match = [this](const rf::Match &best) {
-            return number(best.s11Db, 1) + " dB at " + number(best.frequency, 0) + " MHz"
+            return depth(best.s11Db) + " dB at " + number(best.frequency, 0) + " MHz"
                    + (best.atRangeEnd ? " (end)" : "");
         };
         const auto band = [this](const std::optional<rf::Bandwidth> &band) {
@@ -242,8 +334,7 @@ public:
         const auto at = [this](const std::optional<rf::S11Point> &point) {
             if (!point)
                 return std::string("-, outside");
-            return number(rf::s11Db(point->s11), 1) + " dB, VSWR "
-                   + number(rf::vswr(point->s11), 2);
+            return depth(rf::s11Db(point->s11)) + " dB, VSWR " + number(rf::vswr(point->s11), 2);
         };
         m_text.push_back('\n');
         line("measured", measured.file + ": " + measured.measurement.form);

@@ -11,7 +11,9 @@ constexpr std::size_t kBlock = 1 << 16;
 
 [[noreturn]] void writeFailed(int error)
 {
-    throw Failure{kIoError, "cannot write to standard output: " + std::string(std::strerror(error))};
+    throw Failure{kIoError,
+                  "cannot write to standard output: " + std::string(std::strerror(error)),
+                  error};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "writing.h"
 
 #include "number_text.h"
+#include "s11.h"
 #include "text_file.h"
 
 #include <cmath>
@@ -45,6 +46,13 @@ std::string decimals(double value, int count, std::string_view separator)
     std::string text;
     calc::text::appendRounded(text, value, count, separator);
     return text;
+}
+
+std::string s11Decibels(double value, int count, std::string_view separator)
+{
+    if (value < rf::kFloorDb)
+        return "below " + decimals(rf::kFloorDb, 0, separator);
+    return decimals(value, count, separator);
 }
 
 std::string megahertz(double value, std::string_view separator)

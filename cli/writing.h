@@ -24,6 +24,9 @@ std::string twoColumns(std::string_view first, std::string_view second, std::siz
 
 // A number with the decimals, in the separator; "-" where it is not finite.
 std::string decimals(double value, int count, std::string_view separator);
+// |S11| in dB with the decimals, "below -100" where it lies below rf's floor (S11 = 0 among
+// them); unlike other figures, an exact match has no finite dB.
+std::string s11Decibels(double value, int count, std::string_view separator);
 // "2412.5 MHz": a frequency as exact as it was given.
 std::string megahertz(double value, std::string_view separator);
 

@@ -7,11 +7,12 @@
 // and crosses the aperture plane parallel to the axis with the amplitude it had at the surface:
 // every path from the focus to that plane is 2f long, and the area it crosses is rho^2 dOmega.
 // The boresight gain is then (4 pi / lambda^2) |int E_co dA|^2 / int |E|^2 dOmega, which splits
-// into Kildal's factors (P.-S. Kildal, IEEE Trans. AP-33, 1985, pp. 903-908): spillover
-// int_dish |E|^2 / int_sphere |E|^2, polarisation int |E_co|^2 / int |E|^2, illumination
-// (int |E_co|)^2 / (A int |E_co|^2) and phase |int E_co|^2 / (int |E_co|)^2; the blockage by the
-// feed's shadow is |1 - int_shadow E_co / int E_co|^2 (Kildal, Foundations of Antenna Engineering,
-// 2015, on blockage efficiency). With one quadrature for all, the factors multiply to the whole.
+// into factors after Kildal's (P.-S. Kildal, IEEE Trans. AP-33, 1985, pp. 903-908; dish.h says
+// where the split differs): spillover int_dish |E|^2 / int_sphere |E|^2, cross-polar
+// int |E_co|^2 / int |E|^2, illumination (int |E_co|)^2 / (A int |E_co|^2) and phase
+// |int E_co|^2 / (int |E_co|)^2, over the whole aperture; the blockage by the feed's shadow is
+// |1 - int_shadow E_co / int E_co|^2 (Kildal, Foundations of Antenna Engineering, 2015, on
+// blockage efficiency). With one quadrature for all, the factors multiply to the whole.
 #include "aperture.h"
 
 #include <algorithm>
@@ -23,9 +24,18 @@ namespace {
 
 // Gauss-Legendre across the radius and the trapezoid rule round it, which converges fastest on a
 // smooth periodic integrand: on the closed forms of the tests the efficiency is right to 1e-5.
+// The curve's and the search's grids agree with the full one to 5e-5 on those and on a can's
+// simulated pattern, on prime-focus and offset dishes, with and without a shadow.
 constexpr int kRadialNodes = 32;
-constexpr int kShadowNodes = 8;
 constexpr int kAzimuthNodes = 64;
+constexpr int kCurveRadialNodes = 12;
+constexpr int kCurveAzimuthNodes = 24;
+constexpr int kSearchRadialNodes = 8;
+constexpr int kSearchAzimuthNodes = 16;
+// The shadow is a small share of the aperture, and its bounds where the rim cuts it are kinks:
+// these hold its integral to about 1e-3 of itself, the blockage to 1e-4, on every grid.
+constexpr int kShadowAcrossNodes = 12;
+constexpr int kShadowAlongNodes = 8;
 
 struct Node
 {
@@ -62,6 +72,41 @@ std::array<Node, N> gaussLegendre()
     return nodes;
 }
 
+// The aperture's grid: the radial nodes on [0, 1] and the turns round it. The dish and the feed's
+// model are symmetric about the plane x = 0, which holds the feed's E- or H-plane: the co-polar
+// field and the power at (-x, y) are those at (x, y). So only the turns with x >= 0 are taken,
+// those with x > 0 counted twice; the rest are their mirror images.
+struct Turn
+{
+    double cosine;
+    double sine;
+    bool mirrored; // its mirror image, x < 0, counted with it
+};
+struct Nodes
+{
+    std::vector<Node> radial;
+    std::vector<Turn> turns;
+    int count = 0; // of the turns round the whole circle
+};
+
+template<int Radial, int Azimuth>
+Nodes nodes()
+{
+    static_assert(Azimuth % 4 == 0, "the turns at x = 0 lie on the grid");
+    Nodes grid;
+    const auto radial = gaussLegendre<Radial>();
+    grid.radial.assign(radial.begin(), radial.end());
+    grid.count = Azimuth;
+    for (int j = 0; j < Azimuth; ++j) {
+        const bool onTheMirror = j == Azimuth / 4 || j == 3 * Azimuth / 4;
+        if (!onTheMirror && j > Azimuth / 4 && j < 3 * Azimuth / 4)
+            continue; // x < 0
+        const double t = 2.0 * kPi * j / Azimuth;
+        grid.turns.push_back({std::cos(t), std::sin(t), !onTheMirror});
+    }
+    return grid;
+}
+
 double dot(const Vector &a, const Vector &b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -80,6 +125,23 @@ Vector combine(double a, double b, double c, const Vector &u, const Vector &v, c
 std::complex<double> times(std::complex<double> a, std::complex<double> b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// A point of the quadrature for the beam's widths, with its mirror image where its weight holds
+// both's.
+void addSample(std::vector<ApertureSample> &samples,
+               double x,
+               double y,
+               double weight,
+               bool mirrored,
+               std::complex<double> co)
+{
+    if (!mirrored) {
+        samples.push_back({x, y, weight, co});
+        return;
+    }
+    samples.push_back({x, y, 0.5 * weight, co});
+    samples.push_back({-x, y, 0.5 * weight, co});
 }
 
 } // namespace
@@ -109,11 +171,9 @@ FeedFrame::FeedFrame(double focal, double aim, EPlane ePlane)
 
 FeedFrame::Direction FeedFrame::direction(double x, double y) const
 {
-    const double z = (x * x + y * y) / (4.0 * m_focal);
-    // A point of a paraboloid lies as far from the focus as from the directrix.
-    const double distance = z + m_focal;
-    const Vector unit = {x / distance, y / distance, (z - m_focal) / distance};
-    return {dot(unit, m_e), dot(unit, m_cross), dot(unit, m_axis), distance};
+    const ApertureGrid::Point point = ApertureGrid::at(m_focal, x, y, 0.0);
+    const Vector &unit = point.unit;
+    return {dot(unit, m_e), dot(unit, m_cross), dot(unit, m_axis), point.distance};
 }
 
 std::complex<double> coPolar(const ModelField &field, const FeedFrame::Direction &direction)
@@ -125,99 +185,177 @@ std::complex<double> coPolar(const ModelField &field, const FeedFrame::Direction
     return field.e * cos2 + field.h * (1.0 - cos2);
 }
 
-Efficiency integrate(const FeedTable &table,
-                     const FeedFrame &frame,
-                     const Placement &placement,
-                     std::vector<ApertureSample> *samples)
+ApertureGrid::Point ApertureGrid::at(double focal, double x, double y, double weight)
 {
-    static const auto radial = gaussLegendre<kRadialNodes>();
-    static const auto shadow = gaussLegendre<kShadowNodes>();
-    static const auto azimuth = [] {
-        std::array<std::array<double, 2>, kAzimuthNodes> turns{};
-        for (int j = 0; j < kAzimuthNodes; ++j) {
-            const double t = 2.0 * kPi * j / kAzimuthNodes;
-            turns[static_cast<std::size_t>(j)] = {std::cos(t), std::sin(t)};
+    Point point;
+    point.x = x;
+    point.y = y;
+    point.weight = weight;
+    const double z = (x * x + y * y) / (4.0 * focal);
+    // A point of a paraboloid lies as far from the focus as from the directrix.
+    const double distance = z + focal;
+    point.unit = {x / distance, y / distance, (z - focal) / distance};
+    point.distance = distance;
+    point.inverseDistance = 1.0 / distance;
+    const double nx = -x / (2.0 * focal);
+    const double ny = -y / (2.0 * focal);
+    const double norm = 1.0 / std::sqrt(nx * nx + ny * ny + 1.0);
+    point.normal = {nx * norm, ny * norm, norm};
+    return point;
+}
+
+ApertureGrid::ApertureGrid(double focal, const Placement &placement, Precision precision)
+{
+    static const Nodes full = nodes<kRadialNodes, kAzimuthNodes>();
+    static const Nodes curve = nodes<kCurveRadialNodes, kCurveAzimuthNodes>();
+    static const Nodes search = nodes<kSearchRadialNodes, kSearchAzimuthNodes>();
+    const Nodes &grid = precision == Precision::Full    ? full
+                        : precision == Precision::Curve ? curve
+                                                        : search;
+    m_points.reserve(grid.radial.size() * grid.turns.size());
+    for (const Node &node : grid.radial) {
+        const double r = node.position * placement.radius;
+        const double weight = node.weight * placement.radius * r * 2.0 * kPi
+                              / static_cast<double>(grid.count);
+        for (const Turn &turn : grid.turns) {
+            Point point = at(focal,
+                             r * turn.cosine,
+                             placement.centre + r * turn.sine,
+                             turn.mirrored ? 2.0 * weight : weight);
+            point.mirrored = turn.mirrored;
+            m_points.push_back(point);
         }
-        return turns;
-    }();
-    const double focal = frame.focal();
+    }
+}
+
+Integral integrate(const FeedTable &table,
+                   const FeedFrame &frame,
+                   const Placement &placement,
+                   Precision precision,
+                   std::vector<ApertureSample> *samples)
+{
+    return integrate(table,
+                     frame,
+                     ApertureGrid(frame.focal(), placement, precision),
+                     placement,
+                     samples);
+}
+
+Integral integrate(const FeedTable &table,
+                   const FeedFrame &frame,
+                   const ApertureGrid &grid,
+                   const Placement &placement,
+                   std::vector<ApertureSample> *samples)
+{
+    static_assert(kShadowAcrossNodes % 2 == 0, "the shadow's nodes lie in mirror pairs");
+    static const auto across = gaussLegendre<kShadowAcrossNodes>();
+    static const auto along = gaussLegendre<kShadowAlongNodes>();
     const Vector &e = frame.eDirection();
     const Vector &cross = frame.crossDirection();
     const Vector &axis = frame.axis();
+    const Vector &apertureCo = frame.apertureCo();
     const double k = placement.wavenumber;
-    const double blockRadius = std::clamp(placement.blockRadius, 0.0, placement.radius);
+
+    // The aperture's co-polar field at a point of the paraboloid, and the feed's power there
+    // (|co|^2 + |cross|^2 per unit of the aperture's area).
+    struct Field
+    {
+        std::complex<double> apertureCo;
+        double power;
+    };
+    const auto field = [&](const ApertureGrid::Point &point) -> Field {
+        // The direction in the feed's frame (FeedFrame::direction).
+        const double ux = dot(point.unit, e);
+        const double uy = dot(point.unit, cross);
+        const double uz = dot(point.unit, axis);
+        const ModelField model = table.atCosine(uz);
+        // Kildal's model (feed_pattern.h): co = A + B cos 2phi, cross = X sin 2phi.
+        const double s2 = ux * ux + uy * uy;
+        const double cos2phi = s2 > 0.0 ? (ux * ux - uy * uy) / s2 : 1.0;
+        const double sin2phi = s2 > 0.0 ? 2.0 * ux * uy / s2 : 0.0;
+        // The feed's phase centre, shift in front of its reference, sits at the focus.
+        const std::complex<double> turn = std::polar(point.inverseDistance,
+                                                     -k * placement.shift * uz);
+        const std::complex<double> co = times(0.5 * (model.e + model.h)
+                                                      + 0.5 * (model.e - model.h) * cos2phi,
+                                              turn);
+        const std::complex<double> xp = times(model.x * sin2phi, turn);
+        // Ludwig's third unit vectors in the feed's frame, written with the direction's
+        // components: co = (1 - ux^2/(1+uz), -ux uy/(1+uz), -ux), cross = (-ux uy/(1+uz),
+        // 1 - uy^2/(1+uz), -uy); in the dish's coordinates, and reflected (a real, linear map
+        // that keeps their lengths and right angle): only their images' co-polar components are
+        // wanted.
+        const double q = 1.0 / (1.0 + uz);
+        const Vector coUnit = combine(1.0 - ux * ux * q, -ux * uy * q, -ux, e, cross, axis);
+        const Vector crossUnit = combine(-ux * uy * q, 1.0 - uy * uy * q, -uy, e, cross, axis);
+        const Vector &normal = point.normal;
+        const double normalCo = dot(normal, apertureCo);
+        const auto reflectedCo = [&](const Vector &v) {
+            return 2.0 * dot(normal, v) * normalCo - dot(v, apertureCo);
+        };
+        return {co * reflectedCo(coUnit) + xp * reflectedCo(crossUnit),
+                std::norm(co) + std::norm(xp)};
+    };
 
     std::complex<double> coSum;
-    std::complex<double> shadowSum;
     double coAbsolute = 0.0;
     double coPower = 0.0;
     double power = 0.0;
-
-    // One ring of the quadrature: radius r and its weight.
-    const auto ring = [&](double r, double ringWeight, bool shaded) {
-        const double weight = ringWeight * r * 2.0 * kPi / kAzimuthNodes;
-        for (const auto &[cosine, sine] : azimuth) {
-            const double x = r * cosine;
-            const double y = placement.centre + r * sine;
-            const FeedFrame::Direction d = frame.direction(x, y);
-            const double ux = d.alongE;
-            const double uy = d.acrossE;
-            const double uz = d.axial;
-            const ModelField field = table.at(std::acos(std::clamp(uz, -1.0, 1.0)));
-            // Kildal's model (feed_pattern.h): co = A + B cos 2phi, cross = X sin 2phi.
-            const double s2 = ux * ux + uy * uy;
-            const double cos2phi = s2 > 0.0 ? (ux * ux - uy * uy) / s2 : 1.0;
-            const double sin2phi = s2 > 0.0 ? 2.0 * ux * uy / s2 : 0.0;
-            // The feed's phase centre, shift in front of its reference, sits at the focus.
-            const std::complex<double> turn = std::polar(1.0 / d.distance,
-                                                         -k * placement.shift * uz);
-            const std::complex<double> co = times(0.5 * (field.e + field.h)
-                                                          + 0.5 * (field.e - field.h) * cos2phi,
-                                                  turn);
-            const std::complex<double> xp = times(field.x * sin2phi, turn);
-            // Ludwig's third unit vectors in the feed's frame, written with the direction's
-            // components: co = (1 - ux^2/(1+uz), -ux uy/(1+uz), -ux), cross = (-ux uy/(1+uz),
-            // 1 - uy^2/(1+uz), -uy); in the dish's coordinates, and reflected (a real, linear
-            // map that keeps their lengths and right angle): only their images' co-polar
-            // components are wanted.
-            const double q = 1.0 / (1.0 + uz);
-            const Vector coUnit = combine(1.0 - ux * ux * q, -ux * uy * q, -ux, e, cross, axis);
-            const Vector crossUnit = combine(-ux * uy * q, 1.0 - uy * uy * q, -uy, e, cross, axis);
-            // The surface's normal, towards the focus.
-            const double nx = -x / (2.0 * focal);
-            const double ny = -y / (2.0 * focal);
-            const double norm = 1.0 / std::sqrt(nx * nx + ny * ny + 1.0);
-            const Vector normal = {nx * norm, ny * norm, norm};
-            const double normalCo = dot(normal, frame.apertureCo());
-            const auto reflectedCo = [&](const Vector &v) {
-                return 2.0 * dot(normal, v) * normalCo - dot(v, frame.apertureCo());
-            };
-            const std::complex<double> apertureCo = co * reflectedCo(coUnit)
-                                                    + xp * reflectedCo(crossUnit);
-            coSum += weight * apertureCo;
-            coAbsolute += weight * std::sqrt(std::norm(apertureCo));
-            coPower += weight * std::norm(apertureCo);
-            power += weight * (std::norm(co) + std::norm(xp));
-            if (shaded)
-                shadowSum += weight * apertureCo;
-            else if (samples)
-                samples->push_back({x, y - placement.centre, weight, apertureCo});
-        }
-    };
-    if (blockRadius > 0.0) {
-        for (const Node &node : shadow)
-            ring(node.position * blockRadius, node.weight * blockRadius, true);
+    for (const ApertureGrid::Point &point : grid.points()) {
+        const Field f = field(point);
+        coSum += point.weight * f.apertureCo;
+        coAbsolute += point.weight * std::sqrt(std::norm(f.apertureCo));
+        coPower += point.weight * std::norm(f.apertureCo);
+        power += point.weight * f.power;
+        if (samples)
+            addSample(*samples,
+                      point.x,
+                      point.y - placement.centre,
+                      point.weight,
+                      point.mirrored,
+                      f.apertureCo);
     }
-    const double span = placement.radius - blockRadius;
-    for (const Node &node : radial)
-        ring(blockRadius + node.position * span, node.weight * span, false);
 
-    Efficiency efficiency;
+    // The shadow within the aperture: across it by x = radius sin t, which makes the hull's
+    // height smooth at its sides, and along it between the hull's and the rim's bounds; its
+    // half at x < 0, with its mirror image.
+    Integral integral;
+    std::complex<double> shadowSum;
+    const Shadow &shadow = placement.shadow;
+    if (shadow.radius > 0.0) {
+        const double mouth = -placement.shift * axis[1];
+        const double back = mouth - shadow.length * axis[1];
+        const double squash = std::abs(axis[2]);
+        for (std::size_t i = 0; i < across.size() / 2; ++i) {
+            const Node &t = across[i];
+            const double angle = kPi * (t.position - 0.5);
+            const double x = shadow.radius * std::sin(angle);
+            const double height = squash * shadow.radius * std::cos(angle);
+            const double rim = std::sqrt(std::max(0.0, placement.radius * placement.radius - x * x));
+            const double low = std::max(std::min(mouth, back) - height, placement.centre - rim);
+            const double high = std::min(std::max(mouth, back) + height, placement.centre + rim);
+            if (!(high > low))
+                continue;
+            integral.shadowed = true;
+            const double widthWeight = 2.0 * t.weight * kPi * shadow.radius * std::cos(angle);
+            for (const Node &s : along) {
+                const double y = low + s.position * (high - low);
+                const double weight = widthWeight * s.weight * (high - low);
+                const std::complex<double> co = field(ApertureGrid::at(frame.focal(), x, y, weight))
+                                                        .apertureCo;
+                shadowSum += weight * co;
+                if (samples)
+                    addSample(*samples, x, y - placement.centre, -weight, true, co);
+            }
+        }
+    }
+
+    Efficiency &efficiency = integral.efficiency;
     efficiency.spillover = power / table.totalPower();
     if (!(coPower > 0.0)) {
         // Nothing co-polar reaches the aperture.
         efficiency.taper = efficiency.phase = efficiency.crossPolar = efficiency.blockage = 0.0;
-        return efficiency;
+        return integral;
     }
     const double area = kPi * placement.radius * placement.radius;
     efficiency.crossPolar = coPower / power;
@@ -225,7 +363,7 @@ Efficiency integrate(const FeedTable &table,
     efficiency.phase = std::norm(coSum) / (coAbsolute * coAbsolute);
     efficiency.blockage = std::norm(coSum) > 0.0 ? std::norm(coSum - shadowSum) / std::norm(coSum)
                                                  : 0.0;
-    return efficiency;
+    return integral;
 }
 
 double halfPowerWidth(const std::vector<ApertureSample> &samples,

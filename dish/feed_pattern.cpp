@@ -16,6 +16,10 @@ using detail::numberText;
 
 namespace {
 
+// How far the axis may lie below the pattern's strongest co-polar level: within the main beam's
+// half power, as where a measured beam ripples or a feed's E-plane has a shoulder.
+constexpr double kMostBelowStrongest = 3.0; // dB
+
 struct NamedSeries
 {
     const std::vector<std::complex<double>> *values;
@@ -116,9 +120,32 @@ std::vector<std::string> patternProblems(const FeedPattern &pattern)
     }
     if (!problems.empty())
         return problems;
-    if (!(std::abs(pattern.ePlane.co.front()) > 0.0) || !(std::abs(pattern.hPlane.co.front()) > 0.0))
+    if (!(std::abs(pattern.ePlane.co.front()) > 0.0)
+        || !(std::abs(pattern.hPlane.co.front()) > 0.0)) {
         problems.push_back("the co-polar field on the axis is zero: a feed's pattern has its main "
                            "beam there");
+        return problems;
+    }
+    // The dish's figures are against the axis: a feed whose beam lies off it, or a file whose
+    // first row is a null, gives none that mean anything.
+    for (const auto &[cut, name] :
+         {std::pair{&pattern.ePlane, "E-plane"}, std::pair{&pattern.hPlane, "H-plane"}}) {
+        const auto strongest = std::max_element(cut->co.begin(), cut->co.end(), [](auto a, auto b) {
+            return std::norm(a) < std::norm(b);
+        });
+        const double above = 10.0 * std::log10(std::norm(*strongest) / std::norm(cut->co.front()));
+        if (above > kMostBelowStrongest) {
+            problems.push_back(
+                    std::string("the pattern's axis is not its main beam: the ") + name
+                    + " is strongest at "
+                    + numberText(theta[static_cast<std::size_t>(strongest - cut->co.begin())])
+                    + " degrees, " + numberText(std::round(above * 10.0) / 10.0)
+                    + " dB above its level on the axis; a feed's beam is strongest on its axis, or "
+                      "within "
+                    + numberText(kMostBelowStrongest) + " dB of its strongest there");
+            break;
+        }
+    }
     return problems;
 }
 
@@ -199,7 +226,7 @@ FeedPattern patternFromLevels(double frequency,
 FeedPattern inDirectivity(const FeedPattern &pattern)
 {
     requireNoProblems(pattern);
-    const double power = detail::FeedTable(pattern).totalPower();
+    const double power = detail::FeedTable::totalPowerOf(pattern);
     const double factor = std::sqrt(4.0 * detail::kPi / power);
     FeedPattern scaled = pattern;
     scale(scaled, [factor](double) { return factor; });

@@ -73,6 +73,15 @@ void unwrap(std::vector<double> &phase)
 }
 
 FeedTable::FeedTable(const FeedPattern &pattern)
+    : FeedTable(pattern, true)
+{ }
+
+double FeedTable::totalPowerOf(const FeedPattern &pattern)
+{
+    return FeedTable(pattern, false).totalPower();
+}
+
+FeedTable::FeedTable(const FeedPattern &pattern, bool fit)
     : m_last(pattern.theta.back() * kDegree)
 {
     const Series e(pattern.theta, pattern.ePlane.co);
@@ -90,14 +99,19 @@ FeedTable::FeedTable(const FeedPattern &pattern)
     // Over phi, |co|^2 + |cross|^2 with co = A + B cos 2phi (A, B the half sum and difference of
     // E and H) and cross = X sin 2phi gives 2 pi |A|^2 + pi |B|^2 + pi |X|^2; over theta, the
     // trapezoid rule.
-    const auto density = [this](std::size_t i) {
+    const auto overPhi = [this](std::size_t i) {
         const ModelField &f = m_rows[i];
         const double sum = std::norm(0.5 * (f.e + f.h));
         const double difference = std::norm(0.5 * (f.e - f.h));
-        return kPi * (2.0 * sum + difference + std::norm(f.x)) * std::sin(angle(i));
+        return kPi * (2.0 * sum + difference + std::norm(f.x));
     };
+    const auto density = [&](std::size_t i) { return overPhi(i) * std::sin(angle(i)); };
     for (std::size_t i = 1; i < m_rows.size(); ++i)
         m_power += 0.5 * (density(i - 1) + density(i)) * (angle(i) - angle(i - 1));
+    // The integral of sin theta from the end to the back is 1 + cos(end).
+    m_beyond = overPhi(m_rows.size() - 1) * (1.0 + std::cos(m_last));
+    if (!fit)
+        return;
 
     std::vector<double> ePhase;
     std::vector<double> hPhase;
@@ -107,43 +121,44 @@ FeedTable::FeedTable(const FeedPattern &pattern)
     }
     unwrap(ePhase);
     unwrap(hPhase);
-    m_fitRows.reserve(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_fitRows.push_back({std::abs(m_rows[i].e),
-                             std::abs(m_rows[i].h),
-                             ePhase[i],
-                             hPhase[i],
-                             std::cos(angle(i)),
-                             std::sin(angle(i))});
+    for (const bool ePlane : {true, false}) {
+        const std::vector<double> &phases = ePlane ? ePhase : hPhase;
+        std::vector<FitSum> &sums = m_fitSums[ePlane ? 0 : 1];
+        sums.reserve(m_rows.size() + 1);
+        sums.emplace_back();
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            const double weight = std::abs(ePlane ? m_rows[i].e : m_rows[i].h) * std::sin(angle(i));
+            const double phase = phases[i] - phases.front();
+            const double cosine = std::cos(angle(i)) - 1.0;
+            FitSum sum = sums.back();
+            sum.weight += weight;
+            sum.phase += weight * phase;
+            sum.cosine += weight * cosine;
+            sum.phaseCosine += weight * phase * cosine;
+            sum.cosineSquare += weight * cosine * cosine;
+            sums.push_back(sum);
+        }
+    }
 }
 
 // Least squares of phase = c + b cos theta, weighted by |co| sin theta: b is the ratio of these
 // sums about the weighted means. The rows are even, so their spacing is a common factor.
 FeedTable::FitSums FeedTable::fitSums(bool ePlane, double upTo) const
 {
-    double total = 0.0;
-    double phaseSum = 0.0;
-    double cosineSum = 0.0;
-    std::size_t end = 0;
-    for (; end < m_fitRows.size() && angle(end) <= upTo + 1e-12; ++end) {
-        const FitRow &row = m_fitRows[end];
-        const double weight = (ePlane ? row.eAmplitude : row.hAmplitude) * row.sine;
-        total += weight;
-        phaseSum += weight * (ePlane ? row.ePhase : row.hPhase);
-        cosineSum += weight * row.cosine;
-    }
+    // The rows up to the angle.
+    const double last = upTo + 1e-12;
+    auto end = static_cast<std::size_t>(
+            std::clamp(last / kStep + 1.0, 0.0, static_cast<double>(m_rows.size())));
+    while (end > 0 && angle(end - 1) > last)
+        --end;
+    while (end < m_rows.size() && angle(end) <= last)
+        ++end;
+    const FitSum &sum = m_fitSums[ePlane ? 0 : 1][end];
     FitSums sums;
-    if (!(total > 0.0))
+    if (!(sum.weight > 0.0))
         return sums;
-    const double meanPhase = phaseSum / total;
-    const double meanCosine = cosineSum / total;
-    for (std::size_t i = 0; i < end; ++i) {
-        const FitRow &row = m_fitRows[i];
-        const double weight = (ePlane ? row.eAmplitude : row.hAmplitude) * row.sine;
-        const double cosine = row.cosine - meanCosine;
-        sums.numerator += weight * ((ePlane ? row.ePhase : row.hPhase) - meanPhase) * cosine;
-        sums.denominator += weight * cosine * cosine;
-    }
+    sums.numerator = sum.phaseCosine - sum.phase * sum.cosine / sum.weight;
+    sums.denominator = sum.cosineSquare - sum.cosine * sum.cosine / sum.weight;
     return sums;
 }
 
@@ -163,18 +178,6 @@ PhaseCentre FeedTable::phaseCentre(double eUpTo, double hUpTo, double k) const
 double FeedTable::angle(std::size_t row) const
 {
     return std::min(static_cast<double>(row) * kStep, m_last);
-}
-
-ModelField FeedTable::at(double theta) const
-{
-    if (theta > m_last)
-        return {};
-    const double position = theta / kStep;
-    const auto below = std::min(static_cast<std::size_t>(position), m_rows.size() - 2);
-    const double t = std::min(position - static_cast<double>(below), 1.0);
-    const ModelField &a = m_rows[below];
-    const ModelField &b = m_rows[below + 1];
-    return {a.e + t * (b.e - a.e), a.h + t * (b.h - a.h), a.x + t * (b.x - a.x)};
 }
 
 } // namespace dish::detail

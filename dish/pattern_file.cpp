@@ -1,5 +1,6 @@
 #include "pattern_file.h"
 
+#include "feed_table.h"
 #include "number_text.h"
 
 #include <algorithm>
@@ -53,10 +54,14 @@ struct Field
     std::size_t column;
 };
 
+// The line's fields; the columns counted on from one field to the next, so that a line of many
+// costs its length once.
 std::vector<Field> split(std::string_view line)
 {
     std::vector<Field> fields;
     std::size_t start = 0;
+    std::size_t counted = 0; // bytes whose characters are in column
+    std::size_t column = 1;
     while (true) {
         const std::size_t comma = std::min(line.find(',', start), line.size());
         std::size_t begin = start;
@@ -65,7 +70,9 @@ std::vector<Field> split(std::string_view line)
             ++begin;
         while (end > begin && blank(line[end - 1]))
             --end;
-        fields.push_back({line.substr(begin, end - begin), characters(line.substr(0, begin)) + 1});
+        column += characters(line.substr(counted, begin - counted));
+        counted = begin;
+        fields.push_back({line.substr(begin, end - begin), column});
         if (comma == line.size())
             return fields;
         start = comma + 1;
@@ -162,7 +169,9 @@ PatternRead parsePatternText(std::string_view text, double frequency)
     const std::size_t width = split(*headerLine).size();
 
     std::array<std::vector<double>, kColumns> values;
+    std::size_t firstLine = 0;
     std::size_t lastLine = 0;
+    Field lastAngle{};
     for (auto at = headerLine + 1; at != lines.end(); ++at) {
         const std::string_view line = *at;
         const std::size_t lineNumber = static_cast<std::size_t>(at - lines.begin()) + 1;
@@ -224,9 +233,12 @@ PatternRead parsePatternText(std::string_view text, double frequency)
                             "the angle " + std::string(field.text)
                                     + " lies beyond 180: the angles run from the feed's axis, 0, "
                                       "to its back, 180 at most");
+                lastAngle = field;
             }
             values[column].push_back(*value);
         }
+        if (firstLine == 0)
+            firstLine = lineNumber;
         lastLine = lineNumber;
     }
     if (values[Angle].size() < 2)
@@ -250,6 +262,18 @@ PatternRead parsePatternText(std::string_view text, double frequency)
                                      optional(HPhase),
                                      optional(CrossDb));
     file.lastLine = lastLine;
+    // The analysis scales the field to the power over the sphere, which angles that end on the
+    // axis leave at nothing.
+    const double power = detail::FeedTable(file.pattern).totalPower();
+    if (!(power > 0.0) || !std::isfinite(1.0 / power))
+        return bad(lastLine,
+                   lastAngle.column,
+                   "the angles end at " + std::string(lastAngle.text)
+                           + " degrees, too near the axis for the pattern to have a power: they "
+                             "run on from 0 over the feed's beam");
+    // The axis's row, for a pattern whose main beam lies off it.
+    if (const auto problems = dish::patternProblems(file.pattern); !problems.empty())
+        return bad(firstLine, 0, problems.front());
     return file;
 }
 

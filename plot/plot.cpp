@@ -51,8 +51,8 @@ struct Layout
     std::optional<Box> dish;
 };
 
-// The dish's panel takes this much more of the page, on the right.
-constexpr PLINT kDishPanelWidth = 500;
+// The dish's panel takes this much more of the page, on the right, with its legend beside it.
+constexpr PLINT kDishPanelWidth = 800;
 
 // Legends of two rows, where there are more entries than one row holds, take more of the bottom.
 Layout panelsOf(const Data &data)
@@ -87,7 +87,10 @@ Layout layoutOf(const Data &data)
     }
     layout.pageWidth += kDishPanelWidth;
     const PLFLT margin = 1.0 - share;
-    layout.dish = Box{share + 0.14 * margin, 1.0 - 0.05 * margin, layout.s11.bottom, layout.s11.top};
+    layout.dish = Box{share + 0.09 * margin,
+                      share + 0.50 * margin,
+                      layout.s11.bottom,
+                      layout.s11.top};
     return layout;
 }
 
@@ -112,9 +115,10 @@ enum Colour : PLINT {
     limitLine,
     ePlaneLine,
     hPlaneLine,
-    measuredLine
+    measuredLine,
+    comparedLine
 };
-constexpr std::array<std::array<PLINT, 3>, 10> kPalette{{{255, 255, 255},
+constexpr std::array<std::array<PLINT, 3>, 11> kPalette{{{255, 255, 255},
                                                          {0, 0, 0},
                                                          {205, 205, 205},
                                                          {255, 226, 178},
@@ -123,9 +127,19 @@ constexpr std::array<std::array<PLINT, 3>, 10> kPalette{{{255, 255, 255},
                                                          {200, 30, 30},
                                                          {0, 130, 60},
                                                          {225, 110, 0},
-                                                         {150, 40, 150}}};
+                                                         {150, 40, 150},
+                                                         {115, 115, 115}}};
 // The measured curves' dashes, long, apart from the H-plane's and the limits' short ones.
 constexpr PLINT kMeasuredStyle = 3;
+// The dish's other factors together, dash and dot; its own point, a circle.
+constexpr PLINT kRestStyle = 4;
+constexpr const char *kDishMark = "#(840)";
+
+// The run's name in a legend beside another run's.
+std::string nameOf(const Data &run, const char *otherwise)
+{
+    return run.name.empty() ? std::string(otherwise) : run.name;
+}
 
 // Numbers that PLplot does not write itself, shortest or with fixed decimals, and with '.'.
 std::string number(double value, int decimals = -1)
@@ -167,24 +181,16 @@ void checkCurve(const std::vector<rf::S11Point> &points, std::string_view what)
     }
 }
 
-void checkData(const Data &data)
+// |S11| in dB and its band.
+void checkS11(const Data &data)
 {
     if (data.frequency.size() < 2 || data.s11Db.size() != data.frequency.size()) {
         throw std::runtime_error("cannot plot |S11|: it needs two or more frequencies, each with "
                                  "one value");
     }
-    if (data.angle.size() < 2 || data.ePlaneDbi.size() != data.angle.size()
-        || data.hPlaneDbi.size() != data.angle.size()) {
-        throw std::runtime_error("cannot plot the cuts: they need two or more angles, each with "
-                                 "one value in either plane");
-    }
     requireFinite(data.frequency, "|S11|");
     requireFinite(data.s11Db, "|S11|");
-    requireFinite(data.angle, "the cuts");
-    requireFinite(data.ePlaneDbi, "the cuts");
-    requireFinite(data.hPlaneDbi, "the cuts");
     requireFinite(std::array{data.bandLower, data.bandUpper}, "the band");
-    requireFinite(std::array{data.patternFrequency}, "the cuts' frequency");
     if (data.bandLower > data.bandUpper) {
         throw std::runtime_error("cannot plot the band: its lower edge is above its upper one");
     }
@@ -192,23 +198,55 @@ void checkData(const Data &data)
         != data.frequency.end()) {
         throw std::runtime_error("cannot plot |S11|: the frequencies do not ascend");
     }
+}
+
+void checkCuts(const Data &data)
+{
+    if (data.angle.size() < 2 || data.ePlaneDbi.size() != data.angle.size()
+        || data.hPlaneDbi.size() != data.angle.size()) {
+        throw std::runtime_error("cannot plot the cuts: they need two or more angles, each with "
+                                 "one value in either plane");
+    }
+    requireFinite(data.angle, "the cuts");
+    requireFinite(data.ePlaneDbi, "the cuts");
+    requireFinite(data.hPlaneDbi, "the cuts");
+    requireFinite(std::array{data.patternFrequency}, "the cuts' frequency");
+}
+
+// The complex curves, either of which may be absent, and the frequency marked on them.
+void checkCurves(const Data &data)
+{
     if (!data.s11.empty())
         checkCurve(data.s11, "the Smith chart");
     if (!data.measured.empty())
         checkCurve(data.measured, "the measurement");
     requireFinite(std::array{data.markedFrequency}, "the marked frequency");
-    const Data::DishCurve &dish = data.dish;
-    if (!dish.fOverD.empty()) {
-        if (dish.fOverD.size() < 2 || dish.efficiency.size() != dish.fOverD.size()
-            || dish.spillover.size() != dish.fOverD.size()
-            || dish.illumination.size() != dish.fOverD.size())
-            throw std::runtime_error("cannot plot the dish: it needs two or more f/D, each with "
-                                     "its efficiency, spillover and illumination");
-        for (const auto *values :
-             {&dish.fOverD, &dish.efficiency, &dish.spillover, &dish.illumination})
-            requireFinite(*values, "the dish");
-        requireFinite(std::array{dish.chosenFOverD, dish.chosenEfficiency}, "the dish");
-    }
+}
+
+void checkDish(const Data::DishCurve &dish)
+{
+    const std::array<const std::vector<double> *, 4> series{&dish.efficiency,
+                                                            &dish.spillover,
+                                                            &dish.illumination,
+                                                            &dish.rest};
+    if (dish.fOverD.size() < 2 || std::any_of(series.begin(), series.end(), [&](const auto *values) {
+            return values->size() != dish.fOverD.size();
+        }))
+        throw std::runtime_error("cannot plot the dish: it needs two or more f/D, each with "
+                                 "its efficiency, spillover, illumination and the rest");
+    requireFinite(dish.fOverD, "the dish");
+    for (const auto *values : series)
+        requireFinite(*values, "the dish");
+    requireFinite(std::array{dish.chosenFOverD, dish.chosenEfficiency}, "the dish");
+}
+
+void checkData(const Data &data)
+{
+    checkS11(data);
+    checkCuts(data);
+    checkCurves(data);
+    if (!data.dish.fOverD.empty())
+        checkDish(data.dish);
 }
 
 double radians(double degrees)
@@ -308,19 +346,20 @@ struct Curve
     std::vector<PLFLT> y;
 };
 
-// The measurement's |S11| in dB.
+// The measurement's |S11| in dB, down to the floor: an exact match has no finite dB.
 Curve measuredDb(const Data &data)
 {
     Curve curve;
     for (const rf::S11Point &point : data.measured) {
         curve.x.push_back(point.frequency);
-        curve.y.push_back(rf::s11Db(point.s11));
+        curve.y.push_back(std::max(rf::s11Db(point.s11), rf::kFloorDb));
     }
     return curve;
 }
 
 // One body, as PLplot draws a panel: its calls in order, each on the state the ones before set.
-void drawS11(const Data &data, const Box &box)
+// The compared run's |S11| goes under the run's, over the run's range.
+void drawS11(const Data &data, const Box &box, const Data *compared = nullptr)
 {
     const double fMin = data.frequency.front();
     const double fMax = data.frequency.back();
@@ -329,6 +368,10 @@ void drawS11(const Data &data, const Box &box)
     for (std::size_t i = 0; i < measured.x.size(); ++i)
         if (measured.x[i] >= fMin && measured.x[i] <= fMax)
             lowest = std::min(lowest, measured.y[i]);
+    if (compared != nullptr)
+        for (std::size_t i = 0; i < compared->frequency.size(); ++i)
+            if (compared->frequency[i] >= fMin && compared->frequency[i] <= fMax)
+                lowest = std::min(lowest, compared->s11Db[i]);
     // A decibel or more below the curve's minimum in 5 dB steps, always far enough for the limit.
     const double dbMin = std::min(std::floor((lowest - 1.0) / 5.0) * 5.0, kMatchLimitDb - 5.0);
     const bool wideBand = data.bandLower < data.bandUpper;
@@ -357,8 +400,14 @@ void drawS11(const Data &data, const Box &box)
     plwidth(1.0);
     pljoin(fMin, kMatchLimitDb, fMax, kMatchLimitDb);
     pllsty(1);
-    plcol0(s11Line);
     plwidth(2.0);
+    if (compared != nullptr) {
+        plcol0(comparedLine);
+        plline(static_cast<PLINT>(compared->frequency.size()),
+               compared->frequency.data(),
+               compared->s11Db.data());
+    }
+    plcol0(s11Line);
     plline(static_cast<PLINT>(data.frequency.size()), data.frequency.data(), data.s11Db.data());
     if (!measured.x.empty()) {
         plcol0(measuredLine);
@@ -391,18 +440,28 @@ void drawS11(const Data &data, const Box &box)
     }
 
     std::vector<LegendEntry> legend;
-    if (measured.x.empty()) {
+    if (measured.x.empty() && compared == nullptr) {
         legend.push_back({"|S#d11#u|", s11Line});
     } else {
-        legend.push_back({"simulated", s11Line});
-        legend.push_back({"measured", measuredLine, false, kMeasuredStyle});
+        legend.push_back({compared == nullptr ? "simulated" : nameOf(data, "simulated"), s11Line});
+        if (!measured.x.empty())
+            legend.push_back({"measured", measuredLine, false, kMeasuredStyle});
+        if (compared != nullptr)
+            legend.push_back({nameOf(*compared, "compared"), comparedLine});
     }
     legend.push_back({number(kMatchLimitDb) + " dB", limitLine, false, 2, 1.0});
     legend.push_back(wideBand ? LegendEntry{"band", bandFill, true}
                               : LegendEntry{number(data.bandLower) + " MHz", bandLine});
-    // Two rows beside the Smith chart: in one, the legend runs under the chart's.
+    // Two rows beside the Smith chart: in one, the legend runs under the chart's. Three with a
+    // compared run, whose name may be long.
     const bool twoRows = legend.size() > 3 || !data.s11.empty();
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, twoRows ? 2 : 1, 0.2);
+    drawLegend(legend,
+               PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM,
+               0.0,
+               legend.size() > 4 ? 3
+               : twoRows         ? 2
+                                 : 1,
+               0.2);
 }
 
 // S11 on the chart, where the frequency lies within the curve; linear between its points.
@@ -473,7 +532,8 @@ void drawSmithGrid()
     plschr(0.0, 1.0);
 }
 
-void drawSmith(const Data &data, const Box &box)
+// The compared run's impedance goes under the run's.
+void drawSmith(const Data &data, const Box &box, const Data *compared = nullptr)
 {
     constexpr double half = 1.15; // the rim and its labels
     plvpas(box.left, box.right, box.bottom, box.top, 1.0);
@@ -506,6 +566,8 @@ void drawSmith(const Data &data, const Box &box)
                     plarc(marked->real(), marked->imag(), dot, dot, 0.0, 360.0, 0.0, false);
                 }
             };
+    if (compared != nullptr)
+        drawCurve(compared->s11, comparedLine, 1);
     drawCurve(data.s11, s11Line, 1);
     if (!data.measured.empty())
         drawCurve(data.measured, measuredLine, kMeasuredStyle);
@@ -513,20 +575,30 @@ void drawSmith(const Data &data, const Box &box)
     plcol0(ink);
     plmtex("t", 2.0, 0.5, 0.5, "Impedance, Smith chart at 50 Ω");
     std::vector<LegendEntry> legend;
-    legend.push_back({"simulated", s11Line});
+    legend.push_back({compared == nullptr ? "simulated" : nameOf(data, "simulated"), s11Line});
     if (!data.measured.empty())
         legend.push_back({"measured", measuredLine, false, kMeasuredStyle});
+    if (compared != nullptr)
+        legend.push_back({nameOf(*compared, "compared"), comparedLine});
     legend.push_back({"VSWR " + number(kVswrCircle), limitLine, false, 2, 1.0});
     if (data.markedFrequency > 0.0)
         legend.push_back({number(data.markedFrequency) + " MHz", ink, false, 1, 1.0, "●"});
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, 2, 0.2);
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, legend.size() > 4 ? 3 : 2, 0.2);
+}
+
+// The run's largest directivity in either cut.
+double maximumOf(const Data &run)
+{
+    return std::max(*std::max_element(run.ePlaneDbi.begin(), run.ePlaneDbi.end()),
+                    *std::max_element(run.hPlaneDbi.begin(), run.hPlaneDbi.end()));
 }
 
 // One body, as PLplot draws a panel: its calls in order, each on the state the ones before set.
-void drawPattern(const Data &data, const Box &box)
+// The compared run's cuts go under the run's, on one scale with them: below the larger maximum.
+void drawPattern(const Data &data, const Box &box, const Data *compared = nullptr)
 {
-    const double maxDbi = std::max(*std::max_element(data.ePlaneDbi.begin(), data.ePlaneDbi.end()),
-                                   *std::max_element(data.hPlaneDbi.begin(), data.hPlaneDbi.end()));
+    const double maxDbi = compared == nullptr ? maximumOf(data)
+                                              : std::max(maximumOf(data), maximumOf(*compared));
     const auto belowMaximum = [maxDbi](const std::vector<double> &dbi) {
         std::vector<PLFLT> level;
         level.reserve(dbi.size());
@@ -581,6 +653,14 @@ void drawPattern(const Data &data, const Box &box)
 
     plstransform(polarTransform, nullptr);
     plwidth(2.0);
+    if (compared != nullptr) {
+        const auto count = static_cast<PLINT>(compared->angle.size());
+        plcol0(comparedLine);
+        plline(count, compared->angle.data(), belowMaximum(compared->ePlaneDbi).data());
+        pllsty(2);
+        plline(count, compared->angle.data(), belowMaximum(compared->hPlaneDbi).data());
+        pllsty(1);
+    }
     const auto n = static_cast<PLINT>(data.angle.size());
     plcol0(ePlaneLine);
     plline(n, data.angle.data(), ePlane.data());
@@ -599,15 +679,27 @@ void drawPattern(const Data &data, const Box &box)
     plmtex("b", 1.0, 0.5, 0.5, unit.c_str());
     plschr(0.0, 1.0);
 
-    const std::array<LegendEntry, 2> legend{{
+    std::vector<LegendEntry> legend{{
             {"E-plane", ePlaneLine},
             {"H-plane", hPlaneLine, false, 2},
     }};
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, 1, 0.2);
+    if (compared != nullptr) {
+        if (!data.name.empty())
+            for (LegendEntry &entry : legend)
+                entry.text += ", " + data.name;
+        const std::string other = nameOf(*compared, "compared");
+        legend.push_back({"E-plane, " + other, comparedLine});
+        legend.push_back({"H-plane, " + other, comparedLine, false, 2});
+    }
+    // A column with the compared run, whose name may be long.
+    const auto rows = compared == nullptr ? 1 : static_cast<PLINT>(legend.size());
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, rows, 0.2);
 }
 
-// The efficiency on a dish against f/D, with two of its factors, and the dish given marked.
-void drawDish(const Data &data, const Box &box)
+// The efficiency on a dish against f/D with its factors, and the dish given marked; the compared
+// run's efficiency under the run's. Its words go in the legend, to the right of the panel, clear
+// of the curves and the ticks.
+void drawDish(const Data &data, const Box &box, const Data *compared = nullptr)
 {
     const Data::DishCurve &dish = data.dish;
     const auto count = static_cast<PLINT>(dish.fOverD.size());
@@ -623,37 +715,50 @@ void drawDish(const Data &data, const Box &box)
     plcol0(hPlaneLine);
     pllsty(3);
     plline(count, dish.fOverD.data(), dish.illumination.data());
+    plcol0(measuredLine);
+    pllsty(kRestStyle);
+    plline(count, dish.fOverD.data(), dish.rest.data());
     pllsty(1);
-    plcol0(s11Line);
     plwidth(2.0);
+    if (compared != nullptr) {
+        plcol0(comparedLine);
+        plline(static_cast<PLINT>(compared->dish.fOverD.size()),
+               compared->dish.fOverD.data(),
+               compared->dish.efficiency.data());
+    }
+    plcol0(s11Line);
     plline(count, dish.fOverD.data(), dish.efficiency.data());
     plwidth(1.0);
     plcol0(limitLine);
     pljoin(dish.chosenFOverD, 0.0, dish.chosenFOverD, 100.0);
     const std::array<PLFLT, 1> x{dish.chosenFOverD};
     const std::array<PLFLT, 1> y{dish.chosenEfficiency};
-    plstring(1, x.data(), y.data(), "#(840)");
-    plschr(0.0, 0.8);
-    // At the foot of the line, where no curve runs, on the side with room.
-    const bool right = dish.chosenFOverD < 0.5 * (dish.fOverD.front() + dish.fOverD.back());
-    plptex(dish.chosenFOverD + (right ? 0.01 : -0.01),
-           5.0,
-           1.0,
-           0.0,
-           right ? 0.0 : 1.0,
-           ("your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
-            + number(dish.chosenEfficiency, 1) + " %")
-                   .c_str());
-    plschr(0.0, 1.0);
+    plstring(1, x.data(), y.data(), kDishMark);
     plcol0(ink);
     plbox("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
-    pllab("f/D", "%", "Aperture efficiency on a dish");
-    const std::array<LegendEntry, 3> legend{{{"efficiency", s11Line},
-                                             {"spillover", ePlaneLine, false, 2, 1.0},
-                                             {"illumination", hPlaneLine, false, 3, 1.0}}};
-    // Inside, high on the right, where the curves have fallen or risen past: the panel is the
-    // page's last, and a row below would run past its edge.
-    drawLegend(legend, PL_POSITION_INSIDE | PL_POSITION_TOP | PL_POSITION_RIGHT, 0.03, 3, 0.12);
+    pllab("f/D", "Efficiency and its factors (%)", "Aperture efficiency on a dish");
+    std::vector<LegendEntry> legend{
+            {{"efficiency, their product", s11Line},
+             {"spillover", ePlaneLine, false, 2, 1.0},
+             {"illumination", hPlaneLine, false, 3, 1.0},
+             {"phase, cross-polar, blockage", measuredLine, false, kRestStyle, 1.0},
+             {"your dish: f/D " + number(dish.chosenFOverD, 2) + ", "
+                      + number(dish.chosenEfficiency, 1) + " %",
+              limitLine,
+              false,
+              1,
+              1.0,
+              kDishMark}}};
+    if (compared != nullptr) {
+        if (!data.name.empty())
+            legend.front().text += ", " + data.name;
+        legend.push_back({"efficiency, " + nameOf(*compared, "compared"), comparedLine});
+    }
+    drawLegend(legend,
+               PL_POSITION_OUTSIDE | PL_POSITION_RIGHT,
+               0.03,
+               static_cast<PLINT>(legend.size()),
+               0.0);
 }
 
 // PLplot ends the process once its exit handler returns; an exception is the way back. The
@@ -754,23 +859,23 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    void begin(PLINT pageWidth)
+    void begin(PLINT pageWidth, PLINT pageHeight)
     {
         requireSvgDevice();
         plsdev("svg");
         // The viewer's face, not PLplot's, sets how wide a label is: none is cut at its panel.
         plsetopt("drvopt", "text_clipping=0");
         plsfile(m_stream);
-        plspage(0.0, 0.0, pageWidth, kPageHeight, 0, 0);
+        plspage(0.0, 0.0, pageWidth, pageHeight, 0, 0);
         plscmap0n(static_cast<PLINT>(kPalette.size()));
         for (std::size_t i = 0; i < kPalette.size(); ++i) {
             plscol0(static_cast<PLINT>(i), kPalette[i][0], kPalette[i][1], kPalette[i][2]);
         }
         plinit();
-        // PLplot sizes letters, ticks and symbols by the page's width and height together: a
-        // wider page keeps the narrow one's.
+        // PLplot sizes letters, ticks and symbols by the page's width and height together: every
+        // page keeps the narrow one's.
         const PLFLT shrink = static_cast<PLFLT>(kNarrowPageWidth + kPageHeight)
-                             / (pageWidth + kPageHeight);
+                             / (pageWidth + pageHeight);
         PLFLT letters = 0.0;
         PLFLT height = 0.0;
         plgchr(&letters, &height);
@@ -802,14 +907,26 @@ private:
     std::array<char, 1024> m_errorMessage{};
 };
 
-std::string render(const Data &data)
+// A page of the size, drawn by the function.
+template<class Draw>
+std::string render(PLINT pageWidth, PLINT pageHeight, const Draw &draw)
 {
     const MemoryStream memory;
     {
-        const Layout layout = layoutOf(data);
         Session session(memory.stream());
-        session.begin(layout.pageWidth);
+        session.begin(pageWidth, pageHeight);
         pladv(0);
+        draw();
+        session.checkErrors();
+    }
+    return memory.text();
+}
+
+// Every panel with the run's title above them.
+std::string renderPage(const Data &data)
+{
+    const Layout layout = layoutOf(data);
+    return render(layout.pageWidth, kPageHeight, [&data, &layout] {
         plvpor(0.0, 1.0, 0.0, 1.0);
         plcol0(ink);
         plschr(0.0, 1.25);
@@ -821,9 +938,64 @@ std::string render(const Data &data)
         drawPattern(data, layout.pattern);
         if (layout.dish)
             drawDish(data, *layout.dish);
-        session.checkErrors();
+    });
+}
+
+// A panel's page of its own: its size in points, and the panel's viewport on it, with the room
+// around for the title, the axes' labels and the legend below the panel (the dish's on its right).
+struct PanelPage
+{
+    PLINT width;
+    PLINT height;
+    Box box;
+};
+
+PanelPage pageOf(Panel panel)
+{
+    switch (panel) {
+    case Panel::s11:
+        return {640, 580, {0.15, 0.96, 0.36, 0.92}};
+    case Panel::smith:
+        return {560, 660, {0.04, 0.96, 0.34, 0.915}};
+    case Panel::cuts:
+        return {560, 660, {0.03, 0.97, 0.36, 0.915}};
+    case Panel::dish:
+        return {940, 480, {0.10, 0.64, 0.17, 0.89}};
     }
-    return memory.text();
+    throw std::invalid_argument("no such panel");
+}
+
+// The viewport that PLplot drew the panel in, and its world.
+Frame frameOf(const PanelPage &page)
+{
+    PLFLT left = 0.0;
+    PLFLT right = 0.0;
+    PLFLT bottom = 0.0;
+    PLFLT top = 0.0;
+    Frame frame;
+    frame.pageWidth = page.width;
+    frame.pageHeight = page.height;
+    plgvpd(&left, &right, &bottom, &top);
+    frame.left = left;
+    frame.right = right;
+    frame.top = 1.0 - top;
+    frame.bottom = 1.0 - bottom;
+    plgvpw(&frame.xMin, &frame.xMax, &frame.yMin, &frame.yMax);
+    return frame;
+}
+
+// The compared run where it has the panel's data, checked as the run is; none where it has not.
+template<class Check>
+const Data *comparable(const Data *compared, bool hasData, const Check &check)
+{
+    if (compared == nullptr || !hasData)
+        return nullptr;
+    try {
+        check(*compared);
+    } catch (const std::runtime_error &error) {
+        throw std::runtime_error(std::string(error.what()) + " (the compared run)");
+    }
+    return compared;
 }
 
 } // namespace
@@ -832,7 +1004,57 @@ std::string svg(const Data &data)
 {
     checkData(data);
     const CNumbers cNumbers;
-    return render(data);
+    return renderPage(data);
+}
+
+PageSize pageSize(Panel panel)
+{
+    const PanelPage page = pageOf(panel);
+    return {static_cast<double>(page.width), static_cast<double>(page.height)};
+}
+
+PanelSvg panelSvg(const Data &data, Panel panel, const Data *compared)
+{
+    const Data *other = nullptr;
+    void (*draw)(const Data &, const Box &, const Data *) = nullptr;
+    switch (panel) {
+    case Panel::s11:
+        checkS11(data);
+        checkCurves(data);
+        other = comparable(compared, compared && !compared->frequency.empty(), checkS11);
+        draw = drawS11;
+        break;
+    case Panel::smith:
+        checkCurve(data.s11, "the Smith chart");
+        checkCurves(data);
+        other = comparable(compared, compared && !compared->s11.empty(), [](const Data &run) {
+            checkCurve(run.s11, "the Smith chart");
+        });
+        draw = drawSmith;
+        break;
+    case Panel::cuts:
+        checkCuts(data);
+        other = comparable(compared, compared && !compared->angle.empty(), checkCuts);
+        draw = drawPattern;
+        break;
+    case Panel::dish:
+        checkDish(data.dish);
+        other = comparable(compared,
+                           compared && !compared->dish.fOverD.empty(),
+                           [](const Data &run) { checkDish(run.dish); });
+        draw = drawDish;
+        break;
+    }
+    if (draw == nullptr)
+        throw std::invalid_argument("no such panel");
+    const CNumbers cNumbers;
+    const PanelPage page = pageOf(panel);
+    PanelSvg result;
+    result.svg = render(page.width, page.height, [&] {
+        draw(data, page.box, other);
+        result.frame = frameOf(page);
+    });
+    return result;
 }
 
 } // namespace plot

@@ -22,13 +22,20 @@ bool matched(const S11Point &point)
     return s11Db(point.s11) <= kMatchedDb;
 }
 
+// |S11| in dB, at the floor where it lies below: a point of S11 = 0 has no finite figure to
+// interpolate from.
+double flooredDb(const S11Point &point)
+{
+    return std::max(s11Db(point.s11), kFloorDb);
+}
+
 // The stretch of points at or below -10 dB that holds the point, which is.
 Bandwidth stretchAround(const std::vector<S11Point> &s11, std::size_t point)
 {
     // From the last point inside to the first outside, linearly in dB.
     const auto edge = [&](std::size_t inside, std::size_t outside) {
-        const double a = s11Db(s11[inside].s11);
-        const double b = s11Db(s11[outside].s11);
+        const double a = flooredDb(s11[inside]);
+        const double b = flooredDb(s11[outside]);
         const double t = (kMatchedDb - a) / (b - a);
         return s11[inside].frequency + t * (s11[outside].frequency - s11[inside].frequency);
     };
@@ -51,6 +58,11 @@ Bandwidth stretchAround(const std::vector<S11Point> &s11, std::size_t point)
 double s11Db(std::complex<double> s11)
 {
     return kDecibels * std::log10(std::abs(s11));
+}
+
+std::complex<double> impedanceOf(std::complex<double> s11)
+{
+    return kReference * (1.0 + s11) / (1.0 - s11);
 }
 
 double vswr(std::complex<double> s11)
@@ -83,7 +95,8 @@ S11Point s11At(const std::vector<S11Point> &s11, double frequency)
     const S11Point &b = *upper;
     const S11Point &a = *(upper - 1);
     const double t = (frequency - a.frequency) / (b.frequency - a.frequency);
-    return {frequency, a.s11 + t * (b.s11 - a.s11), a.impedance + t * (b.impedance - a.impedance)};
+    const std::complex<double> s11Between = a.s11 + t * (b.s11 - a.s11);
+    return {frequency, s11Between, impedanceOf(s11Between)};
 }
 
 Match bestMatch(const std::vector<S11Point> &s11)
@@ -96,22 +109,22 @@ Match bestMatch(const std::vector<S11Point> &s11)
         match.atRangeEnd = true;
         return match;
     }
-    // The vertex of the parabola through the lowest point and its neighbours, in dB.
-    const double x0 = (lowest - 1)->frequency;
-    const double x1 = lowest->frequency;
-    const double x2 = (lowest + 1)->frequency;
-    const double y0 = s11Db((lowest - 1)->s11);
+    // The vertex of the parabola in dB through the lowest point and two beside it as far away as
+    // the nearer neighbour, the curve taken linearly in dB towards the farther one. Through
+    // unevenly spaced points a parabola's vertex may lie far from them, and far below them; over
+    // even ones it lies within half a step of the lowest point, at most an eighth of the rise to
+    // its neighbours below it.
     const double y1 = match.s11Db;
-    const double y2 = s11Db((lowest + 1)->s11);
-    const double d0 = (y1 - y0) / (x1 - x0);
-    const double d1 = (y2 - y1) / (x2 - x1);
-    const double curvature = (d1 - d0) / (x2 - x0);
+    const double below = lowest->frequency - (lowest - 1)->frequency;
+    const double above = (lowest + 1)->frequency - lowest->frequency;
+    const double step = std::min(below, above);
+    const double y0 = y1 + step / below * (s11Db((lowest - 1)->s11) - y1);
+    const double y2 = y1 + step / above * (s11Db((lowest + 1)->s11) - y1);
+    const double curvature = y0 + y2 - 2.0 * y1;
     if (!(curvature > 0.0) || !std::isfinite(y0 + y1 + y2))
         return match;
-    // Newton's form: y = y0 + d0 (x - x0) + curvature (x - x0) (x - x1).
-    const double x = std::clamp((x0 + x1) / 2.0 - d0 / (2.0 * curvature), x0, x2);
-    match.frequency = x;
-    match.s11Db = std::min(y1, y0 + d0 * (x - x0) + curvature * (x - x0) * (x - x1));
+    match.frequency = lowest->frequency + step * (y0 - y2) / (2.0 * curvature);
+    match.s11Db = y1 - (y0 - y2) * (y0 - y2) / (8.0 * curvature);
     return match;
 }
 

@@ -176,6 +176,12 @@ public:
                  given + " is not above the one before it, " + quoted(m_previous.text) + " on line "
                          + std::to_string(m_previous.line),
                  "ascending frequencies");
+        // A level in dB beyond a double's range, or a reflection renormalised past it.
+        if (!std::isfinite(s11.real()) || !std::isfinite(s11.imag()))
+            stop(frequencyText.line,
+                 0,
+                 "S11 at " + given + " lies beyond any number",
+                 "a reflection of |S11| up to 1, or not far above it");
         m_previous = frequencyText;
         const std::complex<double> impedance = kReference * (1.0 + s11) / (1.0 - s11);
         m_points.push_back({frequency, s11, impedance});

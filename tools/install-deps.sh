@@ -7,6 +7,7 @@ packages=(
     # build
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-svg-dev # the feed window's plots, PLplot's SVG shown through Qt SVG (LGPL)
     libcli11-dev nlohmann-json3-dev # orlenza-cli's command line and JSON
     libplplot-dev # orlenza-cli's plot of a simulation; its SVG device comes with libplplot17
     libxcb1-dev  # the X11 window-manager extras of both windows

@@ -70,6 +70,17 @@ struct DishFigures
 };
 DishFigures dishFigures(const Dish &dish);
 
+// The dish's size that the method holds for, in wavelengths across its projected aperture: below
+// a few the feed's near field and the rim's diffraction are no longer small beside what the
+// aperture gives, and beyond a thousand no dish's surface holds its shape to a small share of a
+// wavelength, and the beam, some 0.07 degrees, is narrower than the table's digits.
+inline constexpr double kLeastWavelengths = 2.0;
+inline constexpr double kMostWavelengths = 1000.0;
+
+// What does not fit of the dish's size at the frequency (MHz), with what would; empty where it
+// fits.
+std::vector<std::string> sizeProblems(const Dish &dish, double frequency);
+
 // How the feed sits and what it brings besides its pattern.
 enum class EPlane {
     AlongHeight, // the feed's E-plane is the dish's plane of symmetry (x = 0)
@@ -77,25 +88,35 @@ enum class EPlane {
 };
 struct Options
 {
-    std::complex<double> s11;  // the feed's reflection at the pattern's frequency
-    double feedDiameter = 0.0; // mm, the can's outside: its shadow on a prime-focus dish
+    // The can's own reflection at the pattern's frequency, where it is known.
+    std::optional<std::complex<double>> s11;
+    // mm, the can's outside and its length behind the mouth: its shadow, counted wherever it
+    // falls inside the projected aperture. A diameter of 0 casts none.
+    double feedDiameter = 0.0;
+    double feedLength = 0.0;
     EPlane ePlane = EPlane::AlongHeight;
+    // Degrees from the dish's axis towards the upper edge, where a mount fixes the feed's aim;
+    // none: the aim of highest efficiency. The curve takes each dish's own best.
+    std::optional<double> aim;
 };
 
-// The aperture efficiency as a product of factors (Kildal 1985, cited in feed_pattern.h):
-// spillover past the rim, the illumination's taper, the phase error, the cross-polar loss, the
-// mismatch (1 - |S11|^2) and the feed's blockage of a prime-focus dish (an offset dish's feed
-// lies clear of its aperture; its arm is not counted).
+// The aperture efficiency as a product of factors, after Kildal (1985, cited in feed_pattern.h):
+// spillover past the rim, the illumination, the phase error, the cross-polar loss and the
+// blockage by the can's shadow. Kildal's polarisation factor of a BOR1 feed also takes the part of
+// the co-polar field that goes as cos 2phi, where the E- and H-planes differ; here that part counts
+// with the illumination, which it makes uneven round the aperture, and the cross-polar factor is
+// the power of the aperture's cross-polar field alone. That split holds on an offset dish alike,
+// whose reflection mixes the feed's parts; the product is Kildal's. The can's mismatch is no
+// factor of it: the dish changes the match (Match below).
 struct Efficiency
 {
     double spillover = 1.0;
     double taper = 1.0;
     double phase = 1.0;
     double crossPolar = 1.0;
-    double mismatch = 1.0;
     double blockage = 1.0;
 
-    double total() const { return spillover * taper * phase * crossPolar * mismatch * blockage; }
+    double total() const { return spillover * taper * phase * crossPolar * blockage; }
 };
 
 // The feed's illumination of the rim in dB against that of the point it aims at, with the
@@ -108,18 +129,57 @@ struct RimIllumination
     double side = 0.0;
 };
 
+struct Range
+{
+    double least = 0.0;
+    double most = 0.0;
+};
+
+// What the dish sends back into the feed. The wave that the paraboloid reflects at its vertex
+// comes back to the focus as from the focus's image, 2f away: at the feed's port it is
+// r = G lambda / (4 pi f), G the feed's gain towards the vertex (S. Silver, Microwave Antenna
+// Theory and Design, 1949, ch. 12, on the reaction of the reflector on the primary feed). Where
+// the vertex lies off the dish, as on most offset dishes, nothing comes back from it. Added to the
+// can's own S11 at a phase that turns with the can's place (a full turn for every half wavelength
+// along the axis), it puts |S11| anywhere from ||S11| - r| to |S11| + r.
+struct Match
+{
+    bool vertexOnDish = false;
+    double reflection = 0.0; // r, its magnitude
+    // With the can's S11 known: its magnitude alone and the range on the dish, and the mismatch
+    // factor 1 - |S11|^2 of each.
+    std::optional<double> canS11;
+    Range s11;
+    double canMismatch = 1.0;
+    Range mismatch;
+};
+
+// A pattern that ends before 180 degrees: nothing beyond its last angle is counted as spilled,
+// so the efficiency and the gain are at most what they say. Were everything beyond as strong as
+// at the end (each cut at its own last level; `level` is the stronger co-polar plane's, in dB
+// against the axis), they would be these.
+struct PatternEnd
+{
+    double angle = 0.0; // degrees
+    double level = 0.0;
+    double efficiency = 0.0;
+    double gainDbi = 0.0;
+};
+
 struct DishResult
 {
     DishFigures figures;
     Efficiency efficiency;
-    double gainDbi = 0.0;
+    double gainDbi = 0.0; // the aperture's: without the mismatch
+    // With the can's S11 known: the gain with the mismatch, over its range on the dish.
+    std::optional<Range> realizedGainDbi;
     // The main beam's full width at -3 dB, in degrees, in the plane of symmetry and across it
     // (180 where it never falls so far, as for a dish of a wavelength or two).
     double beamwidthAlongHeight = 0.0;
     double beamwidthAcrossHeight = 0.0;
-    // Where the feed's axis points: degrees from the dish's axis towards the upper edge, chosen
-    // so that the two edges are lit alike; the point it meets on the dish, by its straight
-    // distances from the lower and upper edges (mm).
+    // Where the feed's axis points: degrees from the dish's axis towards the upper edge, the aim
+    // of highest efficiency (0 on a prime-focus dish) or the one given; the point it meets on the
+    // dish, by its straight distances from the lower and upper edges (mm).
     double aimAngle = 0.0;
     double aimFromLowerEdge = 0.0;
     double aimFromUpperEdge = 0.0;
@@ -129,11 +189,15 @@ struct DishResult
     // Over the angles up to feedHalfAngle; none for a pattern without phases. The efficiency is
     // that of the feed with this point (both) at the focus.
     std::optional<PhaseCentre> phaseCentre;
+    bool shadowed = false; // the can's shadow falls inside the aperture: its blockage is counted
+    Match match;
+    std::optional<PatternEnd> patternEnd;
 };
 
-// Why the pattern cannot be analysed on the dish: its own problems, a dish without a shape, a can
-// no narrower than the dish, |S11| above 1, or angles that end before the rim; empty where it
-// can.
+// Why the pattern cannot be analysed on the dish: its own problems, a dish without a shape or of
+// a size the method does not hold for, a can no narrower than the dish, |S11| above 1, angles
+// that end before the rim, or an aim given that leaves the rim beyond the pattern's angles;
+// empty where it can.
 std::vector<std::string> analysisProblems(const FeedPattern &pattern,
                                           const Dish &dish,
                                           const Options &options);
@@ -156,8 +220,9 @@ struct CurvePoint
 inline constexpr int kCurveFromHundredths = 25;
 inline constexpr int kCurveToHundredths = 100;
 
-// Over those f/D in steps of 0.01, without the points whose rim the pattern does not reach. Throws std::invalid_argument where the pattern, the dish or the options have
-// problems (analysisProblems but the reach).
+// Over those f/D in steps of 0.01, each with the aim of highest efficiency, without the points
+// whose rim the pattern does not reach. Throws std::invalid_argument where the pattern, the dish
+// or the options have problems (analysisProblems but the dish's size and the reach).
 std::vector<CurvePoint> efficiencyCurve(const FeedPattern &pattern,
                                         const Dish &family,
                                         const Options &options);
@@ -168,6 +233,10 @@ std::optional<CurvePoint> bestPoint(const FeedPattern &pattern,
                                     const Dish &family,
                                     const Options &options,
                                     const std::vector<CurvePoint> &curve);
+
+// The feed's own best f/D: that of a prime-focus dish of any size, without a shadow; none where
+// the pattern reaches no dish of the curve.
+std::optional<CurvePoint> bestPrimeFocus(const FeedPattern &pattern);
 
 // Everything the dish gives with the feed: its figures, and the curve of its family with the
 // best point of it.

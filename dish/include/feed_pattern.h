@@ -47,7 +47,8 @@ struct FeedPattern
 
 // What does not fit, in words ("the angles must ascend: 10 follows 12"); empty for a pattern
 // the analysis can take: a positive frequency, at least two angles from 0 to at most 180,
-// ascending, every series as long as the angles, every value finite, and a field on the axis.
+// ascending, every series as long as the angles, every value finite, and its main beam on the
+// axis (each principal plane's co-polar level there within 3 dB of its strongest).
 // The functions below that take a pattern throw std::invalid_argument for one with problems.
 std::vector<std::string> patternProblems(const FeedPattern &pattern);
 

@@ -22,16 +22,24 @@ struct S11Point
 // Where a feed's match is called good enough: the usual limit of |S11|, a tenth of the power.
 inline constexpr double kMatchedDb = -10.0;
 
+// The floor of |S11| in dB: a figure below it is told as lying below it, and S11 = 0, whose dB
+// is minus infinity, lies below any.
+inline constexpr double kFloorDb = -100.0;
+
 double s11Db(std::complex<double> s11); // |S11| in dB, 0 for a total reflection
 double vswr(std::complex<double> s11);  // infinity for a total reflection
+// The impedance that S11 gives against kReference: Z = 50 (1 + S11) / (1 - S11).
+std::complex<double> impedanceOf(std::complex<double> s11);
 
 // Whether the frequency lies within the curve: beyond it S11 is not known.
 bool withinRange(const std::vector<S11Point> &s11, double frequency);
 
-// S11 and the impedance at a frequency within the curve, interpolated between its points.
+// S11 at a frequency within the curve, interpolated between its points, and the impedance that
+// S11 gives.
 S11Point s11At(const std::vector<S11Point> &s11, double frequency);
 
-// The lowest |S11| of the curve, interpolated through the lowest point and its neighbours.
+// The lowest |S11| of the curve, interpolated through the lowest point and its neighbours, within
+// half the nearer neighbour's distance of the lowest point.
 struct Match
 {
     double frequency = 0.0; // MHz
@@ -42,7 +50,8 @@ struct Match
 Match bestMatch(const std::vector<S11Point> &s11);
 
 // The edges of a stretch where |S11| lies at or below -10 dB, interpolated between points
-// linearly in dB. An edge at the end of the curve is open: the band may reach beyond it.
+// linearly in dB, from the floor where a point lies below it. An edge at the end of the curve is
+// open: the band may reach beyond it.
 struct Bandwidth
 {
     double lower = 0.0; // MHz

@@ -452,10 +452,11 @@ check "--help: --find with its options and one frequency" \
     grep -q -- '--find --band NAME \[--constants classic|exact\] \[--wall MM\]' "$work/out"
 check "... --find for one frequency" grep -q -- '--find --frequency MHZ | --channel N' "$work/out"
 check "... and the sweep's limit" grep -q 'at most 10000000 points' "$work/out"
-check "... its last words, the exit codes, within 96 columns, 66 for both files read" bash -c "
+check "... its last words, the exit codes, within 96 columns, 66 for both files read, SIGPIPE's" bash -c "
     sed -n '/^D is a length/,\$p' '$work/out' >'$work/footer' && [ -s '$work/footer' ] &&
     ! awk 'length > 96' '$work/footer' | grep -q . &&
-    tr '\n' ' ' <'$work/footer' | grep -q '66 --measured or --pattern cannot be read'"
+    tr '\n' ' ' <'$work/footer' | grep -q '66 --measured or --pattern cannot be read' &&
+    tr '\n' ' ' <'$work/footer' | grep -q 'A closed pipe ends it by SIGPIPE, silently, as any Unix tool (141 in the shell); 74 where SIGPIPE is ignored.'"
 
 # --- Cans' heights and stacks ----------------------------------------------------------------
 # 307x409: 4 9/16 in = 115.8875 mm tall; at 2448 MHz, 86.9125 mm inside, lambda_g = 217.7 mm, so a
@@ -557,6 +558,54 @@ printf '# MHz S RI R 50\n2400 0.1 0.2\n2410 0.05 0.1\n2420 0.1 0.2\n' >"$work/di
 check "--trim takes --pattern-out as --simulate --trim does: on, to the engine" \
     refused_with 69 "--trim -f 2450 -d 90 --quality draft --measured $work/dip.s1p --pattern-out $work/p.csv" \
     "install the package openems"
+# --- The files a simulation reads and writes: kept apart before the run -------------------------
+# An output that is the measurement, another output or standard output's file, by inode where it
+# is there (a hard link, a symbolic one) and by its resolved path where it is not; an output in
+# the kept folder. Devices may take two outputs.
+pushd "$work" >/dev/null
+mkdir apart apart/kept
+cp dip.s1p apart/dip.s1p
+ln apart/dip.s1p apart/hard.s1p
+ln -s dip.s1p apart/link.s1p
+sim="--simulate -f 2450 -d 90 --quality draft"
+while IFS='|' read -r args message; do
+    check "$args: exit 64 before the run" refused_with 64 "$args" "^orlenza-cli: $message$"
+done <<EOF_APART
+$sim --touchstone apart/dip.s1p --measured apart/dip.s1p|--touchstone 'apart/dip.s1p' is the file of --measured 'apart/dip.s1p': the run would write over what it reads; give --touchstone another file
+$sim --touchstone apart/hard.s1p --measured apart/dip.s1p|--touchstone 'apart/hard.s1p' is the file of --measured 'apart/dip.s1p': .*
+--trim -f 2450 -d 90 --measured apart/link.s1p --pattern-out apart/dip.s1p|--pattern-out 'apart/dip.s1p' is the file of --measured 'apart/link.s1p': .*
+$sim --keep apart/dip.s1p --measured apart/dip.s1p|--keep 'apart/dip.s1p' is the file of --measured 'apart/dip.s1p': .*
+$sim --plot apart/new --touchstone apart/kept/../new|--plot 'apart/new' and --touchstone 'apart/kept/../new' are one file: the one would replace the other; give each its own
+$sim --plot apart/link.s1p --touchstone apart/dip.s1p|--plot 'apart/link.s1p' and --touchstone 'apart/dip.s1p' are one file: .*
+$sim --touchstone apart/new --keep apart/new|--touchstone 'apart/new' and --keep 'apart/new' are one file: .*
+$sim --keep apart/kept --plot apart/kept/plot.svg|--plot 'apart/kept/plot.svg' lies in the folder of --keep 'apart/kept', which holds the run's own files: give --plot a file outside it
+$sim --keep apart/later --pattern-out apart/later/p.csv|--pattern-out 'apart/later/p.csv' lies in the folder of --keep 'apart/later', .*
+EOF_APART
+check "an output that is standard output's file: exit 64 before the run" bash -c "
+    status=0; PATH=/nonexistent '$cli' $sim --plot apart/out >apart/out 2>'$work/err' || status=\$?
+    [ \$status -eq 64 ] && [ ! -s apart/out ] &&
+    grep -qxF \"orlenza-cli: --plot 'apart/out' is the file that standard output goes to: the one would replace the other; give --plot another file\" '$work/err'"
+check "... while /dev/null takes two outputs: on, to the engine" \
+    refused_with 69 "$sim --plot /dev/null --touchstone /dev/null" "install the package openems"
+check "nothing was made" bash -c "[ \"\$(ls -A apart | tr '\n' ' ')\" = 'dip.s1p hard.s1p kept link.s1p out ' ] &&
+    [ -z \"\$(ls -A apart/kept)\" ] && cmp -s dip.s1p apart/dip.s1p"
+popd >/dev/null
+# A measurement that cannot give what is asked of it, refused before the run: the trim's best match
+# lies between two points, the plot draws a line.
+printf '# MHz S RI R 50\n2450 0.1 0\n' >"$work/one.s1p"
+printf '# MHz S RI R 50\n2400 0.3 0\n2450 0.1 0\n' >"$work/two.s1p"
+while IFS='|' read -r args message; do
+    check "$args: exit 65 before the run" refused_with 65 "-f 2450 -d 90 $args" "^orlenza-cli: $message$"
+done <<EOF_POINTS
+--trim --measured $work/one.s1p|$work/one.s1p: 1 frequency: --trim moves the measured best match, which takes three or more; measure over more frequencies
+--trim --measured $work/two.s1p|$work/two.s1p: 2 frequencies: --trim moves the measured best match, which takes three or more; measure over more frequencies
+--simulate --measured $work/one.s1p --plot $work/p.svg|$work/one.s1p: 1 frequency: --plot draws the measurement, which takes two or more; measure over more frequencies
+--tune --measured $work/one.s1p --plot $work/p.svg|$work/one.s1p: 1 frequency: --plot draws the measurement, which takes two or more; .*
+EOF_POINTS
+check "... while one point beside a simulation is read, on to the engine" \
+    refused_with 69 "--simulate -f 2450 -d 90 --measured $work/one.s1p" "install the package openems"
+check "... and two for its plot" \
+    refused_with 69 "--simulate -f 2450 -d 90 --measured $work/two.s1p --plot $work/p.svg" "install the package openems"
 check "--simulate and --tune exclude each other" fails_with 64 "--simulate --tune -f 2450 -d 90" "excludes"
 check "an unknown quality" \
     fails_with 64 "--simulate -f 2450 -d 90 --quality best" "--quality: 'best' is not draft, normal or fine"

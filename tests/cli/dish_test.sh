@@ -99,7 +99,10 @@ done <<EOF_CASES
 65|at most half the diameter|--dish 600 --depth 301
 65|smaller than its width|--offset-dish 800x700 --depth 60
 65|no wider than the can|--dish 80 --f-over-d 0.4 -d 90
-65|not both|--dish 600 --offset-dish 800x860 --depth 60
+64|not both|--dish 600 --offset-dish 800x860 --depth 60
+65|from 245 mm to 122.4 m across at this frequency|--dish 0.01 --f-over-d 0.4
+65|larger than 1000 wavelengths|--dish 10000000 --f-over-d 0.4
+65|smaller than 2 wavelengths|--offset-dish 200x220 --depth 20
 64|needs the dish|--dish 600
 64|goes with --dish|--f-over-d 0.4
 64|efficiency against f/D|--format csv
@@ -115,14 +118,66 @@ status=0
     status=$?
 check "angles that end before the rim (64 degrees at f/D 0.4): exit 65 at the file's last line" \
     bash -c "[ $status -eq 65 ] && grep -q 'short.csv:62: .*end at 60 degrees' '$work/bad.err'"
+# A front hemisphere measured alike everywhere, 0 dB to 90 degrees: on f/D 0.5 (the rim at
+# 53.13 degrees) it spills 1 - cos 53.13 = 40 % of what it holds onto the dish, twice what an
+# isotropic feed's whole sphere would; taken on at 0 dB, the back gives that back.
+$py -c '
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("angle_deg,e_db,h_db\n" + "".join(f"{a},0,0\n" for a in range(0, 91)))
+' "$work/front.csv"
+front=(--pattern "$work/front.csv" -f 2450 --dish 600 --f-over-d 0.5)
+"$cli" "${front[@]}" >"$work/front.table"
+"$cli" "${front[@]}" --format json >"$work/front.json"
+check "a pattern that ends at 90 degrees: at most, and what the back at its end level takes" \
+    $py -c '
+import json, re, sys
+d = json.load(open(sys.argv[1]))["dish"]
+table = open(sys.argv[2]).read()
+assert abs(d["efficiency"]["spillover"] - 0.4) < 0.001, d["efficiency"]
+end = d["pattern_end"]
+assert end["angle_deg"] == 90 and abs(end["level_db"]) < 1e-9, end
+assert abs(end["efficiency"] - d["efficiency"]["aperture"] / 2) < 0.001, (end, d["efficiency"])
+assert re.search(r"^  spillover at most +40\.0 ", table, re.M), table
+assert re.search(r"^  aperture at most +[0-9.]+ ", table, re.M), table
+assert re.search(r"^gain +at most [0-9.]+ dBi", table, re.M), table
+assert re.search(r"^pattern.s end +at 90\.0 degrees: nothing beyond is counted as spilled", table, re.M), table
+' "$work/front.json" "$work/front.table"
+printf 'angle_deg,e_db,h_db\n0,-200,0\n10,0,0\n20,-1,-1\n' >"$work/null.csv"
+status=0
+"$cli" --pattern "$work/null.csv" -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
+check "a null on the axis: exit 65 at its row, the axis not the main beam" \
+    bash -c "[ $status -eq 65 ] && grep -q 'null.csv:2: the pattern.s axis is not its main beam' '$work/bad.err'"
 printf 'angle_deg,e_db,h_db\n0,0,0\n10,-1,x\n' >"$work/bad.csv"
 status=0
 "$cli" --pattern "$work/bad.csv" -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
 check "a value that is not a number: exit 65, naming the file, line and column" \
     bash -c "[ $status -eq 65 ] && grep -q 'bad.csv:3:7:' '$work/bad.err'"
+# Angles that end on the axis, 1e-10 degrees from it, leave the pattern no power; a header of a
+# million commas is told at once, at its first column.
+printf 'angle_deg,e_db,h_db\n0,0,0\n1e-10,-1,-1\n' >"$work/axis.csv"
+head -c 1000000 /dev/zero | tr '\0' , >"$work/commas.csv"
+while IFS='|' read -r file message; do
+    status=0
+    "$cli" --pattern "$work/$file" -f 2450 >"$work/bad.out" 2>"$work/bad.err" || status=$?
+    check "$file: exit 65 at its line and column" bash -c '[ "$1" -eq 65 ] && [ ! -s "$2.out" ] &&
+        grep -qxF "$3" "$2.err"' _ "$status" "$work/bad" "orlenza-cli: $work/$file:$message"
+done <<EOF_FILES
+axis.csv|3:1: the angles end at 1e-10 degrees, too near the axis for the pattern to have a power: they run on from 0 over the feed's beam
+commas.csv|1:1: the header's column '' is none of the pattern's: the columns are angle_deg, e_db and h_db, and may add e_phase_deg with h_phase_deg, and x45_db
+EOF_FILES
 status=0
 "$cli" --pattern "$work/none.csv" -f 2450 >/dev/null 2>&1 || status=$?
 check "a file that cannot be read: exit 66" test "$status" -eq 66
+# A pattern needs no engine: orlenza-cli answers it alone, with no orlenza-simulate to become, and
+# loads none of the engine's or the plot's libraries for it, as for a calculation.
+mkdir "$work/alone"
+cp "$cli" "$work/alone/orlenza-cli"
+LD_DEBUG=files "$work/alone/orlenza-cli" "${dish[@]}" >"$work/alone.table" 2>"$work/alone.libs"
+LD_DEBUG=files "$work/alone/orlenza-cli" -f 2450 -d 100 >/dev/null 2>>"$work/alone.libs"
+check "a pattern on a dish answered by orlenza-cli alone, none of the engine's libraries loaded" \
+    bash -c "cmp -s '$work/alone.table' '$work/dish.table' && grep -q 'file=libc.so' '$work/alone.libs' &&
+    ! grep -Ei 'file=[^ ]*(hdf5|harminv|plplot|blas|lapack)' '$work/alone.libs'"
 status=0
 "$cli" --pattern /dev/zero -f 2450 >/dev/null 2>"$work/bad.err" || status=$?
 check "a file without end: exit 65 at the size limit, not the memory's" bash -c "[ $status -eq 65 ] &&

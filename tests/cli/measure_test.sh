@@ -168,6 +168,44 @@ check "a shallow dip: no cut, the distance or the connector named; the analyser'
     grep -Eqx 'best match          -[0-9]+\.[0-9] dB at 2[0-9]{3} MHz +-6.0 dB at 2450 MHz' shallow.table &&
     grep -Eqx 'S11 at 2450 MHz     -[0-9]+\.[0-9] dB, VSWR [0-9]\.[0-9]{2} +-6.0 dB, VSWR 3.01' shallow.table &&
     ! grep -q '^new probe length' shallow.table || { cat shallow.table; false; }"
+# --- Figures that could mislead, from a measurement ------------------------------------------
+# An exact S11 of 0 at 2450 MHz between -6.02 dB either side lies below any floor: its band runs
+# from the floor, -100 dB, linearly in dB to the points beside, 90 / 93.98 of the way: 2402.12 to
+# 2497.88 MHz.
+printf '# MHz S RI R 50\n2400 0.5 0\n2450 0 0\n2500 0.5 0\n' >zero.s1p
+"$cli" --simulate "${feed[@]}" --measured zero.s1p >zero.table 2>zero.err || { cat zero.err; exit 1; }
+"$cli" --simulate "${feed[@]}" --measured zero.s1p --format json >zero.json 2>zero.err ||
+    { cat zero.err; exit 1; }
+check "an exact S11 of 0: below -100 dB, in a band that holds it" bash -c "
+    grep -Eqx 'best match          -[0-9]+\.[0-9] dB at 2[0-9]{3} MHz +below -100 dB at 2450 MHz' zero.table &&
+    grep -Eqx '\-10 dB band .* 2402 to 2498 MHz' zero.table &&
+    grep -Eqx 'S11 at 2450 MHz     .* below -100 dB, VSWR 1\.00' zero.table || { cat zero.table; false; }"
+check "... and in JSON: no finite depth, the band there" python3 -c '
+import json, sys
+m = json.load(open(sys.argv[1]))["measured"]
+best = m["best_match"]
+assert best["frequency_mhz"] == 2450 and best["s11_db"] is None and not best["at_range_end"], best
+for band in (best["bandwidth_10db_mhz"], m["bandwidth_10db_mhz"]):
+    assert band and abs(band["lower"] - 2402.117) < 1e-3 and abs(band["upper"] - 2497.883) < 1e-3, band
+assert m["s11_at_frequency"]["impedance_real_ohm"] == 50, m["s11_at_frequency"]
+' zero.json
+# Points at 0, 2400 and 2500 MHz, |S11| 0.944, 0.03 and 0.04 (-0.50, -30.46 and -27.96 dB): the
+# parabola through the three has its vertex at 1616 MHz and -39.7 dB. Evenly spaced, 100 MHz
+# either side of 2400, the vertex lies at 2383.31 MHz and -30.510 dB. At 2450 MHz S11 is 0.035,
+# whose impedance is 50 * 1.035 / 0.965 = 53.627 ohm, with no reactance.
+printf '# MHz S RI R 50\n0 0.944 0\n2400 0.03 0\n2500 0.04 0\n' >uneven.s1p
+"$cli" --simulate "${feed[@]}" --measured uneven.s1p --format json >uneven.json 2>uneven.err ||
+    { cat uneven.err; exit 1; }
+check "unevenly spaced points: the best match within their span, the impedance S11's" python3 -c '
+import json, sys
+m = json.load(open(sys.argv[1]))["measured"]
+best = m["best_match"]
+assert abs(best["frequency_mhz"] - 2383.312) < 1e-3 and abs(best["s11_db"] + 30.5097) < 1e-4, best
+at = m["s11_at_frequency"]
+assert abs(at["s11_real"] - 0.035) < 1e-12 and at["s11_imag"] == 0, at
+assert abs(at["impedance_real_ohm"] - 53.62694) < 1e-5 and at["impedance_imag_ohm"] == 0, at
+' uneven.json
+
 # --- A Touchstone file that cannot be written after the run: 74, whichever option asked -----
 # 201 points over 100 Hz: to the hertz, as the file gives them, neighbours are one frequency.
 status=0

@@ -58,25 +58,37 @@ assert (geometry["diameter_mm"], geometry["probe_length_mm"], geometry["probe_di
         geometry["length_mm"], geometry["wire_mm"]) == (90, 25, 50.8, 152.3, 2), geometry
 assert run["quality"] == "draft" and run["converged"] is True, run["quality"]
 assert run["cells"] > 0 and run["timesteps"] > 0 and run["threads"] >= 1
-# openEMS reports the energy every 4 s of its own time: a shorter run has no figure for it.
-assert run["energy_db"] is None or run["energy_db"] <= -10, run["energy_db"]
+# openEMS reports the energy every 4 s of the wall clock: a shorter run has no figure for it, and
+# a run that settles early stops with the energy still high, more so on a loaded machine.
+assert run["energy_db"] is None or run["energy_db"] < 0, run["energy_db"]
 # Ended once its answer settled: S11 and the far field within the bounds of the rule.
 settling = run["settling"]
 assert run["ended_by"] == "settled", run["ended_by"]
 assert settling["s11_change"] <= settling["s11_tolerance"] == 0.002, settling
 assert settling["far_field_share_lacking"] <= settling["far_field_tolerance"] == 0.005, settling
 ' "$work/feed.json"
-check "on a dish: the factors multiply to the total, the mismatch is S11's at the frequency" \
+# The dish's vertex sends back G lambda / (4 pi f) (S. Silver, Microwave Antenna Theory and Design,
+# 1949, ch. 12), G the can's directivity on its axis: it moves |S11| by up to that either way.
+check "on a dish: the factors multiply to the total, the match moves by the vertex's reflection" \
     python3 -c '
 import json, math, sys
 run = json.load(open(sys.argv[1]))
 d = run["dish"]
 e = d["efficiency"]
 product = math.prod(value for key, value in e.items() if key != "aperture")
-assert abs(product - e["aperture"]) < 1e-9 and set(e) >= {"mismatch", "blockage"}, e
+assert abs(product - e["aperture"]) < 1e-9 and "blockage" in e and "mismatch" not in e, e
+wavelength = 299792.458 / 2450
+assert abs(d["gain_dbi"] - 10 * math.log10(e["aperture"] * (math.pi * 600 / wavelength) ** 2)) < 0.05
 s11 = 10 ** (run["s11_at"][0]["s11_db"] / 20)
-assert abs(e["mismatch"] - (1 - s11 ** 2)) < 0.002, (e["mismatch"], s11)
-assert abs(d["gain_dbi"] - 10 * math.log10(e["aperture"] * (math.pi * 600 / (299792.458 / 2450)) ** 2)) < 0.05
+match = d["match"]
+back = 10 ** (run["directivity_dbi"] / 10) * wavelength / (4 * math.pi * d["focal_mm"])
+assert match["vertex_on_dish"] and abs(match["reflection"] - back) < 0.1 * back, (match, back)
+r = match["reflection"]
+assert abs(match["mismatch"]["can"] - (1 - s11 ** 2)) < 0.002, (match, s11)
+assert abs(match["mismatch"]["least"] - (1 - (s11 + r) ** 2)) < 0.002, match
+assert abs(match["mismatch"]["most"] - (1 - (s11 - r) ** 2)) < 0.002, match
+gains = d["realized_gain_dbi"]
+assert abs(gains["least"] - d["gain_dbi"] - 10 * math.log10(match["mismatch"]["least"])) < 1e-6, gains
 assert run["phase_centre_mm"]["over"] == "dish"
 # The 90 mm can as an open-ended circular guide in TE11 (L. J. Chu, J. Appl. Phys. 11, 1940; S.
 # Silver, Microwave Antenna Theory and Design, 1949, ch. 10): its budget peaks at f/D 0.34, and
@@ -123,12 +135,14 @@ def shown(label):
     match = re.search(rf"^{re.escape(label)} +(-?[0-9]+(,[0-9]+)?)\b", table, re.MULTILINE)
     return float(match.group(1).replace(",", ".")) if match else None
 at = run["s11_at"][0]
-for label, value, places in (("S11 at 2450 MHz", at["s11_db"], 1),
-                             ("best match", run["best_match"]["s11_db"], 1),
-                             ("directivity", run["directivity_dbi"], 1),
-                             ("front to back", run["front_to_back_db"], 1),
-                             ("dish f/D", run["dish_f_over_d"], 2)):
-    if shown(label) is None or abs(shown(label) - value) > 0.5 * 10 ** -places + 1e-9:
+for label, value, bound in (("S11 at 2450 MHz", at["s11_db"], 0.05),
+                            ("best match", run["best_match"]["s11_db"], 0.05),
+                            ("directivity", run["directivity_dbi"], 0.05),
+                            ("front to back", run["front_to_back_db"], 0.05),
+                            # The table has no dish, the JSON the 60 cm one with the shadow of the can,
+                            # which moves the best f/D by a hundredth or two.
+                            ("best f/D", run["dish"]["best"]["f_over_d"], 0.03)):
+    if shown(label) is None or abs(shown(label) - value) > bound + 1e-9:
         problems.append(f"table: {label} {shown(label)} against {value}")
 for problem in problems[:10]:
     print(problem)
@@ -401,6 +415,42 @@ outputs_whole() {
         { echo "exit $run_status"; cat "$work/during.err" "$work/outputs.during"; ls -A "$work/outputs"; return 1; }
 }
 check "during the run the files hold what they held, and after it the results whole" outputs_whole
+# A reader of standard output that leaves early (| head): the files are written first, whole,
+# and the program then ends as a Unix tool does, by SIGPIPE, 141, without a word; where SIGPIPE
+# is ignored, the write fails: 74, said so. Nothing is left beside the files.
+mkdir "$work/piped"
+piped() {
+    local ignore=$1 expected=$2 last=$3 status=0
+    rm -f "$work/piped/"*
+    bash -c "$ignore; '$cli' ${feed[*]} --format json --plot '$work/piped/pj.svg' \
+        --touchstone '$work/piped/pj.s1p' 2>'$work/piped.err' | head -c 100 >/dev/null
+        exit \${PIPESTATUS[0]}" || status=$?
+    [ "$status" -eq "$expected" ] && [ "$(ls -A "$work/piped" | tr '\n' ' ')" = 'pj.s1p pj.svg ' ] &&
+        xmllint --noout "$work/piped/pj.svg" && [ "$(grep -c '^[0-9]' "$work/piped/pj.s1p")" -eq 201 ] &&
+        [ "$(grep -v ': notice: ' "$work/piped.err")" = "$last" ] ||
+        { echo "exit $status"; cat "$work/piped.err"; ls -A "$work/piped"; return 1; }
+}
+check "standard output's reader leaves early: the files whole, then SIGPIPE, 141, nothing said" \
+    piped : 141 ""
+check "... with SIGPIPE ignored: the files whole, exit 74, the closed pipe told" \
+    piped "trap '' PIPE" 74 "orlenza-cli: cannot write to standard output: Broken pipe"
+# Ended by SIGKILL during the run, which no program can catch: the file there keeps what it held,
+# and nothing new is beside it. The run's folder in TMPDIR is left, as it must be.
+mkdir "$work/killed" "$work/killed-tmp"
+echo "the user's own" >"$work/killed/old.s1p"
+killed() {
+    local pid
+    TMPDIR="$work/killed-tmp" "$cli" "${feed[@]}" --plot "$work/killed/feed.svg" \
+        --touchstone "$work/killed/old.s1p" >/dev/null 2>&1 &
+    pid=$!
+    wait_until 120 pgrep -P "$pid" -x openEMS >/dev/null ||
+        { echo "the engine did not start"; kill "$pid"; return 1; }
+    kill -KILL "$pid"
+    wait "$pid" || true
+    [ "$(ls -A "$work/killed")" = old.s1p ] && [ "$(cat "$work/killed/old.s1p")" = "the user's own" ] ||
+        { ls -A "$work/killed"; return 1; }
+}
+check "killed during the run: the file there as it was, nothing beside it" killed
 if unshare --user --map-root-user --mount true 2>/dev/null; then
     # A folder with room for one small file, its own tmpfs in a mount namespace of the test's own.
     mkdir "$work/tiny"

@@ -196,4 +196,62 @@ TEST(Analysis, OnlyWhatThePatternReaches)
     EXPECT_TRUE(dish::analysisProblems(pattern, fits, {}).empty());
 }
 
+// A pattern that ends before 180 degrees holds only part of the power: nothing beyond is counted,
+// so its efficiency is at most the one given, and were what lies beyond as strong as at the end,
+// it would be less. An isotropic feed cut at 90 degrees puts twice the full sphere's share,
+// 1 - cos t against (1 - cos t) / 2, on a dish of rim angle t; taken on at its level, 0 dB, the
+// back hemisphere gives the full sphere's figures back.
+TEST(Analysis, PatternThatEndsBefore180)
+{
+    const auto uniform = [](double) { return std::complex<double>(1.0); };
+    const dish::FeedPattern whole = patterns::bor1(uniform, uniform, 1.0);
+    dish::FeedPattern front = whole;
+    const auto keep = [](std::vector<std::complex<double>> &series) { series.resize(91); };
+    front.theta.resize(91);
+    for (dish::CutField *cut : {&front.ePlane, &front.hPlane, &front.diagonal}) {
+        keep(cut->co);
+        keep(cut->cross);
+    }
+    const dish::Dish dish = primeFocus(1000.0, 0.5);
+    const double t = rimAngle(0.5);
+    const dish::DishResult all = dish::analyseDish(whole, dish, {});
+    const dish::DishResult cut = dish::analyseDish(front, dish, {});
+    EXPECT_FALSE(all.patternEnd);
+    EXPECT_NEAR(all.efficiency.spillover, (1.0 - std::cos(t)) / 2.0, 1e-4);
+    EXPECT_NEAR(cut.efficiency.spillover, 1.0 - std::cos(t), 2e-4);
+    ASSERT_TRUE(cut.patternEnd);
+    EXPECT_EQ(cut.patternEnd->angle, 90.0);
+    EXPECT_NEAR(cut.patternEnd->level, 0.0, 1e-9);
+    EXPECT_NEAR(cut.patternEnd->efficiency, all.efficiency.total(), 1e-4);
+    EXPECT_NEAR(cut.patternEnd->gainDbi, all.gainDbi, 1e-3);
+}
+
+// The method holds for a dish from 2 to 1000 wavelengths across: at 2450 MHz (122.364 mm) from
+// 244.7 mm to 122.4 m.
+TEST(Analysis, SizeTheMethodHoldsFor)
+{
+    struct Case
+    {
+        double width;
+        const char *says; // nothing: it fits
+    };
+    for (const Case c : {Case{244.0, "smaller than 2 wavelengths at 2450 MHz"},
+                         Case{245.0, nullptr},
+                         Case{122000.0, nullptr},
+                         Case{123000.0, "larger than 1000 wavelengths"}}) {
+        const auto problems = dish::sizeProblems({0.4 * c.width, c.width, 0.0}, 2450.0);
+        if (!c.says) {
+            EXPECT_TRUE(problems.empty()) << c.width;
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1U) << c.width;
+        EXPECT_NE(problems.front().find(c.says), std::string::npos) << problems.front();
+        EXPECT_NE(problems.front().find("from 245 mm to 122.4 m across"), std::string::npos)
+                << problems.front();
+    }
+    const dish::FeedPattern pattern = patterns::bor1(patterns::cosine(2), patterns::cosine(2));
+    EXPECT_THROW(dish::analyseDish(pattern, {0.004, 0.01, 0.0}, {}), std::invalid_argument);
+    EXPECT_THROW(dish::analyseDish(pattern, {4e6, 1e7, 0.0}, {}), std::invalid_argument);
+}
+
 } // namespace

@@ -151,9 +151,9 @@ TEST(OffsetDish, RimIsACircularConeFromTheFocus)
 }
 
 // A feed that radiates alike in every direction puts on the dish the share of the sphere that the
-// rim's cone holds, (1 - cos half-angle) / 2, however it is aimed; as it favours no edge, it aims
-// at the cone's axis. A balanced feed's field stays co-polar on a prime-focus dish, and an offset
-// dish turns some of it (Chu and Turrin, IEEE Trans. AP-21, 1973, pp. 339-345).
+// rim's cone holds, (1 - cos half-angle) / 2, however it is aimed. A balanced feed's field stays
+// co-polar on a prime-focus dish, and an offset dish turns some of it (Chu and Turrin, IEEE Trans.
+// AP-21, 1973, pp. 339-345): aimed along the cone, more than a thousandth.
 TEST(OffsetDish, IsotropicFeedFillsTheCone)
 {
     const auto uniform = [](double) { return std::complex<double>(1.0); };
@@ -165,8 +165,11 @@ TEST(OffsetDish, IsotropicFeedFillsTheCone)
         const dish::DishResult result = dish::analyseDish(pattern, dish, {});
         const double half = result.figures.subtendedHalfAngle * kDegree;
         EXPECT_NEAR(result.efficiency.spillover, (1.0 - std::cos(half)) / 2.0, 1e-5);
-        EXPECT_NEAR(result.aimAngle, result.figures.coneAxisAngle, 1e-9);
-        EXPECT_LT(result.efficiency.crossPolar, 0.999);
+        dish::Options alongTheCone;
+        alongTheCone.aim = result.figures.coneAxisAngle;
+        const dish::DishResult aimed = dish::analyseDish(pattern, dish, alongTheCone);
+        EXPECT_NEAR(aimed.efficiency.spillover, (1.0 - std::cos(half)) / 2.0, 1e-5);
+        EXPECT_LT(aimed.efficiency.crossPolar, 0.999);
     }
 }
 
@@ -207,15 +210,13 @@ TEST(PrimeFocusDish, IsTheOffsetDishWithNoOffset)
     EXPECT_DOUBLE_EQ(a.gainDbi, b.gainDbi);
 
     // 0.5 mm higher than wide: the aperture 2f sqrt((600.5 / 600)^2 - 1) = 36.7 mm off the
-    // axis, the feed turned past the rim's bisector.
+    // axis. The can at the focus still shadows it, nearly as it does the prime-focus dish.
     const dish::Dish nearly = dish::offsetDish(600.0, 600.5, dish::Measure::Depth, 50.0).dish;
     EXPECT_NEAR(nearly.offset, 36.7, 0.1);
-    // Its feed lies clear of the aperture: no blockage, as for the prime-focus dish without one.
     const dish::DishResult c = dish::analyseDish(pattern, nearly, options);
-    const dish::DishResult d = dish::analyseDish(pattern, prime, {});
-    EXPECT_GT(c.aimAngle, c.figures.coneAxisAngle);
-    EXPECT_NEAR(c.efficiency.total(), d.efficiency.total(), 2e-3);
-    EXPECT_EQ(c.efficiency.blockage, 1.0);
+    EXPECT_TRUE(c.shadowed);
+    EXPECT_NEAR(c.efficiency.blockage, a.efficiency.blockage, 2e-3);
+    EXPECT_NEAR(c.efficiency.total(), a.efficiency.total(), 2e-3);
 }
 
 // Turning the feed by 90 degrees on a prime-focus dish swaps its planes and nothing else.
@@ -251,33 +252,53 @@ TEST(Illumination, PrimeFocusEdge)
     EXPECT_NEAR(result.aimFromLowerEdge, result.aimFromUpperEdge, 1e-9);
 }
 
-// On the 80 cm offset dish, a cos^4 feed aimed to light both edges alike: the levels there, from
-// the section's own points, are equal, and the aim lies past the rim's bisector towards the
-// farther upper edge.
-TEST(Illumination, OffsetEdgesBalanced)
+// On the 80 cm offset dish, a can's wide beam: aimed where it gives the most, not where it lights
+// both edges alike, which for such a beam lies far towards the upper edge (the levels below are
+// the section's own points against the feed's cos^1.2 and cos^2.4 powers). The levels at the
+// edges are those at the aim, against the point it meets.
+TEST(OffsetDish, AimedForTheMostEfficiency)
 {
     const Section section = kSections[0];
     const Measured m = measure(section);
     const dish::Dish offset
             = dish::offsetDish(m.width, m.height, dish::Measure::Focal, section.focal).dish;
-    const dish::FeedPattern pattern = patterns::bor1(patterns::cosine(4), patterns::cosine(4));
+    const dish::FeedPattern pattern = patterns::canLike();
     const dish::DishResult result = dish::analyseDish(pattern, offset, {});
-    const double aim = result.aimAngle * kDegree;
     const Point focus = section.focus();
-    const Point axis = {0.0, std::sin(aim), -std::cos(aim)};
-    // The field of cos^4 theta in power is cos^2, over the distance from the focus.
-    const auto level = [&](const Point &p) {
+    // The co-polar power in the plane of symmetry, the E-plane, over the distance squared.
+    const auto level = [&](const Point &p, double aimDegrees) {
+        const double aim = aimDegrees * kDegree;
+        const Point axis = {0.0, std::sin(aim), -std::cos(aim)};
         const double length = distance(p, focus);
         const double cosine = ((p[0] - focus[0]) * axis[0] + (p[1] - focus[1]) * axis[1]
                                + (p[2] - focus[2]) * axis[2])
                               / length;
-        return 20.0 * std::log10(cosine * cosine / length);
+        const double e = std::pow(cosine, 0.6) + 0.05;
+        return 20.0 * std::log10(e / length);
     };
-    EXPECT_NEAR(level(m.lower), level(m.upper), 0.01);
-    EXPECT_GT(result.aimAngle, result.figures.coneAxisAngle);
+    double below = result.figures.lowerEdgeAngle;
+    double above = result.figures.upperEdgeAngle;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = 0.5 * (below + above);
+        (level(m.lower, middle) > level(m.upper, middle) ? below : above) = middle;
+    }
+    const double balanced = 0.5 * (below + above);
+    EXPECT_GT(balanced, result.aimAngle + 5.0);
+    const auto at = [&](double aim) {
+        dish::Options options;
+        options.aim = aim;
+        return dish::analyseDish(pattern, offset, options).efficiency.total();
+    };
+    const double best = result.efficiency.total();
+    EXPECT_GT(best, at(balanced) + 0.01);
+    for (const double off : {-2.0, -0.5, 0.5, 2.0})
+        EXPECT_GT(best, at(result.aimAngle + off)) << off;
+    EXPECT_GT(result.aimAngle, result.figures.lowerEdgeAngle);
     EXPECT_LT(result.aimAngle, result.figures.upperEdgeAngle);
 
     // The point the axis meets, found along the ray; the levels against it.
+    const double aim = result.aimAngle * kDegree;
+    const Point axis = {0.0, std::sin(aim), -std::cos(aim)};
     double inside = 0.0;
     double outside = 2000.0;
     for (int i = 0; i < 100; ++i) {
@@ -288,11 +309,133 @@ TEST(Illumination, OffsetEdgesBalanced)
     const Point aimed = {0.0, inside * axis[1], focus[2] + inside * axis[2]};
     EXPECT_NEAR(result.aimFromLowerEdge, distance(aimed, m.lower), 0.5);
     EXPECT_NEAR(result.aimFromUpperEdge, distance(aimed, m.upper), 0.5);
-    EXPECT_NEAR(result.edge.lower, level(m.lower) - level(aimed), 0.01);
-    EXPECT_NEAR(result.edge.upper, level(m.upper) - level(aimed), 0.01);
-    const Point side = section.at(section.radius, section.offset);
-    EXPECT_NEAR(result.edge.side, level(side) - level(aimed), 0.01);
+    EXPECT_NEAR(result.edge.lower,
+                level(m.lower, result.aimAngle) - level(aimed, result.aimAngle),
+                0.01);
+    EXPECT_NEAR(result.edge.upper,
+                level(m.upper, result.aimAngle) - level(aimed, result.aimAngle),
+                0.01);
     EXPECT_NEAR(result.feedHalfAngle, result.aimAngle - result.figures.lowerEdgeAngle, 1e-9);
+}
+
+// Across a family of offset dishes the best efficiency moves smoothly, by less than a point from
+// one f/D to the next, and the best f/D is a maximum of it.
+TEST(OffsetDish, CurveIsSmoothWithATrueMaximum)
+{
+    const dish::FeedPattern pattern = patterns::canLike();
+    for (const Section &section : kSections) {
+        const Measured m = measure(section);
+        const dish::Dish family
+                = dish::offsetDish(m.width, m.height, dish::Measure::Focal, section.focal).dish;
+        const auto curve = dish::efficiencyCurve(pattern, family, {});
+        ASSERT_EQ(curve.size(), 76U);
+        for (std::size_t i = 1; i < curve.size(); ++i)
+            EXPECT_LT(std::abs(curve[i].efficiency.total() - curve[i - 1].efficiency.total()), 0.01)
+                    << "f/D " << curve[i].fOverD;
+        const auto best = dish::bestPoint(pattern, family, {}, curve);
+        ASSERT_TRUE(best);
+        EXPECT_GT(best->fOverD, curve.front().fOverD);
+        EXPECT_LT(best->fOverD, curve.back().fOverD);
+        for (const dish::CurvePoint &point : curve)
+            EXPECT_GE(best->efficiency.total(), point.efficiency.total() - 1e-4);
+    }
+}
+
+// The can's shadow wherever it falls inside the projected aperture. Aimed along the dish's axis, a
+// feed of field 2 / (1 + cos theta) (to 62 degrees, nothing beyond) lights any section of the
+// paraboloid that it reaches evenly and co-polar, so that a shadow of area A_s takes
+// (1 - A_s / A)^2 (Kildal, Foundations of Antenna Engineering, 2015, on blockage efficiency): here
+// a can of 46 mm radius at the focus of f = 600 mm, on a 600 mm aperture whose lower edge lies
+// 100 mm beyond the axis (the whole disc inside), 20 mm beyond it (the rim cuts the disc: the lens
+// of two circles) and 100 mm short of it (none).
+TEST(OffsetDish, ShadowWhereverItFalls)
+{
+    const auto even = [](double theta) {
+        return std::complex<double>(theta < 62.0 * kDegree ? 2.0 / (1.0 + std::cos(theta)) : 0.0);
+    };
+    const dish::FeedPattern pattern = patterns::bor1(even, even, 0.05);
+    dish::Options options;
+    options.aim = 0.0;
+    options.feedDiameter = 92.0;
+    options.feedLength = 150.0;
+    const double a = 300.0;
+    const double r = 46.0;
+    const auto lens = [&](double d) {
+        return r * r * std::acos((d * d + r * r - a * a) / (2.0 * d * r))
+               + a * a * std::acos((d * d + a * a - r * r) / (2.0 * d * a))
+               - 0.5 * std::sqrt((-d + r + a) * (d + r - a) * (d - r + a) * (d + r + a));
+    };
+    struct Case
+    {
+        double offset;
+        double shaded; // mm^2
+    };
+    for (const Case c : {Case{200.0, kPi * r * r}, Case{280.0, lens(280.0)}, Case{400.0, 0.0}}) {
+        const dish::DishResult result = dish::analyseDish(pattern,
+                                                          {600.0, 600.0, c.offset},
+                                                          options);
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset);
+        EXPECT_NEAR(result.efficiency.taper, 1.0, 1e-4);
+        EXPECT_NEAR(result.efficiency.blockage, std::pow(1.0 - c.shaded / (kPi * a * a), 2), 2e-4);
+        EXPECT_EQ(result.shadowed, c.shaded > 0.0);
+    }
+
+    // Tilted towards the upper edge, the can's body reaches back over an aperture whose lower
+    // edge lies beyond the axis: the longer the can, the more it shadows; on the 80 cm dish, whose
+    // aperture begins 50 mm short of the axis, it shadows none.
+    const dish::FeedPattern can = patterns::canLike();
+    const dish::Dish deep = {240.0, 600.0, 220.0}; // the rim from 80 mm beyond the axis
+    dish::Options mouth;
+    mouth.feedDiameter = 92.0;
+    dish::Options body = mouth;
+    body.feedLength = 150.0;
+    const dish::DishResult withMouth = dish::analyseDish(can, deep, mouth);
+    const dish::DishResult withBody = dish::analyseDish(can, deep, body);
+    EXPECT_TRUE(withMouth.shadowed);
+    EXPECT_LT(withMouth.efficiency.blockage, 0.99);
+    EXPECT_LT(withBody.efficiency.blockage, withMouth.efficiency.blockage - 0.01);
+    const Section section = kSections[0];
+    const dish::DishResult clear
+            = dish::analyseDish(can, {section.focal, 2.0 * section.radius, section.offset}, body);
+    EXPECT_FALSE(clear.shadowed);
+    EXPECT_EQ(clear.efficiency.blockage, 1.0);
+}
+
+// What the dish sends back into the feed: from its vertex, G lambda / (4 pi f) with the feed's
+// gain towards it (Silver, ch. 12), for a cos^2 feed G = 6 cos^2 of the vertex's angle off its
+// axis; nothing where the vertex lies off the dish.
+TEST(OffsetDish, ReflectionFromTheVertex)
+{
+    const dish::FeedPattern pattern = patterns::bor1(patterns::cosine(2), patterns::cosine(2));
+    const double lambda = patterns::kSpeedOfLight / patterns::kFrequency;
+    dish::Options options;
+    options.s11 = 0.1;
+    const dish::DishResult prime = dish::analyseDish(pattern, {400.0, 1000.0, 0.0}, options);
+    const double back = 6.0 * lambda / (4.0 * kPi * 400.0); // 0.146
+    EXPECT_NEAR(prime.match.reflection, back, 1e-3 * back);
+    EXPECT_NEAR(prime.match.s11.least, back - 0.1, 1e-4);
+    EXPECT_NEAR(prime.match.s11.most, back + 0.1, 1e-4);
+
+    const dish::DishResult over = dish::analyseDish(pattern, {400.0, 600.0, 200.0}, options);
+    const double tilt = over.aimAngle * kDegree;
+    EXPECT_GT(over.aimAngle, 5.0);
+    EXPECT_TRUE(over.match.vertexOnDish);
+    EXPECT_NEAR(over.match.reflection, back * std::cos(tilt) * std::cos(tilt), 1e-3 * back);
+
+    const Section section = kSections[0];
+    const dish::DishResult off = dish::analyseDish(pattern,
+                                                   {section.focal,
+                                                    2.0 * section.radius,
+                                                    section.offset},
+                                                   options);
+    EXPECT_FALSE(off.match.vertexOnDish);
+    EXPECT_EQ(off.match.reflection, 0.0);
+    EXPECT_NEAR(off.match.s11.least, 0.1, 1e-12);
+    EXPECT_NEAR(off.match.mismatch.most, 0.99, 1e-12);
+
+    dish::Options unknown;
+    EXPECT_FALSE(dish::analyseDish(pattern, {400.0, 1000.0, 0.0}, unknown).match.canS11);
+    EXPECT_FALSE(dish::analyseDish(pattern, {400.0, 1000.0, 0.0}, unknown).realizedGainDbi);
 }
 
 TEST(Measurements, ThatDoNotFit)

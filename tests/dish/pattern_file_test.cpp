@@ -105,6 +105,8 @@ TEST(PatternFile, SaysWhereABadFileGoesWrong)
             {"10,-1,-1\n10,-2,-2\n", 4, 1, "the angle 10 does not ascend from the one before it, 10"},
             {"10,-1,-1\n5,-2,-2\n", 4, 1, "does not ascend"},
             {"181,-1,-1\n", 3, 1, "lies beyond 180"},
+            // Angles that end on the axis leave the pattern no power to scale its field to.
+            {"1e-10,-1,-1\n", 3, 1, "the angles end at 1e-10 degrees, too near the axis"},
             // Control characters are not echoed to the terminal: C0, and C1 as UTF-8 writes it.
             {"angle_deg,e_db,h\x1b[31mred\n", 1, 16, "column 'h?[31mred' is none"},
             {"angle_deg,e_db,h\xc2\x9b"
@@ -131,6 +133,42 @@ TEST(PatternFile, SaysWhereABadFileGoesWrong)
     const auto one = std::get<rf::TextError>(dish::parsePatternText(start, 2450.0));
     EXPECT_EQ(one.line, 3U);
     EXPECT_NE(one.message.find("1 row of values"), std::string::npos);
+    // A null on the axis, whatever follows: at the axis's row.
+    const auto null = std::get<rf::TextError>(
+            dish::parsePatternText(header + "# levels\n0,-200,0\n10,0,0\n20,-1,-1\n", 2450.0));
+    EXPECT_EQ(null.line, 3U);
+    EXPECT_NE(null.message.find("the pattern's axis is not its main beam: the E-plane is strongest "
+                                "at 10 degrees, 200 dB above its level on the axis"),
+              std::string::npos)
+            << null.message;
+
+    // A line of a million commas is read in one pass over it: told at once, as a header and as a
+    // row of values.
+    const std::string commas(1'000'000, ',');
+    const auto wideHeader = std::get<rf::TextError>(dish::parsePatternText(commas, 2450.0));
+    EXPECT_EQ(wideHeader.line, 1U);
+    EXPECT_EQ(wideHeader.column, 1U);
+    EXPECT_NE(wideHeader.message.find("column '' is none"), std::string::npos);
+    const auto wideRow = std::get<rf::TextError>(
+            dish::parsePatternText(start + "10,-1,-1" + commas + "\n", 2450.0));
+    EXPECT_EQ(wideRow.line, 3U);
+    EXPECT_EQ(wideRow.column, 10U);
+    EXPECT_NE(wideRow.message.find("1000003 values for the header's 3 columns"), std::string::npos)
+            << wideRow.message;
+}
+
+// Control characters in a field are shown as '?', a NUL and a tab as any other.
+TEST(PatternFile, QuotesNoControlCharacterRaw)
+{
+    const std::string start = "angle_deg,e_db,h_db\n0,0,0\n10,";
+    for (const std::string &field : {std::string("x\ty"),
+                                     std::string("x\0y", 3),
+                                     std::string("x\x01y"),
+                                     std::string("x\x7fy")}) {
+        const auto read = dish::parsePatternText(start + field + ",-1\n", 2450.0);
+        const auto &error = std::get<rf::TextError>(read);
+        EXPECT_EQ(error.message.rfind("'x?y' is not a number", 0), 0U) << error.message;
+    }
 }
 
 TEST(PatternFile, UnreadableOrTooLarge)

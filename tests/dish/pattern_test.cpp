@@ -72,9 +72,17 @@ TEST(Pattern, Problems)
                  p.diagonal.cross[3] = {std::nan(""), 0.0};
              }},
             {"on the axis is zero", [](dish::FeedPattern &p) { p.ePlane.co[0] = 0.0; }},
+            // A file whose first row is a null, -200 dB.
+            {"the pattern's axis is not its main beam: the H-plane is strongest at 10 degrees, "
+             "199.9 dB above its level on the axis",
+             [](dish::FeedPattern &p) { p.hPlane.co[0] = 1e-10; }},
             {"at least two", [](dish::FeedPattern &p) { p.theta.resize(1); }},
     };
     EXPECT_TRUE(dish::patternProblems(base()).empty());
+    // A shoulder 2 dB above the axis is still the main beam's.
+    dish::FeedPattern shoulder = base();
+    shoulder.ePlane.co[2] = std::polar(std::pow(10.0, 2.0 / 20.0), 0.3);
+    EXPECT_TRUE(dish::patternProblems(shoulder).empty());
     for (const Case &c : cases) {
         dish::FeedPattern pattern = base();
         c.spoil(pattern);

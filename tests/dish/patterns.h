@@ -55,6 +55,19 @@ inline Field cosine(double n)
     };
 }
 
+// A can's wide beam: the powers cos^1.2 theta (E) and cos^2.4 theta (H) ahead, with a back lobe
+// 26 dB down, its phase flat.
+inline dish::FeedPattern canLike()
+{
+    const auto plane = [](double n) {
+        return [n](double t) {
+            const double c = std::cos(t);
+            return std::complex<double>((c > 0.0 ? std::pow(c, n / 2.0) : 0.0) + 0.05);
+        };
+    };
+    return bor1(plane(1.2), plane(2.4));
+}
+
 // A field turned by the phase of a point source delta mm in front of the reference:
 // k delta cos theta in the e^(j omega t) convention.
 inline Field displaced(const Field &field, double delta)
@@ -123,6 +136,8 @@ public:
         const double all = m_power.back();
         return {cot * cot * m_sum[i] * m_sum[i] / all, m_power[i] / all, m_co[i] / m_power[i]};
     }
+    // int_0^pi (E^2 + H^2) sin theta: the whole power over pi.
+    double power() const { return m_power.back(); }
 
 private:
     static constexpr int kSteps = 180000;

@@ -153,25 +153,49 @@ TEST(OpenGuide, BestFOverDAndPhaseCentre)
     EXPECT_NEAR(centre->hPlane, 0.0, 0.5);
 }
 
-// The can on a 60 cm dish at its best f/D, through a match of |S11| = 0.2 and with its own
-// shadow (92 mm outside): the factors multiply to the total, and the gain is the total times
-// (pi D / lambda)^2 = (pi 600 / 122.364)^2, 23.75 dB.
-TEST(OpenGuide, FactorsMakeTheGain)
+// The can on a 60 cm dish at its best f/D, with its own shadow (92 mm outside): the factors
+// multiply to the total, and the gain is the total times (pi D / lambda)^2 = (pi 600 / 122.364)^2,
+// 23.75 dB. The dish's vertex sends back G lambda / (4 pi f) (Silver, ch. 12), the guide's
+// directivity on its axis G = 4 E(0)^2 / int (E^2 + H^2) sin theta over f = 204 mm; through a can
+// of |S11| = 0.2, |S11| on the dish lies within 0.2 -+ that, the mismatch within 1 - |S11|^2.
+TEST(OpenGuide, FactorsMakeTheGainAndTheDishMovesTheMatch)
 {
-    const dish::FeedPattern pattern = OpenGuide().pattern();
+    const OpenGuide guide;
+    const dish::FeedPattern pattern = guide.pattern();
     dish::Options options;
     options.s11 = std::polar(0.2, 1.0);
     options.feedDiameter = 92.0;
     const dish::DishResult result = dish::analyseDish(pattern, primeFocus(600.0, 0.34), options);
     const dish::Efficiency &e = result.efficiency;
-    EXPECT_NEAR(e.mismatch, 0.96, 1e-12);
     // A central disc of (92/600)^2 = 2.4 % of the area, where the light is brightest.
+    EXPECT_TRUE(result.shadowed);
     EXPECT_LT(e.blockage, std::pow(1.0 - (92.0 / 600.0) * (92.0 / 600.0), 2));
     EXPECT_GT(e.blockage, 0.9);
-    EXPECT_NEAR(e.total(),
-                e.spillover * e.taper * e.phase * e.crossPolar * e.mismatch * e.blockage,
-                1e-15);
+    EXPECT_NEAR(e.total(), e.spillover * e.taper * e.phase * e.crossPolar * e.blockage, 1e-15);
     EXPECT_NEAR(result.gainDbi, 10.0 * std::log10(e.total()) + 23.75, 0.05);
+
+    const patterns::Kildal kildal([&](double t) { return guide.e(t); },
+                                  [&](double t) { return guide.h(t); });
+    const double gain = 4.0 * guide.e(0.0) * guide.e(0.0) / kildal.power();
+    const double lambda = patterns::kSpeedOfLight / patterns::kFrequency;
+    const double back = gain * lambda / (4.0 * patterns::kPi * 204.0);
+    const dish::Match &match = result.match;
+    EXPECT_TRUE(match.vertexOnDish);
+    EXPECT_NEAR(match.reflection, back, 1e-3 * back);
+    ASSERT_TRUE(match.canS11);
+    EXPECT_NEAR(*match.canS11, 0.2, 1e-12);
+    EXPECT_NEAR(match.canMismatch, 0.96, 1e-12);
+    EXPECT_NEAR(match.s11.least, std::abs(0.2 - back), 1e-3);
+    EXPECT_NEAR(match.s11.most, 0.2 + back, 1e-3);
+    EXPECT_NEAR(match.mismatch.least, 1.0 - (0.2 + back) * (0.2 + back), 1e-3);
+    EXPECT_NEAR(match.mismatch.most, 1.0 - (0.2 - back) * (0.2 - back), 1e-3);
+    ASSERT_TRUE(result.realizedGainDbi);
+    EXPECT_NEAR(result.realizedGainDbi->least,
+                result.gainDbi + 10.0 * std::log10(1.0 - (0.2 + back) * (0.2 + back)),
+                0.01);
+    EXPECT_NEAR(result.realizedGainDbi->most,
+                result.gainDbi + 10.0 * std::log10(1.0 - (0.2 - back) * (0.2 - back)),
+                0.01);
 }
 
 } // namespace

@@ -560,8 +560,9 @@ TEST_F(PlotTest, drawsTheSmithChartAndTheMeasurementOverTheSimulation)
 
 // Italian takes ',' for the decimal separator; the plot must not, in the coordinates nor in the
 // tick labels, which PLplot formats itself: a sweep of 2 MHz has them at every 0.5 MHz.
-// The feed on a dish: a fourth panel of the efficiency and two of its factors against f/D, with
-// the dish given marked and named by its f/D and efficiency; a curve it cannot draw is refused.
+// The feed on a dish: a fourth panel of the efficiency and its factors against f/D, the curves
+// whose product it is, the axis saying what its percent are of, and the dish given marked and
+// named by its f/D and efficiency in the legend; a curve it cannot draw is refused.
 TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
 {
     plot::Data data = samplePlot();
@@ -570,23 +571,30 @@ TEST_F(PlotTest, drawsTheEfficiencyOnADishWithTheDishMarked)
         data.dish.fOverD.push_back(fOverD);
         data.dish.spillover.push_back(100.0 * (1.0 - 0.8 * (fOverD - 0.25)));
         data.dish.illumination.push_back(100.0 * (0.7 + 0.3 * (fOverD - 0.25)));
+        data.dish.rest.push_back(92.0);
         data.dish.efficiency.push_back(data.dish.spillover.back() * data.dish.illumination.back()
-                                       / 100.0);
+                                       * data.dish.rest.back() / 10000.0);
     }
     data.dish.chosenFOverD = 0.4;
     data.dish.chosenEfficiency = 61.74;
     const fs::path path = m_dir / "dish.svg";
     writePlot(data, path.string());
-    EXPECT_THAT(readSvg(path).texts,
+    const Svg svg = readSvg(path);
+    EXPECT_THAT(svg.texts,
                 IsSupersetOf({"Aperture efficiency on a dish",
                               "f/D",
+                              "Efficiency and its factors (%)",
                               "your dish: f/D 0.40, 61.7 %",
-                              "efficiency",
+                              "efficiency, their product",
                               "spillover",
                               "illumination",
+                              "phase, cross-polar, blockage",
                               "E-plane"}));
+    // The rest's curve, in the measured curves' purple.
+    const auto [segments, curves] = polylineCounts(svg, kMeasuredStroke);
+    EXPECT_GE(segments + curves, 10U);
 
-    data.dish.illumination.pop_back();
+    data.dish.rest.pop_back();
     EXPECT_THROW(writePlot(data, (m_dir / "bad.svg").string()), std::runtime_error);
 }
 
@@ -690,6 +698,237 @@ TEST_F(PlotTest, throwsWherePLplotWouldExit)
         std::exit(code);
     };
     EXPECT_EXIT(plotWithoutDevices(), ::testing::ExitedWithCode(0), IsEmpty());
+}
+
+// A panel alone: the run's curves in the panel's world, mapped onto its page by the frame it
+// gives, exactly as PLplot drew them; the points of its SVG have y upwards.
+Point onPage(const plot::Frame &frame, double x, double y)
+{
+    const double across = frame.left
+                          + (x - frame.xMin) / (frame.xMax - frame.xMin)
+                                    * (frame.right - frame.left);
+    const double down = frame.top
+                        + (frame.yMax - y) / (frame.yMax - frame.yMin) * (frame.bottom - frame.top);
+    return {across * frame.pageWidth, (1.0 - down) * frame.pageHeight};
+}
+
+bool passesThrough(const Svg &svg, const std::string &stroke, const Point &point)
+{
+    const auto lines = polylinesOf(svg, stroke);
+    return std::any_of(lines.begin(), lines.end(), [&point](const std::vector<Point> &line) {
+        return std::any_of(line.begin(), line.end(), [&point](const Point &p) {
+            // PLplot's device steps, a fiftieth of a point, and the SVG's two decimals.
+            return distance(p, point) < 0.05;
+        });
+    });
+}
+
+// The Smith chart's sample with a dish whose efficiency falls linearly from 70 % at f/D 0.3 to
+// 40 % at 0.9, through 55 % at 0.6.
+plot::Data panelPlot()
+{
+    plot::Data data = smithPlot();
+    for (int i = 0; i <= 60; ++i) {
+        const double fOverD = 0.3 + 0.01 * i;
+        data.dish.fOverD.push_back(fOverD);
+        data.dish.efficiency.push_back(70.0 - 50.0 * (fOverD - 0.3));
+        data.dish.spillover.push_back(90.0);
+        data.dish.illumination.push_back(80.0);
+        data.dish.rest.push_back(97.0);
+    }
+    data.dish.chosenFOverD = 0.45;
+    data.dish.chosenEfficiency = 60.0;
+    return data;
+}
+
+Svg readPanel(const plot::PanelSvg &panel, const fs::path &path)
+{
+    std::ofstream(path, std::ios::binary) << panel.svg;
+    return readSvg(path);
+}
+
+constexpr const char *kComparedStroke = "#737373";
+
+TEST_F(PlotTest, drawsEachPanelAloneWhereItsFrameSays)
+{
+    const plot::Data data = panelPlot();
+    struct Case
+    {
+        plot::Panel panel;
+        const char *title;
+        int pageWidth;
+        int pageHeight;
+    };
+    const std::array<Case, 4> cases{{
+            {plot::Panel::s11, "Reflection at the feed, band 2401–2495 MHz", 640, 580},
+            {plot::Panel::smith, "Impedance, Smith chart at 50 Ω", 560, 660},
+            {plot::Panel::cuts, "Pattern at 2450 MHz, normalised", 560, 660},
+            {plot::Panel::dish, "Aperture efficiency on a dish", 940, 480},
+    }};
+    for (const Case &each : cases) {
+        const plot::PanelSvg panel = plot::panelSvg(data, each.panel);
+        const Svg svg = readPanel(panel, m_dir / "panel.svg");
+        EXPECT_THAT(svg.texts, ::testing::Contains(each.title));
+        for (const Case &other : cases) {
+            if (other.panel != each.panel) {
+                EXPECT_THAT(svg.texts, ::testing::Not(::testing::Contains(other.title)));
+            }
+        }
+        EXPECT_THAT(svg.texts, ::testing::Not(::testing::Contains(data.title)));
+        EXPECT_THAT(panel.svg, HasSubstr(" width=\"" + std::to_string(each.pageWidth) + "pt\""));
+        const plot::Frame &frame = panel.frame;
+        EXPECT_EQ(frame.pageWidth, each.pageWidth);
+        EXPECT_EQ(frame.pageHeight, each.pageHeight);
+        EXPECT_TRUE(0.0 < frame.left && frame.left < frame.right && frame.right < 1.0)
+                << each.title;
+        EXPECT_TRUE(0.0 < frame.top && frame.top < frame.bottom && frame.bottom < 1.0)
+                << each.title;
+        EXPECT_EQ(polylinesOf(svg, kComparedStroke).size(), 0U) << each.title;
+    }
+
+    // |S11| from the first to the last frequency, and from 0 dB down to 5 dB steps past the
+    // measurement's lowest, -26.4 dB; its curve through 2450 MHz where the frame puts it.
+    const plot::PanelSvg s11 = plot::panelSvg(data, plot::Panel::s11);
+    EXPECT_EQ(s11.frame.xMin, 2082.0);
+    EXPECT_EQ(s11.frame.xMax, 2818.0);
+    EXPECT_EQ(s11.frame.yMin, -30.0);
+    EXPECT_EQ(s11.frame.yMax, 0.0);
+    const Svg s11Svg = readPanel(s11, m_dir / "s11.svg");
+    EXPECT_TRUE(passesThrough(s11Svg, kS11Stroke, onPage(s11.frame, 2450.0, sampleS11Db(2450.0))));
+    EXPECT_THAT(s11Svg.texts, IsSupersetOf({"simulated", "measured", "-10 dB", "band"}));
+
+    // The chart's rim, the widest black circle, round the reflection plane's origin with radius
+    // 1; S11 at 2450 MHz on the curve.
+    const plot::PanelSvg smith = plot::panelSvg(data, plot::Panel::smith);
+    const Svg smithSvg = readPanel(smith, m_dir / "smith.svg");
+    std::vector<Point> rim;
+    for (const auto &line : polylinesOf(smithSvg, kInkStroke))
+        if (line.size() > 200 && Extent(line).width() > Extent(rim).width())
+            rim = line;
+    ASSERT_FALSE(rim.empty());
+    const Point left = onPage(smith.frame, -1.0, 0.0);
+    const Point right = onPage(smith.frame, 1.0, 0.0);
+    EXPECT_NEAR(Extent(rim).left, left.x, 0.05);
+    EXPECT_NEAR(Extent(rim).right, right.x, 0.05);
+    EXPECT_NEAR(Extent(rim).centre().y, left.y, 0.05);
+    EXPECT_NEAR(Extent(rim).bottom - Extent(rim).top, right.x - left.x, 0.1);
+    const std::complex<double> at2450 = resonanceS11(2450.0, 2380.0);
+    EXPECT_TRUE(
+            passesThrough(smithSvg, kS11Stroke, onPage(smith.frame, at2450.real(), at2450.imag())));
+
+    // The dish from the first f/D to the last, 0 to 100 %; 55 % at 0.6.
+    const plot::PanelSvg dish = plot::panelSvg(data, plot::Panel::dish);
+    EXPECT_NEAR(dish.frame.xMin, 0.3, 1e-12);
+    EXPECT_NEAR(dish.frame.xMax, 0.9, 1e-12);
+    EXPECT_EQ(dish.frame.yMin, 0.0);
+    EXPECT_EQ(dish.frame.yMax, 100.0);
+    EXPECT_TRUE(passesThrough(readPanel(dish, m_dir / "dish.svg"),
+                              kS11Stroke,
+                              onPage(dish.frame, 0.6, 55.0)));
+}
+
+// The pinned run beside the last: its curves in grey under the run's, each run named in the
+// legend; the cuts on one scale, below the larger maximum. A compared run without a panel's data
+// adds nothing to it.
+TEST_F(PlotTest, drawsTheComparedRunInGreyAndNamesBothRuns)
+{
+    plot::Data data = panelPlot();
+    data.name = "run 3";
+    plot::Data compared = panelPlot();
+    compared.name = "run 1 (pinned)";
+    compared.s11 = resonance(2082.0, 2.0, 369, 2420.0);
+    for (std::size_t i = 0; i < compared.frequency.size(); ++i)
+        compared.s11Db[i] = rf::s11Db(compared.s11[i].s11);
+    for (double &dbi : compared.ePlaneDbi)
+        dbi += 1.0; // 9 dBi at boresight
+    for (double &efficiency : compared.dish.efficiency)
+        efficiency -= 10.0;
+
+    const auto drawn = [&](plot::Panel panel, const plot::Data *other, const char *name) {
+        const plot::PanelSvg result = plot::panelSvg(data, panel, other);
+        return std::pair{result.frame, readPanel(result, m_dir / (std::string(name) + ".svg"))};
+    };
+    const auto [s11Frame, s11] = drawn(plot::Panel::s11, &compared, "s11");
+    EXPECT_THAT(s11.texts, IsSupersetOf({"run 3", "measured", "run 1 (pinned)", "-10 dB"}));
+    const std::complex<double> pinned2450 = resonanceS11(2450.0, 2420.0);
+    EXPECT_TRUE(
+            passesThrough(s11, kComparedStroke, onPage(s11Frame, 2450.0, rf::s11Db(pinned2450))));
+    EXPECT_TRUE(passesThrough(s11, kS11Stroke, onPage(s11Frame, 2450.0, sampleS11Db(2450.0))));
+
+    const auto [smithFrame, smith] = drawn(plot::Panel::smith, &compared, "smith");
+    EXPECT_THAT(smith.texts, IsSupersetOf({"run 3", "measured", "run 1 (pinned)", "VSWR 2"}));
+    EXPECT_TRUE(passesThrough(smith,
+                              kComparedStroke,
+                              onPage(smithFrame, pinned2450.real(), pinned2450.imag())));
+
+    const auto [cutsFrame, cuts] = drawn(plot::Panel::cuts, &compared, "cuts");
+    EXPECT_THAT(cuts.texts,
+                IsSupersetOf({"E-plane, run 3",
+                              "H-plane, run 3",
+                              "E-plane, run 1 (pinned)",
+                              "H-plane, run 1 (pinned)",
+                              "0 dB = 9.0 dBi; angle from the can's axis"}));
+    // The pinned E-plane's maximum on the outer ring, radius 1, straight up; the run's 1 dB
+    // inside it, at 1 - 1/40 of the radius.
+    EXPECT_TRUE(passesThrough(cuts, kComparedStroke, onPage(cutsFrame, 0.0, 1.0)));
+    EXPECT_TRUE(passesThrough(cuts, kEPlaneStroke, onPage(cutsFrame, 0.0, 0.975)));
+
+    const auto [dishFrame, dish] = drawn(plot::Panel::dish, &compared, "dish");
+    EXPECT_THAT(dish.texts,
+                IsSupersetOf({"efficiency, their product, run 3", "efficiency, run 1 (pinned)"}));
+    EXPECT_TRUE(passesThrough(dish, kComparedStroke, onPage(dishFrame, 0.6, 45.0)));
+
+    // Without a dish, the pinned run adds nothing to the dish's panel.
+    compared.dish = {};
+    const auto [bareFrame, bare] = drawn(plot::Panel::dish, &compared, "bare");
+    EXPECT_EQ(polylinesOf(bare, kComparedStroke).size(), 0U);
+    EXPECT_THAT(bare.texts, IsSupersetOf({"efficiency, their product"}));
+    EXPECT_THAT(bare.texts, ::testing::Not(::testing::Contains("efficiency, run 1 (pinned)")));
+
+    // The whole page names neither run.
+    plot::Data unnamed = data;
+    unnamed.name.clear();
+    EXPECT_EQ(plot::svg(data), plot::svg(unnamed));
+}
+
+// A pattern opened from a file has only its cuts: their panel draws, the others say what they
+// lack; a compared run that cannot be drawn is refused, and says so.
+TEST_F(PlotTest, refusesAPanelWithoutItsDataOrABadComparedRun)
+{
+    const plot::Data sample = samplePlot();
+    plot::Data pattern;
+    pattern.patternFrequency = sample.patternFrequency;
+    pattern.angle = sample.angle;
+    pattern.ePlaneDbi = sample.ePlaneDbi;
+    pattern.hPlaneDbi = sample.hPlaneDbi;
+    EXPECT_THAT(readPanel(plot::panelSvg(pattern, plot::Panel::cuts), m_dir / "cuts.svg").texts,
+                ::testing::Contains("Pattern at 2450 MHz, normalised"));
+    const auto failure = [](const plot::Data &data, plot::Panel panel, const plot::Data *other) {
+        try {
+            plot::panelSvg(data, panel, other);
+        } catch (const std::runtime_error &error) {
+            return std::string(error.what());
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(failure(pattern, plot::Panel::s11, nullptr),
+              "cannot plot |S11|: it needs two or more frequencies, each with one value");
+    EXPECT_EQ(failure(pattern, plot::Panel::smith, nullptr),
+              "cannot plot the Smith chart: it needs two or more frequencies");
+    EXPECT_EQ(failure(pattern, plot::Panel::dish, nullptr),
+              "cannot plot the dish: it needs two or more f/D, each with its efficiency, "
+              "spillover, illumination and the rest");
+
+    plot::Data descending = smithPlot();
+    std::swap(descending.frequency[10], descending.frequency[11]);
+    EXPECT_EQ(failure(smithPlot(), plot::Panel::s11, &descending),
+              "cannot plot |S11|: the frequencies do not ascend (the compared run)");
+    plot::Data infinite = smithPlot();
+    infinite.hPlaneDbi[3] = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(failure(smithPlot(), plot::Panel::cuts, &infinite),
+              "cannot plot the cuts: not every value is finite (the compared run)");
+    // The pattern alone beside a full run: nothing of it on the Smith chart.
+    EXPECT_EQ(failure(smithPlot(), plot::Panel::smith, &pattern), "(none)");
 }
 
 } // namespace

@@ -46,6 +46,15 @@ TEST(Match, InterpolatedAtAFrequency)
     const std::complex<double> expected = (points[0].s11 + points[1].s11) / 2.0;
     EXPECT_NEAR(std::abs(between.s11 - expected), 0.0, 1e-12);
     EXPECT_DOUBLE_EQ(rf::s11At(points, 1000.0).frequency, 2205.0);
+
+    // The impedance is the one of the S11 told: midway between S11 = 0.03 and 0.04 (53.093 and
+    // 54.167 ohm), S11 = 0.035 gives 50 * 1.035 / 0.965 = 53.6269 ohm, where the impedances
+    // interpolated apart would give 53.630.
+    const std::vector<rf::S11Point> real = {{2400.0, 0.03, rf::impedanceOf(0.03)},
+                                            {2500.0, 0.04, rf::impedanceOf(0.04)}};
+    const rf::S11Point midway = rf::s11At(real, 2450.0);
+    EXPECT_NEAR(midway.impedance.real(), 53.6269, 1e-4);
+    EXPECT_EQ(midway.impedance.imag(), 0.0);
 }
 
 TEST(Bandwidth, TheStretchBelowTenDecibels)
@@ -117,6 +126,62 @@ TEST(Match, AtAnEndOfItsCurveItMayLieBeyond)
     EXPECT_FALSE(inside.atRangeEnd);
     EXPECT_NEAR(inside.frequency, 2400.0, 1e-9);
     EXPECT_NEAR(inside.s11Db, -20.0, 1e-9);
+}
+
+TEST(Match, UnevenlySpacedPointsGiveNoVertexBeyondThem)
+{
+    // 0, 2450 and 2500 MHz at -0.5, -26 and -20 dB: the parabola through the three has its vertex
+    // at 1325 MHz and -92 dB. Evenly spaced, 50 MHz either side of 2450: -26 + 50 / 2450 * 25.5 =
+    // -25.4796 dB at 2400, -20 at 2500; the vertex lies 50 * -5.4796 / (2 * 6.5204) = -21.009
+    // MHz from 2450, 5.4796^2 / (8 * 6.5204) = 0.5756 dB below -26.
+    const auto at = [](double frequency, double decibels) {
+        return rf::S11Point{frequency, std::pow(10.0, decibels / 20.0), {}};
+    };
+    const rf::Match three = rf::bestMatch({at(0.0, -0.5), at(2450.0, -26.0), at(2500.0, -20.0)});
+    EXPECT_NEAR(three.frequency, 2428.991, 1e-3);
+    EXPECT_NEAR(three.s11Db, -26.5756, 1e-4);
+    EXPECT_FALSE(three.atRangeEnd);
+
+    // A segmented sweep, 50 MHz steps from 2000 to 2400 MHz, then 0.5 MHz steps to 2500, of a
+    // resonance at 2400.2 MHz (a 45 ohm load in series with a resonator of Q 20, whose deepest
+    // |S11| is 5 / 95, -25.575 dB): its lowest point is the segments' 2400 MHz, between points
+    // 50 and 0.5 MHz away. The best match lies in the fine segment, within a quarter step of
+    // the resonance, and not deeper than it by more than the fit's 0.02 dB.
+    std::vector<rf::S11Point> segmented;
+    segmented.reserve(8 + 201);
+    for (int step = 0; step < 8; ++step)
+        segmented.push_back({2000.0 + 50.0 * step, {}, {}});
+    for (int step = 0; step <= 200; ++step)
+        segmented.push_back({2400.0 + 0.5 * step, {}, {}});
+    for (rf::S11Point &point : segmented) {
+        const double f = point.frequency;
+        const std::complex<double> z(45.0, 50.0 * 20.0 * (f / 2400.2 - 2400.2 / f));
+        point.s11 = (z - 50.0) / (z + 50.0);
+    }
+    const rf::Match fine = rf::bestMatch(segmented);
+    EXPECT_GE(fine.frequency, 2400.0);
+    EXPECT_NEAR(fine.frequency, 2400.2, 0.125);
+    EXPECT_NEAR(fine.s11Db, -25.575, 0.02);
+}
+
+TEST(Match, AnExactZeroLiesBelowAnyFloor)
+{
+    // -5 dB at 2400 and 2500 MHz, S11 = 0 at 2450: the best match is the point itself, of no
+    // finite dB; its band's edges lie from the floor, -100 dB, to -5 dB linearly: 90 / 95 of the
+    // way, at 2450 -+ 47.368 MHz.
+    const std::vector<rf::S11Point> points = {{2400.0, std::pow(10.0, -0.25), {}},
+                                              {2450.0, 0.0, {}},
+                                              {2500.0, std::pow(10.0, -0.25), {}}};
+    const rf::Match match = rf::bestMatch(points);
+    EXPECT_EQ(match.frequency, 2450.0);
+    EXPECT_EQ(match.s11Db, -std::numeric_limits<double>::infinity());
+    EXPECT_LT(match.s11Db, rf::kFloorDb);
+    const auto band = rf::bandwidth10Db(points);
+    ASSERT_TRUE(band);
+    EXPECT_NEAR(band->lower, 2402.632, 1e-3);
+    EXPECT_NEAR(band->upper, 2497.368, 1e-3);
+    EXPECT_EQ(rf::bandwidth10DbAt(points, 2450.0), band);
+    EXPECT_EQ(rf::impedanceOf(0.0), std::complex<double>(50.0, 0.0));
 }
 
 // A measured dip 20 MHz above a simulated one, both of parabolicMatch's shape: the measured best

@@ -313,6 +313,11 @@ TEST(TouchstoneRead, EveryBadLineSaysWhereAndWhatWasExpected)
                      + kOptionForm
                      + ", or a header naming the frequency, then S11 as real and imaginary parts "
                        "or as dB and angle"},
+            // A level in dB whose power of ten lies beyond a double's range.
+            {"dip.s1p",
+             "# MHz S DB R 50\n2400 -20 0\n2401 1e9 0\n",
+             "dip.s1p:3: S11 at the frequency '2401' MHz lies beyond any number; expected a "
+             "reflection of |S11| up to 1, or not far above it"},
             {"amp.s3p",
              option,
              "amp.s3p: a file of 3 ports; expected one port (.s1p) or two (.s2p)"},

@@ -17,21 +17,25 @@ start_window_manager
 at_exit_end ${X11_WM_PID:-}
 recording_opener "$work"
 
-# The package: the program, its README and licences, and no DLL that Windows lacks.
+# The package: the programs, the README and licences, and no DLL that Windows lacks.
 unzip -q "$zip" -d "$work"
 folder=$(basename "$zip" .zip)
 exe=$work/$folder/orlenza.exe
-check "the package holds orlenza.exe, README.txt and LICENCE.txt only" \
-    [ "$(cd "$work/$folder" && ls | tr '\n' ' ')" = "LICENCE.txt README.txt orlenza.exe " ]
-check "orlenza.exe needs no DLL beyond Windows' own" \
-    bash -c "! x86_64-w64-mingw32-objdump -p '$exe' | grep -iE 'DLL Name: (lib|qt)'"
-wrestool -x -t14 "$exe" >"$work/icon.ico"
-check "orlenza.exe carries the icon in six sizes" \
-    [ "$(identify -format '%w ' "$work/icon.ico" 2>/dev/null || true)" = "16 32 48 64 128 256 " ]
+cli=$work/$folder/orlenza-cli.exe
+check "the package holds orlenza.exe, orlenza-cli.exe, README.txt and LICENCE.txt only" \
+    [ "$(cd "$work/$folder" && ls | tr '\n' ' ')" = "LICENCE.txt README.txt orlenza-cli.exe orlenza.exe " ]
 version=${folder#orlenza-}
 version=${version%-windows-x86_64}
-check "orlenza.exe carries its version, $version" \
-    bash -c "wrestool -x --raw -t16 '$exe' | tr -d '\\0' | grep -aq 'ProductVersion$version'"
+for program in "$exe" "$cli"; do
+    name=$(basename "$program")
+    check "$name needs no DLL beyond Windows' own" \
+        bash -c "! x86_64-w64-mingw32-objdump -p '$program' | grep -iE 'DLL Name: (lib|qt)'"
+    wrestool -x -t14 "$program" >"$work/icon.ico"
+    check "$name carries the icon in six sizes" \
+        [ "$(identify -format '%w ' "$work/icon.ico" 2>/dev/null || true)" = "16 32 48 64 128 256 " ]
+    check "$name carries its version, $version" \
+        bash -c "wrestool -x --raw -t16 '$program' | tr -d '\\0' | grep -aq 'ProductVersion$version'"
+done
 
 # Italian regional settings, for both programs: the decimal comma shows that the Windows program
 # takes the separator from the system.
@@ -216,6 +220,12 @@ check "the enlarged program ends too" process_ended "$app" 10
 status=0
 wait "$app" || status=$?
 check "and with exit 0" [ "$status" -eq 0 ]
+
+# The command line beside it, with the same regional settings (its own test compares it with the
+# Linux one's, case by case).
+check "orlenza-cli.exe in the package gives the window's four dimensions, in 30,6 mm" bash -c "
+    ${italian[*]} wine '$cli' -f 2450 -d 100 2>>'$work/wine.log' | tr -d '\\r' |
+        sed -n '2,5p' | grep -c -e ' 100 mm\$' -e ' 30,6 mm\$' -e ' 131,9 mm\$' -e ' 44,0 mm\$' | grep -qx 4"
 
 timeout 10 wineserver -w || true
 check "Wine reported no crash" bash -c "! grep -E 'Unhandled|err:seh|wine: .*exception' '$work/wine.log'"

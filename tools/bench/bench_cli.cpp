@@ -2,14 +2,18 @@
 //  - its CSV over a sweep of 10^6 frequencies, against a loop that computes the same values and
 //    writes them with to_chars into a buffer (goal: at most 2x);
 //  - its JSON over the same sweep, against its CSV (goal: at most 2x);
-//  - a one-shot call, against a trivial C++ program that prints one line (goal: at most 3x).
+//  - a one-shot call, against a trivial C++ program that prints one line (goal: at most 3x);
+//  - a can's pattern file on a prime-focus and on an offset dish, against that one-shot
+//    calculation, launched in turn with it (goal: at most 5x).
 // The real binary runs, its output to /dev/null, as does the floor loop's. Rounds alternate
 // between the two sides of each ratio; the best round counts for the sweep, in processor time
 // (which other work on the machine disturbs less), the median for the start-up, in time to the
 // end of the process.
 //
 //   bench_cli [rounds] [launches]     (default 5 and 200: some ten seconds in all)
+#include "can_like.h"
 #include "figures.h"
+#include "pattern_file.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +23,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,6 +183,39 @@ void line(std::string_view label, const std::string &figure)
     figures::line(label, figure, 60);
 }
 
+// The can-like pattern as a file, in a folder of its own under the system's temporary one, removed
+// with it.
+class PatternFile
+{
+public:
+    PatternFile()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "bench_cli.XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            std::fputs("cannot make a temporary folder\n", stderr);
+            std::exit(1);
+        }
+        m_folder = folder;
+        m_path = (m_folder / "can.csv").string();
+        const std::string text = dish::patternText(canLike::pattern());
+        std::FILE *file = std::fopen(m_path.c_str(), "w");
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()
+            || std::fclose(file) != 0) {
+            std::fputs("cannot write the pattern's file\n", stderr);
+            std::exit(1);
+        }
+    }
+    ~PatternFile() { std::filesystem::remove_all(m_folder); }
+    PatternFile(const PatternFile &) = delete;
+    PatternFile &operator=(const PatternFile &) = delete;
+
+    const std::string &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_path;
+};
+
 int count(int argc, char **argv, int index, int fallback)
 {
     if (argc <= index)
@@ -210,13 +248,39 @@ int main(int argc, char **argv)
 
     const std::vector<std::string> oneShot = {cli, "-f", "2450", "-d", "100"};
     const std::vector<std::string> trivial = {ONE_LINE};
-    launch(oneShot); // page cache warm for both
+    const PatternFile pattern;
+    // The pattern on each dish, with the can's diameter for its shadow, and its times.
+    struct OnDish
+    {
+        std::string_view name;
+        std::vector<std::string> arguments;
+        std::vector<double> times = {};
+    };
+    const auto withDish = [&](const std::vector<std::string> &dish) {
+        std::vector<std::string> arguments = {cli, "--pattern", pattern.path(), "-f", "2450"};
+        arguments.insert(arguments.end(), dish.begin(), dish.end());
+        return arguments;
+    };
+    std::array<OnDish, 2> onDish{
+            {{"--pattern can.csv -d 90 --dish 600 --f-over-d 0.4",
+              withDish({"-d", "90", "--dish", "600", "--f-over-d", "0.4"})},
+             {"--pattern can.csv -d 90 --offset-dish 800x860 --depth 60",
+              withDish({"-d", "90", "--offset-dish", "800x860", "--depth", "60"})}}};
+    // The page cache warm for all.
+    launch(oneShot);
     launch(trivial);
+    for (const OnDish &each : onDish)
+        launch(each.arguments);
+    // The patterns take longer: one launch of each for every few of the calculation's.
+    constexpr int kPatternEvery = 4;
     std::vector<double> cliTimes;
     std::vector<double> trivialTimes;
     for (int i = 0; i < launches; ++i) {
         cliTimes.push_back(launch(oneShot).elapsed);
         trivialTimes.push_back(launch(trivial).elapsed);
+        if (i % kPatternEvery == 0)
+            for (OnDish &each : onDish)
+                each.times.push_back(launch(each.arguments).elapsed);
     }
     const double cliStart = median(cliTimes);
     const double trivialStart = median(trivialTimes);
@@ -241,5 +305,17 @@ int main(int argc, char **argv)
     line("orlenza-cli -f 2450 -d 100",
          figures::fixed(cliStart, 2) + " ms   ratio " + figures::fixed(cliStart / trivialStart, 2));
     line("goal: ratio at most", "3.00");
+    std::fputs(
+            ("orlenza-cli, a can's pattern file (181 angles) on a dish, launch to exit, median of "
+             + figures::fixed(static_cast<double>(onDish[0].times.size()), 0)
+             + " launches, against the one-shot calculation\n")
+                    .c_str(),
+            stdout);
+    for (const OnDish &each : onDish) {
+        const double time = median(each.times);
+        line(each.name,
+             figures::fixed(time, 2) + " ms   ratio " + figures::fixed(time / cliStart, 2));
+    }
+    line("goal: ratio at most", "5.00");
     return 0;
 }

@@ -1,10 +1,13 @@
 // Prints what the dish's analysis costs for a pattern as a simulation hands it over (three cuts,
 // 181 angles): one dish's budget, gain and beamwidths, the efficiency curve from f/D 0.25 to 1
-// and its best point, on a 60 cm prime-focus dish with the can's shadow and on an 80 cm offset
-// dish. The goal is the three together in under 50 ms, as --pattern --dish runs them. Each runs
-// in rounds of one process; the first round and the best count. Figures, not checks.
+// and its best point, each dish's aim searched, on a 60 cm prime-focus dish with the can's
+// shadow, on an 80 cm offset dish and on a 60 cm offset dish whose aperture holds the focus, so
+// that the tilted can shadows it. The goal is the three together in under 50 ms, as --pattern
+// --dish runs them. Each runs in rounds of one process; the first round and the best count.
+// Figures, not checks.
 //
 //   bench_dish [rounds]     (default 20, about a second in all)
+#include "can_like.h"
 #include "dish.h"
 #include "feed_pattern.h"
 #include "figures.h"
@@ -28,34 +31,6 @@ using figures::line;
 
 constexpr double kGoalMilliseconds = 50.0;
 
-// A can-like feed: the powers cos^2.4 theta (E) and cos^3.6 theta (H) ahead, a little behind,
-// its phase centre 20 mm inside the mouth, every degree.
-dish::FeedPattern canLikePattern()
-{
-    const double frequency = 2450.0;
-    const double k = 2.0 * std::numbers::pi * frequency / 299792.458;
-    std::vector<double> theta;
-    dish::CutField e;
-    dish::CutField h;
-    dish::CutField diagonal;
-    for (int degree = 0; degree <= 180; ++degree) {
-        const double t = degree * std::numbers::pi / 180.0;
-        const double c = std::cos(t);
-        const std::complex<double> turn = std::polar(1.0, -k * 20.0 * c);
-        const double back = 0.01;
-        const std::complex<double> eField = (c > 0.0 ? std::pow(c, 1.2) + back : back) * turn;
-        const std::complex<double> hField = (c > 0.0 ? std::pow(c, 1.8) + back : back) * turn;
-        theta.push_back(degree);
-        e.co.push_back(eField);
-        e.cross.emplace_back();
-        h.co.push_back(hField);
-        h.cross.emplace_back();
-        diagonal.co.push_back(0.5 * (eField + hField));
-        diagonal.cross.push_back(0.5 * (eField - hField));
-    }
-    return dish::patternFromFields(frequency, theta, e, h, diagonal);
-}
-
 struct Timing
 {
     double first = 0.0;
@@ -71,6 +46,7 @@ struct Case
     Timing curve;
     Timing whole;
     double efficiency = 0.0;
+    double aim = 0.0;
     double bestFOverD = 0.0;
 };
 
@@ -98,27 +74,28 @@ int main(int argc, char **argv)
         std::from_chars(argument.data(), argument.data() + argument.size(), rounds);
         rounds = std::max(rounds, 1);
     }
-    const dish::FeedPattern pattern = canLikePattern();
+    const dish::FeedPattern pattern = canLike::pattern();
     dish::Options withShadow;
     withShadow.feedDiameter = 92.0;
-    std::vector<Case> cases = {
-            {"60 cm prime focus, f/D 0.4",
-             dish::primeFocusDish(600.0, dish::Measure::FOverD, 0.4).dish,
-             withShadow,
-             {},
-             {},
-             {},
-             0.0,
-             0.0},
-            {"80 cm offset, 880 mm high, 75 mm deep",
-             dish::offsetDish(800.0, 880.0, dish::Measure::Depth, 75.0).dish,
-             {},
-             {},
-             {},
-             {},
-             0.0,
-             0.0},
-    };
+    withShadow.feedLength = 152.3;
+    std::vector<Case> cases;
+    const auto add =
+            [&](std::string_view name, const dish::Dish &dish, const dish::Options &options) {
+                Case c;
+                c.name = name;
+                c.dish = dish;
+                c.options = options;
+                cases.push_back(c);
+            };
+    add("60 cm prime focus, f/D 0.4",
+        dish::primeFocusDish(600.0, dish::Measure::FOverD, 0.4).dish,
+        withShadow);
+    add("80 cm offset, 880 mm high, 75 mm deep",
+        dish::offsetDish(800.0, 880.0, dish::Measure::Depth, 75.0).dish,
+        {});
+    add("60 x 66 cm offset, focal length 240 mm, with the can's shadow",
+        dish::offsetDish(600.0, 660.0, dish::Measure::Focal, 240.0).dish,
+        withShadow);
     for (int round = 0; round < rounds; ++round) {
         for (Case &c : cases) {
             const auto start = std::chrono::steady_clock::now();
@@ -132,6 +109,7 @@ int main(int argc, char **argv)
             record(c.curve, curveTime, round);
             record(c.whole, analysis + curveTime, round);
             c.efficiency = result.efficiency.total();
+            c.aim = result.aimAngle;
             c.bestFOverD = best ? best->fOverD : 0.0;
         }
     }
@@ -142,7 +120,8 @@ int main(int argc, char **argv)
                stdout);
     for (const Case &c : cases) {
         std::fputs((std::string(c.name) + ": efficiency " + fixed(100.0 * c.efficiency, 1)
-                    + " %, best f/D " + fixed(c.bestFOverD, 3) + "\n")
+                    + " % aimed at " + fixed(c.aim, 1) + " degrees, best f/D "
+                    + fixed(c.bestFOverD, 3) + "\n")
                            .c_str(),
                    stdout);
         const auto times = [](const Timing &t) {

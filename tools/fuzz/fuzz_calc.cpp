@@ -18,6 +18,8 @@
 #include "run.h"
 #include "waveguide.h"
 
+#include "promise.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -39,15 +41,7 @@ constexpr std::string_view kUnit = " mm";
 // 1.79769313486232e308, beyond the range.
 constexpr double kLargestReadBack = 1.7976931348623149e308;
 
-void require(bool condition, const char *promise)
-{
-    if (condition)
-        return;
-    std::fputs("broken: ", stderr);
-    std::fputs(promise, stderr);
-    std::fputc('\n', stderr);
-    std::abort();
-}
+using fuzz::require;
 
 template<class T>
 const T *success(const calc::Outcome<T> &outcome)
