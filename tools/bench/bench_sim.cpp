@@ -17,11 +17,15 @@
 //                                  until its energy is 60 dB down or its limit, its answer
 //                                  never taken as settled; written to sim_references.txt
 //
+// Beside each time ratio, the same ratio of the work, cells times time steps: the engine's share
+// of the time, which is the same from run to run where the times are as noisy as the machine.
+//
 // The yardstick is fixed: openEMS running the textbook can's normal model as this program's
 // model was before its runs ended on their own step, for 3000 steps on one thread.
 #include "analysis.h"
 #include "cans.h"
 #include "dish.h"
+#include "engine_output.h"
 #include "feed_pattern.h"
 #include "figures.h"
 #include "model.h"
@@ -207,6 +211,12 @@ Run simulate(const Can &can,
     return run;
 }
 
+// The engine's work in a run, cells times time steps.
+double work(const sim::Result &result)
+{
+    return static_cast<double>(result.cells) * static_cast<double>(result.timesteps);
+}
+
 std::string canName(const Can &can)
 {
     return fixed(can.diameter, 1) + " mm at " + fixed(can.frequency, 0) + " MHz";
@@ -349,10 +359,22 @@ Distances distances(const Answer &run, const Answer &from)
             std::abs(run.directivity - from.directivity)};
 }
 
+// A time ratio and the same ratio of the engine's work.
+struct Ratio
+{
+    double time = 0.0;
+    double work = 0.0;
+};
+
+std::string ratioText(const Ratio &ratio)
+{
+    return fixed(ratio.time, 2) + " (work " + fixed(ratio.work, 2) + ")";
+}
+
 // The grid at a quality, the textbook can first and again last: each can's time over the mean
 // of the textbook can's, and its answer against its reference run. The worst ratio, the longest
 // can aside, and the largest distances are printed at the end.
-double gridAt(const sim::QualityName &quality, const std::vector<Reference> &references)
+Ratio gridAt(const sim::QualityName &quality, const std::vector<Reference> &references)
 {
     std::printf("== the grid at %.*s\n", static_cast<int>(quality.name.size()), quality.name.data());
     std::vector<Run> runs;
@@ -362,14 +384,18 @@ double gridAt(const sim::QualityName &quality, const std::vector<Reference> &ref
     }
     const Run again = simulate(kGrid[0], quality);
     const double textbook = 0.5 * (runs.front().seconds + again.seconds);
+    const double textbookWork = work(runs.front().result);
     figures::line("the textbook can again", fixed(again.seconds, 1) + " s");
     double worst = 0.0;
+    double worstWork = 0.0;
     Distances largest;
     bool within = true;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const double ratio = runs[i].seconds / textbook;
-        if (i != kLongestCan)
+        if (i != kLongestCan) {
             worst = std::max(worst, ratio);
+            worstWork = std::max(worstWork, work(runs[i].result) / textbookWork);
+        }
         if (const Reference *reference = referenceFor(references, runs[i])) {
             const Distances d = distances(runs[i].answer, reference->answer);
             largest = {std::max(largest.s11, d.s11),
@@ -380,7 +406,8 @@ double gridAt(const sim::QualityName &quality, const std::vector<Reference> &ref
     }
     std::printf("the grid at %.*s\n", static_cast<int>(quality.name.size()), quality.name.data());
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        std::string figure = fixed(runs[i].seconds / textbook, 2) + " of the textbook can's time";
+        std::string figure = fixed(runs[i].seconds / textbook, 2) + " of the textbook can's time, "
+                             + fixed(work(runs[i].result) / textbookWork, 2) + " of its work";
         if (const Reference *reference = referenceFor(references, runs[i])) {
             const Distances d = distances(runs[i].answer, reference->answer);
             figure += "; from its reference " + fixed(d.s11, 3) + " dB, " + fixed(d.bestMatch, 2)
@@ -390,14 +417,14 @@ double gridAt(const sim::QualityName &quality, const std::vector<Reference> &ref
     }
     figures::line("worst time, the longest can aside (goal: at most " + fixed(kWorstCanGoal, 1)
                           + ")",
-                  fixed(worst, 2));
+                  ratioText({worst, worstWork}));
     figures::line("largest distances from the references (goals: " + fixed(kS11Goal, 2) + " dB, "
                           + fixed(kBestMatchGoal, 1) + " MHz, " + fixed(kDirectivityGoal, 2)
                           + " dB)",
                   fixed(largest.s11, 3) + " dB, " + fixed(largest.bestMatch, 2) + " MHz, "
                           + fixed(largest.directivity, 3) + " dB"
                           + (within ? ", every can within" : ", not every can within"));
-    return worst;
+    return {worst, worstWork};
 }
 
 int grid(const std::vector<sim::QualityName> &qualities)
@@ -415,7 +442,14 @@ int grid(const std::vector<sim::QualityName> &qualities)
 // on their own step, 3000 steps on one thread of its threaded engine.
 constexpr const char *kYardstick = ORLENZA_SIM_YARDSTICK;
 
-double yardstickSeconds()
+// Its time, and its work, cells times time steps, as the engine reports them.
+struct Yardstick
+{
+    double seconds = 0.0;
+    double work = 0.0;
+};
+
+Yardstick yardstickRun()
 {
     const auto engine = sim::findOnPath("openEMS");
     if (!engine)
@@ -426,37 +460,41 @@ double yardstickSeconds()
     sim::FolderReport report;
     const sim::RunFolder folder(10e6, report);
     sim::writeFile(folder.file(sim::kEngineFile), model.str());
+    sim::EngineFigures engineFigures;
     const auto start = std::chrono::steady_clock::now();
     const sim::Ending ended = sim::runProgram(
             *engine,
             {std::string(sim::kEngineFile), "--engine=multithreaded", "--numThreads=1"},
             folder.path(),
-            [](std::string_view) {},
+            [&engineFigures](std::string_view line) { sim::readEngineLine(line, engineFigures); },
             nullptr);
     if (ended.status != 0)
         throw std::runtime_error("the yardstick's openEMS failed");
-    return secondsSince(start);
+    return {secondsSince(start),
+            static_cast<double>(engineFigures.cells) * static_cast<double>(engineFigures.timesteps)};
 }
 
 // The textbook can at normal and the yardstick, in turn, twice; the ratio of their sums.
-double againstYardstick()
+Ratio againstYardstick()
 {
     std::printf("== the textbook can at normal against the yardstick, in turn\n");
     double yardstick = 0.0;
     double textbook = 0.0;
+    Ratio ratio;
     for (int i = 0; i < 2; ++i) {
-        const double seconds = yardstickSeconds();
-        figures::line("the yardstick", fixed(seconds, 2) + " s");
-        yardstick += seconds;
+        const Yardstick measured = yardstickRun();
+        figures::line("the yardstick", fixed(measured.seconds, 2) + " s");
+        yardstick += measured.seconds;
         const Run run = simulate(kGrid[0], sim::kQualities[1]);
         if (i == 0)
             print(run);
         figures::line("the textbook can at normal", fixed(run.seconds, 2) + " s");
         textbook += run.seconds;
+        ratio.work = work(run.result) / measured.work;
     }
-    const double ratio = textbook / yardstick;
+    ratio.time = textbook / yardstick;
     figures::line("over the yardstick (goal: at most " + fixed(kYardstickGoal, 1) + ")",
-                  fixed(ratio, 2));
+                  ratioText(ratio));
     return ratio;
 }
 
@@ -565,15 +603,15 @@ int same()
 int goals()
 {
     printLoad("before");
-    const double yardstickRatio = againstYardstick();
-    const double worst = gridAt(sim::kQualities[1], readReferences());
+    const Ratio yardstickRatio = againstYardstick();
+    const Ratio worst = gridAt(sim::kQualities[1], readReferences());
     const double tuner = tuneAgainstSingle();
     const bool identical = sameTwice();
     printLoad("after");
     std::printf("the goals\n");
     figures::line("textbook can at normal over the yardstick (at most 0.7)",
-                  fixed(yardstickRatio, 2));
-    figures::line("worst can at normal, the longest aside (at most 1.5)", fixed(worst, 2));
+                  ratioText(yardstickRatio));
+    figures::line("worst can at normal, the longest aside (at most 1.5)", ratioText(worst));
     figures::line("the tuner at draft over a single run (at most 2.0)", fixed(tuner, 2));
     figures::line("two runs of one model", identical ? "the same" : "not the same");
     return 0;
