@@ -13,6 +13,8 @@
 //                                  README's can's time and against its reference run
 //   bench_sim tune                 the tuner at draft against single simulations of the same can
 //   bench_sim same                 two runs of the textbook can at draft side by side, compared
+//   bench_sim marks D F [QUALITY]  a can of D mm at F MHz (default normal), its settling rule
+//                                  replayed at each mark: what still changes, and where
 //   bench_sim reference [QUALITY...]  the reference runs (tens of minutes): each grid can run
 //                                  until its energy is 60 dB down or its limit, its answer
 //                                  never taken as settled; written to sim_references.txt
@@ -29,9 +31,11 @@
 #include "feed_pattern.h"
 #include "figures.h"
 #include "model.h"
+#include "port.h"
 #include "process.h"
 #include "run.h"
 #include "run_folder.h"
+#include "settling.h"
 #include "sim.h"
 #include "tune.h"
 #include "waveguide.h"
@@ -599,6 +603,84 @@ int same()
     return 0;
 }
 
+// The signals a kept run's folder holds, as the run's watch reads them.
+sim::RunSignals keptSignals(const sim::RunFolder &folder, const sim::Model &model)
+{
+    sim::RunSignals signals{sim::readSignal(folder.file(sim::kVoltageProbe)),
+                            sim::readSignal(folder.file(sim::kCurrentProbe)),
+                            {}};
+    for (double &value : signals.current.value)
+        value *= model.currentFactor;
+    for (std::size_t i = 0; i < model.fieldProbeNormals.size(); ++i) {
+        sim::ProbeFile probe(folder.file(std::string(sim::kFieldProbe) + std::to_string(i + 1)));
+        probe.update();
+        for (std::size_t axis = 0; axis < probe.signals().size(); ++axis)
+            if (static_cast<int>(axis) != model.fieldProbeNormals[i])
+                signals.fields.push_back(probe.signals()[axis]);
+    }
+    return signals;
+}
+
+// The can run as any run, then its rule replayed at each mark up to its end: S11's largest
+// change over the range with where the signals are cut, the frequency where it is largest, and
+// the far field's share still lacking, against their bounds. Which of the two ends a run late.
+int marks(double diameter, double frequency, const sim::QualityName &quality)
+{
+    const Can can{diameter, frequency, "asked for"};
+    if (!textbook(can))
+        throw std::runtime_error("no such can");
+    sim::Setup setup = setupFor(can, quality.quality);
+    sim::FolderReport report;
+    const sim::RunFolder kept(10e6, report);
+    setup.keepFolder = kept.path();
+    const sim::ModelParameters parameters = sim::parametersFor(quality.quality);
+    const sim::Result result = sim::simulateWith(setup, parameters);
+    const sim::Model model = sim::buildModel(setup, parameters, 1);
+    const sim::RunSignals signals = keptSignals(kept, model);
+    const sim::SettlingRule &rule = model.settling;
+    std::printf("%s, %.*s: %lld time steps, ended by %s\n",
+                canName(can).c_str(),
+                static_cast<int>(quality.name.size()),
+                quality.name.data(),
+                static_cast<long long>(result.timesteps),
+                std::string(sim::endName(result.end)).c_str());
+    std::printf("  mark (ns)  settled  S11's change (at most %s)  at MHz  far field lacking (at "
+                "most %s)\n",
+                fixed(rule.s11Tolerance, 4).c_str(),
+                fixed(rule.fieldTolerance, 4).c_str());
+    for (const sim::Mark &mark : model.marks) {
+        const double end = mark.start;
+        if (end > signals.voltage.time.back())
+            break;
+        const sim::RunSignals cut = sim::signalsBefore(signals, end);
+        const sim::Settling settled = sim::settling(cut, rule);
+        double largest = 0.0;
+        double where = 0.0;
+        if (std::isfinite(settled.s11Change)) {
+            for (const double back : {rule.lookBack, 2.0 * rule.lookBack}) {
+                const sim::RunSignals earlier = sim::signalsBefore(signals, end - back);
+                const std::vector<sim::S11Point> s11 = sim::continuedResponse(earlier.voltage,
+                                                                              earlier.current,
+                                                                              rule);
+                for (std::size_t i = 0; i < s11.size(); ++i) {
+                    const double change = std::abs(settled.s11[i].s11 - s11[i].s11);
+                    if (change > largest) {
+                        largest = change;
+                        where = rule.frequencies[i] * 1e-6;
+                    }
+                }
+            }
+        }
+        std::printf("  %9s  %7s  %28s  %6s  %s\n",
+                    fixed(end * 1e9, 3).c_str(),
+                    settled.settled ? "yes" : "no",
+                    fixed(settled.s11Change, 5).c_str(),
+                    fixed(where, 0).c_str(),
+                    fixed(settled.fieldShare, 5).c_str());
+    }
+    return 0;
+}
+
 // The goals side by side in one run.
 int goals()
 {
@@ -686,6 +768,18 @@ int main(int argc, char **argv)
             return yardstick();
         if (mode == "same")
             return same();
+        if (mode == "marks" && argc >= 4) {
+            double numbers[2] = {};
+            for (int i = 0; i < 2; ++i) {
+                const std::string_view text = argv[2 + i];
+                const auto [end, error] = std::from_chars(text.data(),
+                                                          text.data() + text.size(),
+                                                          numbers[i]);
+                if (error != std::errc() || end != text.data() + text.size())
+                    throw std::runtime_error("not a number: " + std::string(text));
+            }
+            return marks(numbers[0], numbers[1], qualitiesIn(argc, argv, 4, true).back());
+        }
         if (mode == "all")
             return qualities({sim::kQualities.begin(), sim::kQualities.end()});
         if (mode.empty())
@@ -695,7 +789,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fputs("usage: bench_sim [all | goals | yardstick | grid [QUALITY...] | tune | same |\n"
-               "                 reference [QUALITY...]]\n",
+               "                 marks D F [QUALITY] | reference [QUALITY...]]\n",
                stderr);
     return 2;
 }
