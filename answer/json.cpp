@@ -4,6 +4,7 @@
 #include "answer_formats.h"
 
 #include "json_text.h"
+#include "text_layout.h"
 
 #include "analysis.h"
 #include "s11.h"
@@ -122,12 +123,12 @@ Json optionalNumber(const std::optional<double> &value)
 
 Json geometryObject(const sim::Geometry &geometry)
 {
-    return {{"diameter_mm", geometry.diameter},
-            {"wall_mm", geometry.wall},
-            {"length_mm", geometry.length},
-            {"probe_length_mm", geometry.probeLength},
-            {"probe_distance_mm", geometry.probeDistance},
-            {"wire_mm", geometry.wire}};
+    return {{"diameter_mm", micrometreRounded(geometry.diameter)},
+            {"wall_mm", micrometreRounded(geometry.wall)},
+            {"length_mm", micrometreRounded(geometry.length)},
+            {"probe_length_mm", micrometreRounded(geometry.probeLength)},
+            {"probe_distance_mm", micrometreRounded(geometry.probeDistance)},
+            {"wire_mm", micrometreRounded(geometry.wire)}};
 }
 
 Json s11Point(const rf::S11Point &point)
@@ -274,15 +275,16 @@ constexpr std::string_view verdictName(sim::TrimVerdict verdict)
 Json fitObject(const sim::TrimAnswer &answer)
 {
     const sim::TrimFit &fit = answer.trim.fit;
-    return {{"probe_length_mm", fit.probeLength},
-            {"probe_distance_mm", fit.probeDistance},
+    return {{"probe_length_mm", micrometreRounded(fit.probeLength)},
+            {"probe_distance_mm", micrometreRounded(fit.probeDistance)},
             {"blames", fit.distanceBlamed ? "distance" : "length"},
             {"distance_told", fit.distanceTold},
             {"distance_range_mm",
-             fit.distanceTold ? Json{{"lower", fit.distanceLower}, {"upper", fit.distanceUpper}}
+             fit.distanceTold ? Json{{"lower", micrometreRounded(fit.distanceLower)},
+                                     {"upper", micrometreRounded(fit.distanceUpper)}}
                               : Json(nullptr)},
             {"in", fit.magnitudeOnly ? "magnitude" : "complex"},
-            {"line_mm", fit.line ? Json(*fit.line) : Json(nullptr)},
+            {"line_mm", fit.line ? Json(micrometreRounded(*fit.line)) : Json(nullptr)},
             {"misfit", fit.misfit},
             {"noise", fit.noise},
             {"rate_per_mm", fit.rate},
@@ -312,7 +314,7 @@ Json trimObject(const sim::TrimAnswer &answer)
             {"new_probe_length_mm", proposed ? Json(trim.newProbeLength) : Json(nullptr)},
             {"limited", trim.limited},
             {"measure_again", trim.measureAgain},
-            {"change_mm", trim.change},
+            {"change_mm", micrometreRounded(trim.change)},
             {"band_mhz", {{"lower", input.band.lower}, {"upper", input.band.upper}}},
             {"measured_s11_db", trim.measuredDb},
             {"best_s11_db", trim.bestDb},

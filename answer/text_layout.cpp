@@ -84,4 +84,10 @@ std::string problemsJoined(const std::vector<std::string> &problems)
     return text;
 }
 
+double micrometreRounded(double millimetres)
+{
+    constexpr double kMicrometres = 1e3;
+    return std::round(millimetres * kMicrometres) / kMicrometres;
+}
+
 } // namespace answer

@@ -401,9 +401,14 @@ private:
                         runWarnings(other);
                     }
                     result = answer.result;
-                    // CSV and Touchstone hold S11 alone: the advice goes where messages go.
-                    if (m_request.format == Format::Csv || m_request.format == Format::S1p)
-                        after.advice = "trim: " + trimAdvice(answer, ".");
+                    // CSV and Touchstone hold S11 alone: the advice, and what the fit blames
+                    // and was made over (a cable among it), go where messages go.
+                    if (m_request.format == Format::Csv || m_request.format == Format::S1p) {
+                        after.advice.push_back("trim: " + trimAdvice(answer, "."));
+                        if (answer.trim.verdict != sim::TrimVerdict::NoFit)
+                            after.advice.push_back("trim: " + trimBlame(answer, "."));
+                        after.advice.push_back("trim: " + trimFitBasis(answer, "."));
+                    }
                     subject.measured->trim = std::move(answer);
                 } else {
                     onRound(1, 1, 1);
@@ -483,7 +488,7 @@ private:
                       + "; measure over more frequencies");
         };
         if (m_request.task == Task::Trim && points < 3)
-            tooFew("--trim moves the measured best match, which takes three or more");
+            tooFew("--trim compares the measured best match, which takes three or more");
         if (m_request.simulation.plot && points < 2)
             tooFew(option::kPlot + " draws the measurement, which takes two or more");
         const auto tell = [&](std::string_view kind, const std::string &text) {
@@ -550,7 +555,7 @@ private:
         // What could not be written after the run, besides the plot and the Touchstone file.
         std::vector<std::string> lateFailures;
         std::vector<std::string> warnings; // the run's own, after its results
-        std::optional<std::string> advice; // the trim's, where the format has no room for it
+        std::vector<std::string> advice;   // the trim's, where the format has no room for it
         bool converged = true;
     };
 
@@ -607,8 +612,8 @@ private:
         }
         for (const std::string &warning : after.warnings)
             writeMessage(m_err, "warning: " + warning);
-        if (after.advice)
-            writeMessage(m_err, *after.advice);
+        for (const std::string &line : after.advice)
+            writeMessage(m_err, line);
         for (const std::string &failure : failures)
             writeMessage(m_err, failure);
         if (ioFailed || plotFailed)

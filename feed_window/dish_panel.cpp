@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -77,7 +78,7 @@ struct Typed
     QString problem;
 };
 
-Typed readLength(const QString &typed, Language language)
+Typed readLength(const QString &typed)
 {
     const std::string text = typed.trimmed().toStdString();
     calc::text::Length length;
@@ -85,15 +86,13 @@ Typed readLength(const QString &typed, Language language)
         || calc::text::readLength(text, ".", length))
         return {length.millimetres, {}};
     return {std::nullopt,
-            pick(language,
-                 "«%1» non è una lunghezza: scrivi millimetri (85, 85mm, 95.5) o pollici (3.35in, "
-                 "3 3/8in, 15/16in), con %2 come separatore decimale",
-                 "'%1' is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, "
-                 "3 3/8in, 15/16in), with %2 as the decimal separator")
+            QStringLiteral(
+                    "'%1' is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, "
+                    "3 3/8in, 15/16in), with %2 as the decimal separator")
                     .arg(typed.trimmed(), separatorsAccepted())};
 }
 
-Typed readNumber(const QString &typed, Language language)
+Typed readNumber(const QString &typed)
 {
     const std::string text = typed.trimmed().toStdString();
     double value = 0.0;
@@ -101,22 +100,9 @@ Typed readNumber(const QString &typed, Language language)
         || calc::text::readNumber(text, ".", value))
         return {value, {}};
     return {std::nullopt,
-            pick(language,
-                 "«%1» non è un numero: scrivi cifre con %2 come separatore decimale, come 0.4",
-                 "'%1' is not a number; write digits with %2 as the decimal separator, such as 0.4")
+            QStringLiteral("'%1' is not a number; write digits with %2 as the decimal separator, "
+                           "such as 0.4")
                     .arg(typed.trimmed(), separatorsAccepted())};
-}
-
-// Where a point on the can's axis lies, in words.
-QString positionText(double distance, Language language)
-{
-    if (language == Language::English)
-        return QString::fromStdString(dish::positionWords(distance, 0, regionalSeparator()));
-    const QString number = decimals(std::abs(distance), 0);
-    if (number == QStringLiteral("0"))
-        return QStringLiteral("alla bocca");
-    return distance < 0.0 ? QStringLiteral("%1 mm dentro la bocca").arg(number)
-                          : QStringLiteral("%1 mm davanti alla bocca").arg(number);
 }
 
 QString joined(const std::vector<std::string> &problems)
@@ -127,16 +113,45 @@ QString joined(const std::vector<std::string> &problems)
     return list.join(QStringLiteral("; "));
 }
 
-// The two-column layout of the command line's table: the label, then the value at a fixed column.
-void appendLine(QString &text, const QString &label, const QString &value)
+// The two-column layout of the command line's table: each label, then its value at one column
+// past the longest label, the command line's own column in English.
+class Table
 {
-    constexpr int kValueColumn = 20;
-    QString line = label;
-    if (!value.isEmpty())
-        line = line.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
-    text += line.trimmed().isEmpty() ? QString() : line;
-    text += QLatin1Char('\n');
-}
+public:
+    void line(const QString &label, const QString &value)
+    {
+        m_rows.push_back({label, value, false});
+    }
+    void blank() { m_rows.push_back({{}, {}, true}); }
+
+    QString text() const
+    {
+        constexpr qsizetype kLeastLabel = 19;
+        qsizetype width = kLeastLabel;
+        for (const Row &row : m_rows)
+            width = std::max(width, row.label.size());
+        QString text;
+        for (const Row &row : m_rows) {
+            if (!row.blank) {
+                QString line = row.label.leftJustified(width) + QLatin1Char(' ') + row.value;
+                while (line.endsWith(QLatin1Char(' ')))
+                    line.chop(1);
+                text += line;
+            }
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+
+private:
+    struct Row
+    {
+        QString label;
+        QString value;
+        bool blank = false;
+    };
+    std::vector<Row> m_rows;
+};
 
 } // namespace
 
@@ -195,9 +210,12 @@ void DishPanel::buildLayout()
     m_primeFocus->setChecked(true);
     m_sizeLabel->setBuddy(m_width);
     m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_source->setWordWrap(true);
+    // A file's name is shown as it is, never as markup.
+    m_source->setTextFormat(Qt::PlainText);
     QFont bold = m_gain->font();
     bold.setBold(true);
     m_gain->setFont(bold);
@@ -411,7 +429,6 @@ QString DishPanel::problemText() const
 // with the command line's own functions: no simulation, the pattern as it is.
 void DishPanel::recompute()
 {
-    const Language l = m_language;
     m_value->setAccessibleName(m_measure->currentText());
     m_report.reset();
     QStringList problems;
@@ -421,42 +438,29 @@ void DishPanel::recompute()
                         && (!m_offset || m_height->text().trimmed().isEmpty())
                         && m_value->text().trimmed().isEmpty();
     if (!noDish) {
-        const Typed width = readLength(m_width->text(), l);
-        const Typed height = m_offset ? readLength(m_height->text(), l) : Typed{0.0, {}};
+        const Typed width = readLength(m_width->text());
+        const Typed height = m_offset ? readLength(m_height->text()) : Typed{0.0, {}};
         const auto measure = static_cast<dish::Measure>(m_measure->currentData().toInt());
-        const Typed value = measure == dish::Measure::FOverD ? readNumber(m_value->text(), l)
-                                                             : readLength(m_value->text(), l);
+        const Typed value = measure == dish::Measure::FOverD ? readNumber(m_value->text())
+                                                             : readLength(m_value->text());
         for (const auto &[edit, typed] :
              {std::pair{m_width, &width}, std::pair{m_height, &height}, std::pair{m_value, &value}})
-            if (edit->isVisible() || edit != m_height)
-                if (!edit->text().trimmed().isEmpty() && !typed->value)
-                    problems << typed->problem;
+            if ((edit != m_height || m_offset) && !edit->text().trimmed().isEmpty() && !typed->value)
+                problems << typed->problem;
         if (m_width->text().trimmed().isEmpty()
             || (m_offset && m_height->text().trimmed().isEmpty()))
-            problems << (m_offset ? pick(l,
-                                         "il disco vuole larghezza e altezza",
-                                         "the dish needs its width and height")
-                                  : pick(l,
-                                         "il disco vuole il diametro",
-                                         "the dish needs its diameter"));
+            problems << (m_offset ? QStringLiteral("the dish needs its width and height")
+                                  : QStringLiteral("the dish needs its diameter"));
         if (m_value->text().trimmed().isEmpty())
-            problems
-                    << (m_offset
-                                ? pick(l,
-                                       "il disco vuole la sua forma: profondità o lunghezza focale",
-                                       "the dish needs its shape: its depth or focal length")
-                                : pick(l,
-                                       "il disco vuole la sua forma: f/D, lunghezza focale o "
-                                       "profondità",
-                                       "the dish needs its shape: its f/D, focal length or depth"));
+            problems << (m_offset ? QStringLiteral(
+                                 "the dish needs its shape: its depth or focal length")
+                                  : QStringLiteral("the dish needs its shape: its f/D, focal "
+                                                   "length or depth"));
         if (problems.isEmpty()) {
             if (!(*width.value > 0.0) || (m_offset && !(*height.value > 0.0)))
-                problems << (m_offset ? pick(l,
-                                             "la larghezza e l'altezza devono superare 0 mm",
-                                             "the width and the height must be above 0 mm")
-                                      : pick(l,
-                                             "la lunghezza deve superare 0 mm",
-                                             "the length must be above 0 mm"));
+                problems << (m_offset
+                                     ? QStringLiteral("the width and the height must be above 0 mm")
+                                     : QStringLiteral("the length must be above 0 mm"));
         }
         if (problems.isEmpty()) {
             const dish::DishBuild build = m_offset ? dish::offsetDish(*width.value,
@@ -487,10 +491,7 @@ void DishPanel::recompute()
                 problems << QString::fromUtf8(error.what());
             }
         } else {
-            problems << pick(l,
-                             "il diagramma non serve questo disco: ",
-                             "the pattern does not serve this dish: ")
-                                + joined(found);
+            problems << QStringLiteral("the pattern does not serve this dish: ") + joined(found);
         }
     }
     m_problem->setText(problems.join(QStringLiteral("; ")));
@@ -519,8 +520,7 @@ void DishPanel::showAnswer()
     const Language l = m_language;
     const std::string separator = regionalSeparator();
     if (!m_patternError.isEmpty())
-        m_source->setText(QStringLiteral("<span style=\"color:#c00000\">%1</span>")
-                                  .arg(m_patternError.toHtmlEscaped()));
+        m_source->setText(m_patternError);
     else if (!m_pattern)
         m_source->setText(
                 pick(l,
@@ -530,25 +530,24 @@ void DishPanel::showAnswer()
         m_source->setText(pick(l, "Diagramma da %1", "Pattern from %1").arg(m_patternSource));
     else
         m_source->setText(pick(l, "Diagramma della simulazione", "The run's pattern"));
+    m_source->setStyleSheet(m_patternError.isEmpty() ? QString()
+                                                     : QStringLiteral("color: #c00000;"));
 
     if (!m_report) {
         m_gain->clear();
-        QString text;
+        Table table;
         if (m_pattern && dish::patternProblems(*m_pattern).empty()) {
             // The feed alone: its own best f/D on a prime-focus dish.
             const dish::FeedPattern pattern = dish::inDirectivity(*m_pattern);
             if (const auto best = dish::bestPrimeFocus(pattern))
-                appendLine(text,
-                           QStringLiteral("best f/D"),
-                           pick(l,
-                                "%1 su un disco a fuoco primario, %2 % di efficienza d'apertura "
-                                "senza l'ombra del barattolo",
-                                "%1 on a prime-focus dish, %2 % aperture efficiency without the "
-                                "can's shadow")
+                table.line(QStringLiteral("best f/D"),
+                           QStringLiteral(
+                                   "%1 on a prime-focus dish, %2 % aperture efficiency without the "
+                                   "can's shadow")
                                    .arg(decimals(best->fOverD, 2),
                                         decimals(100.0 * best->efficiency.total(), 1)));
         }
-        m_answer->setPlainText(text);
+        m_answer->setPlainText(table.text());
         return;
     }
     const dish::Report &report = *m_report;
@@ -556,202 +555,147 @@ void DishPanel::showAnswer()
     const dish::DishFigures &f = r.figures;
     const auto mm = [&](double value, int places) { return decimals(value, places) + " mm"; };
     const auto degrees = [&](double value) {
-        return decimals(value, 1) + pick(l, " gradi", " degrees");
+        return decimals(value, 1) + QStringLiteral(" degrees");
     };
     const bool atMost = r.patternEnd.has_value();
-    QString text;
-    const auto line = [&](const QString &label, const QString &value) {
-        appendLine(text, label, value);
-    };
+    Table table;
+    const auto line = [&](const QString &label, const QString &value) { table.line(label, value); };
 
     if (r.phaseCentre) {
         const dish::PhaseCentre &c = *r.phaseCentre;
-        line(pick(l, "centro di fase", "phase centre"),
-             pick(l,
-                  "%1 (piano E %2, piano H %3 mm), sul disco",
-                  "%1 (E-plane %2, H-plane %3 mm), over the dish")
-                     .arg(positionText(c.both, l), decimals(c.ePlane, 0), decimals(c.hPlane, 0)));
-        text += QLatin1Char('\n');
+        line(QStringLiteral("phase centre"),
+             QStringLiteral("%1 (E-plane %2, H-plane %3 mm), over the dish")
+                     .arg(QString::fromStdString(dish::positionWords(c.both, 0, separator)),
+                          decimals(c.ePlane, 0),
+                          decimals(c.hPlane, 0)));
+        table.blank();
     }
     if (m_offset)
-        line(pick(l, "disco", "dish"),
-             pick(l,
-                  "offset, %1 x %2 mm, lunghezza focale %3, profondità %4, f/D %5 della larghezza",
-                  "offset, %1 x %2 mm, focal length %3, depth %4, f/D %5 of the width")
+        line(QStringLiteral("dish"),
+             QStringLiteral("offset, %1 x %2 mm, focal length %3, depth %4, f/D %5 of the width")
                      .arg(decimals(report.dish.width, 0),
                           decimals(f.height, 0),
                           mm(f.focal, 1),
                           mm(f.depth, 1),
                           decimals(f.fOverD, 2)));
     else
-        line(pick(l, "disco", "dish"),
-             pick(l,
-                  "fuoco primario, %1 mm, f/D %2, lunghezza focale %3, profondità %4",
-                  "prime focus, %1 mm, f/D %2, focal length %3, depth %4")
+        line(QStringLiteral("dish"),
+             QStringLiteral("prime focus, %1 mm, f/D %2, focal length %3, depth %4")
                      .arg(decimals(report.dish.width, 0),
                           decimals(f.fOverD, 2),
                           mm(f.focal, 1),
                           mm(f.depth, 1)));
     if (m_offset) {
-        line(pick(l, "dal fuoco al bordo", "focus to the rim"),
-             pick(l,
-                  "%1 mm al bordo inferiore, %2 mm al bordo superiore",
-                  "%1 mm to the lower edge, %2 mm to the upper edge")
+        line(QStringLiteral("focus to the rim"),
+             QStringLiteral("%1 mm to the lower edge, %2 mm to the upper edge")
                      .arg(decimals(f.lowerEdgeDistance, 0), decimals(f.upperEdgeDistance, 0)));
-        line(pick(l, "punta il barattolo", "aim the can"),
-             pick(l,
-                  "%1 dall'asse del disco verso il bordo superiore: al punto della sua linea "
-                  "mediana a %2 mm dal bordo inferiore (%3 mm da quello superiore)",
-                  "%1 from the dish's axis towards the upper edge: at the point of its centre line "
-                  "%2 mm from the lower edge (%3 mm from the upper)")
+        line(QStringLiteral("aim the can"),
+             QStringLiteral("%1 from the dish's axis towards the upper edge: at the point of its "
+                            "centre line "
+                            "%2 mm from the lower edge (%3 mm from the upper)")
                      .arg(degrees(r.aimAngle),
                           decimals(r.aimFromLowerEdge, 0),
                           decimals(r.aimFromUpperEdge, 0)));
     }
-    line(pick(l, "bordo visto dal fuoco", "rim seen from focus"),
-         degrees(f.subtendedHalfAngle) + pick(l, " di semiangolo", " half-angle"));
-    line(pick(l, "illuminazione al bordo", "edge illumination"),
-         m_offset ? pick(l,
-                         "%1 dB bordo inferiore, %2 dB superiore, %3 dB ai lati",
-                         "%1 dB lower edge, %2 dB upper, %3 dB sides")
+    line(QStringLiteral("rim seen from focus"),
+         degrees(f.subtendedHalfAngle) + QStringLiteral(" half-angle"));
+    line(QStringLiteral("edge illumination"),
+         m_offset ? QStringLiteral("%1 dB lower edge, %2 dB upper, %3 dB sides")
                             .arg(decimals(r.edge.lower, 1),
                                  decimals(r.edge.upper, 1),
                                  decimals(r.edge.side, 1))
-                  : pick(l,
-                         "%1 dB nel piano E, %2 dB nel piano H",
-                         "%1 dB in the E-plane, %2 dB in the H-plane")
+                  : QStringLiteral("%1 dB in the E-plane, %2 dB in the H-plane")
                             .arg(decimals(r.edge.upper, 1), decimals(r.edge.side, 1)));
-    QString placement;
-    if (r.phaseCentre) {
-        if (l == Language::English) {
-            placement = QString::fromStdString(
-                    dish::mouthPlacementWords(r.phaseCentre->both, 0, separator));
-        } else {
-            const QString number = decimals(std::abs(r.phaseCentre->both), 0);
-            if (number == QStringLiteral("0"))
-                placement = QStringLiteral("la bocca nel fuoco");
-            else if (r.phaseCentre->both < 0.0)
-                placement = QStringLiteral("la bocca %1 mm più vicina al disco del fuoco")
-                                    .arg(number);
-            else
-                placement = QStringLiteral("la bocca %1 mm più lontana dal disco del fuoco")
-                                    .arg(number);
-        }
-        line(pick(l, "posa il barattolo", "place the can"), placement);
-    }
-    text += QLatin1Char('\n');
+    if (r.phaseCentre)
+        line(QStringLiteral("place the can"),
+             QString::fromStdString(dish::mouthPlacementWords(r.phaseCentre->both, 0, separator)));
+    table.blank();
     const auto row = [&](const QString &label, const QString &percent, const QString &db) {
         line(label, percent.rightJustified(7) + QLatin1Char(' ') + db.rightJustified(8));
     };
-    const QString most = atMost ? pick(l, " al più", " at most") : QString();
-    row(pick(l, "efficienza", "efficiency"), QStringLiteral("%"), QStringLiteral("dB"));
+    const QString most = atMost ? QStringLiteral(" at most") : QString();
+    row(QStringLiteral("efficiency"), QStringLiteral("%"), QStringLiteral("dB"));
     struct Factor
     {
         QString label;
         double value;
     };
-    std::vector<Factor> factors = {{pick(l, "spillover", "spillover") + most,
-                                    r.efficiency.spillover},
-                                   {pick(l, "illuminazione", "illumination"), r.efficiency.taper},
-                                   {pick(l, "fase", "phase"), r.efficiency.phase},
-                                   {pick(l, "polarizzazione incrociata", "cross-polar"),
-                                    r.efficiency.crossPolar}};
+    std::vector<Factor> factors = {{QStringLiteral("spillover") + most, r.efficiency.spillover},
+                                   {QStringLiteral("illumination"), r.efficiency.taper},
+                                   {QStringLiteral("phase"), r.efficiency.phase},
+                                   {QStringLiteral("cross-polar"), r.efficiency.crossPolar}};
     if (r.shadowed)
-        factors.push_back({pick(l, "bloccaggio", "blockage"), r.efficiency.blockage});
-    factors.push_back({pick(l, "apertura", "aperture") + most, r.efficiency.total()});
+        factors.push_back({QStringLiteral("blockage"), r.efficiency.blockage});
+    factors.push_back({QStringLiteral("aperture") + most, r.efficiency.total()});
     for (const Factor &factor : factors)
         row(QStringLiteral("  ") + factor.label,
             decimals(100.0 * factor.value, 1),
             decimals(decibels(factor.value), 2));
-    const QString gain = (atMost ? pick(l, "al più ", "at most ") : QString())
-                         + pick(l,
-                                "%1 dBi, larghezza del fascio a -3 dB %2 x %3 gradi",
-                                "%1 dBi, beamwidth -3 dB %2 x %3 degrees")
+    const QString gain = (atMost ? QStringLiteral("at most ") : QString())
+                         + QStringLiteral("%1 dBi, beamwidth -3 dB %2 x %3 degrees")
                                    .arg(decimals(r.gainDbi, 1),
                                         decimals(r.beamwidthAlongHeight, 1),
                                         decimals(r.beamwidthAcrossHeight, 1));
-    line(pick(l, "guadagno", "gain"), gain);
-    m_gain->setText(pick(l, "Guadagno: %1", "Gain: %1").arg(gain));
+    line(QStringLiteral("gain"), gain);
+    m_gain->setText(QStringLiteral("Gain: %1").arg(gain));
     if (atMost)
-        line(pick(l, "fine del diagramma", "pattern's end"),
-             pick(l,
-                  "a %1: oltre non si conta nulla come disperso; se fosse forte come alla fine, "
-                  "%2 dB, l'apertura darebbe %3 % e %4 dBi",
-                  "at %1: nothing beyond is counted as spilled; were it as strong as at the end, "
-                  "%2 dB, the aperture would give %3 % and %4 dBi")
+        line(QStringLiteral("pattern's end"),
+             QStringLiteral("at %1: nothing beyond is counted as spilled; were it as strong as at "
+                            "the end, "
+                            "%2 dB, the aperture would give %3 % and %4 dBi")
                      .arg(degrees(r.patternEnd->angle),
                           decimals(r.patternEnd->level, 1),
                           decimals(100.0 * r.patternEnd->efficiency, 1),
                           decimals(r.patternEnd->gainDbi, 1)));
     if (report.best)
-        line(pick(l, "f/D migliore", "best f/D"),
-             pick(l,
-                  "%1 per questo illuminatore,%2 %3 % di efficienza d'apertura",
-                  "%1 for this feed,%2 %3 % aperture efficiency")
+        line(QStringLiteral("best f/D"),
+             QStringLiteral("%1 for this feed,%2 %3 % aperture efficiency")
                      .arg(decimals(report.best->fOverD, 2),
                           most,
                           decimals(100.0 * report.best->efficiency.total(), 1)));
 
     const dish::Match &m = r.match;
-    text += QLatin1Char('\n');
-    line(pick(l, "sul disco", "on the dish"),
-         m.vertexOnDish ? pick(l,
-                               "il vertice rimanda %1 dell'onda nel barattolo (G lambda / 4 pi f)",
-                               "its vertex sends %1 of the wave back into the can (G lambda / 4 pi "
-                               "f)")
-                                  .arg(decimals(m.reflection, 3))
-                        : pick(l,
-                               "il vertice è fuori dal disco: poco torna nel barattolo",
-                               "its vertex lies off the dish: little comes back into the can"));
+    table.blank();
+    line(QStringLiteral("on the dish"),
+         m.vertexOnDish
+                 ? QStringLiteral(
+                           "its vertex sends %1 of the wave back into the can (G lambda / 4 pi "
+                           "f)")
+                           .arg(decimals(m.reflection, 3))
+                 : QStringLiteral("its vertex lies off the dish: little comes back into the can"));
     if (m.canS11) {
         if (m.vertexOnDish)
             line(QStringLiteral("S11 %1 %2 MHz")
-                         .arg(pick(l, "a", "at"), decimals(m_pattern->frequency, 0)),
-                 pick(l,
-                      "da %1 a %2 dB sul disco, secondo dove sta il barattolo; il barattolo da "
-                      "solo %3 dB",
-                      "%1 to %2 dB on the dish, by where the can sits; the can alone %3 dB")
+                         .arg(QStringLiteral("at"), decimals(m_pattern->frequency, 0)),
+                 QStringLiteral(
+                         "%1 to %2 dB on the dish, by where the can sits; the can alone %3 dB")
                          .arg(decimals(s11Db(m.s11.least), 1),
                               decimals(s11Db(m.s11.most), 1),
                               decimals(s11Db(*m.canS11), 1)));
         if (r.realizedGainDbi)
-            line(pick(l, "guadagno effettivo", "realized gain"),
-                 (atMost ? pick(l, "al più ", "at most ") : QString())
-                         + (m.vertexOnDish ? pick(l, "da %1 a %2", "%1 to %2")
+            line(QStringLiteral("realized gain"),
+                 (atMost ? QStringLiteral("at most ") : QString())
+                         + (m.vertexOnDish ? QStringLiteral("%1 to %2")
                                                      .arg(decimals(r.realizedGainDbi->least, 1),
                                                           decimals(r.realizedGainDbi->most, 1))
                                            : decimals(r.realizedGainDbi->most, 1))
-                         + pick(l, " dBi, con il disadattamento", " dBi, with the mismatch"));
+                         + QStringLiteral(" dBi, with the mismatch"));
     } else {
-        line(QString(),
-             pick(l,
-                  "il diagramma da file non ha S11: il disadattamento non è noto",
-                  "the pattern's file has no S11: the mismatch is not known"));
+        line(QString(), QStringLiteral("the pattern's file has no S11: the mismatch is not known"));
     }
     if (m.vertexOnDish) {
         if (m.canS11)
-            line(QString(),
-                 pick(l,
-                      "le cifre dell'adattamento sopra il disco sono del solo barattolo",
-                      "the match figures above the dish are the can's alone"));
+            line(QString(), QStringLiteral("the match figures above the dish are the can's alone"));
         line(QString(),
-             pick(l,
-                  "una piastra al vertice o una piccola inclinazione del disco tiene quest'onda "
-                  "lontana dal barattolo;",
-                  "a plate at the vertex or a small tilt of the dish keeps this wave from the "
-                  "can;"));
+             QStringLiteral(
+                     "a plate at the vertex or a small tilt of the dish keeps this wave from the "
+                     "can;"));
         line(QString(),
-             pick(l,
-                  "muovere il barattolo lungo il suo asse cambia il guadagno e l'adattamento più "
-                  "di "
-                  "quanto",
-                  "moving the can along its axis changes the gain and the match more than these"));
-        line(QString(),
-             pick(l,
-                  "mostrino queste cifre: trova il suo posto sul disco misurando",
-                  "figures show: set its place on the dish by measuring"));
+             QStringLiteral("moving the can along its axis changes the gain and the match more "
+                            "than these"));
+        line(QString(), QStringLiteral("figures show: set its place on the dish by measuring"));
     }
-    m_answer->setPlainText(text);
+    m_answer->setPlainText(table.text());
 }
 
 } // namespace orlenza::feed

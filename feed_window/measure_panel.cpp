@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -60,44 +61,45 @@ QString shortest(double value)
 }
 
 // |S11| in dB as the figures give it: below the floor it is told as lying below it.
-QString depth(double db, Language language)
+QString depth(double db)
 {
     if (db < rf::kFloorDb)
-        return pick(language, "sotto ", "below ") + decimals(rf::kFloorDb, 0);
+        return QStringLiteral("below ") + decimals(rf::kFloorDb, 0);
     return decimals(db, 1);
 }
 
-QString matchText(const rf::Match &best, Language language)
+QString matchText(const rf::Match &best)
 {
-    return pick(language, "%1 dB a %2 MHz%3", "%1 dB at %2 MHz%3")
-            .arg(depth(best.s11Db, language),
+    return QStringLiteral("%1 dB at %2 MHz%3")
+            .arg(depth(best.s11Db),
                  decimals(best.frequency, 0),
-                 best.atRangeEnd ? pick(language, " (fine)", " (end)") : QString());
+                 best.atRangeEnd ? QStringLiteral(" (end)") : QString());
 }
 
-QString bandText(const std::optional<rf::Bandwidth> &band, Language language)
+QString bandText(const std::optional<rf::Bandwidth> &band)
 {
     if (!band)
-        return pick(language, "nessuna", "none");
-    return (band->lowerOpen ? pick(language, "sotto ", "below ") : QString())
-           + decimals(band->lower, 0) + pick(language, " a ", " to ")
-           + (band->upperOpen ? pick(language, "sopra ", "above ") : QString())
+        return QStringLiteral("none");
+    return (band->lowerOpen ? QStringLiteral("below ") : QString()) + decimals(band->lower, 0)
+           + QStringLiteral(" to ") + (band->upperOpen ? QStringLiteral("above ") : QString())
            + decimals(band->upper, 0) + QStringLiteral(" MHz");
 }
 
-QString atText(const std::optional<rf::S11Point> &point, Language language)
+QString atText(const std::optional<rf::S11Point> &point)
 {
     if (!point)
-        return pick(language, "-, fuori", "-, outside");
-    return depth(rf::s11Db(point->s11), language) + QStringLiteral(" dB, VSWR ")
+        return QStringLiteral("-, outside");
+    return depth(rf::s11Db(point->s11)) + QStringLiteral(" dB, VSWR ")
            + decimals(rf::vswr(point->s11), 2);
 }
 
 void appendLine(QString &text, const QString &label, const QString &value)
 {
     constexpr int kValueColumn = 20;
-    text += (label.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value).trimmed();
-    text += QLatin1Char('\n');
+    QString line = label.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    text += line + QLatin1Char('\n');
 }
 
 QString twoColumns(const QString &a, const QString &b)
@@ -116,119 +118,98 @@ QString dbText(double value)
     return decimals(value, 1) + QStringLiteral(" dB");
 }
 
-QString where(const sim::TrimInput &input, Language language)
+QString where(const sim::TrimInput &input)
 {
     if (input.band.lower == input.band.upper)
-        return pick(language, "a %1 MHz", "at %1 MHz").arg(decimals(input.band.lower, 0));
-    return pick(language, "da %1 a %2 MHz", "over %1 to %2 MHz")
+        return QStringLiteral("at %1 MHz").arg(decimals(input.band.lower, 0));
+    return QStringLiteral("over %1 to %2 MHz")
             .arg(decimals(input.band.lower, 0), decimals(input.band.upper, 0));
 }
 
 // The trim's advice in a sentence, in the command line's words: the cut and the probe it leaves,
 // or why there is none.
-QString adviceOf(const sim::TrimAnswer &answer, Language l)
+QString adviceOf(const sim::TrimAnswer &answer)
 {
     const sim::Trim &trim = answer.trim;
     const sim::TrimInput &input = answer.input;
-    const QString at = where(input, l);
+    const QString at = where(input);
     switch (trim.verdict) {
     case sim::TrimVerdict::Cut: {
-        QString text = pick(l, "taglia %1 dalla sonda, da %2 a %3", "cut %1 off the probe, %2 to %3")
+        QString text = QStringLiteral("cut %1 off the probe, %2 to %3")
                                .arg(mm(trim.cut), mm(input.probeLength), mm(trim.newProbeLength));
         if (trim.limited)
-            text += trim.beyondRuns
-                            ? pick(l,
-                                   "; il meglio sta oltre dove arrivano le simulazioni",
-                                   "; the best lies further than the runs reach")
-                            : pick(l,
-                                   "; la modifica chiede %1, ma nessun taglio toglie più di un "
-                                   "quarto della sonda alla volta",
-                                   "; the change asks for %1, but no cut takes more than a quarter "
-                                   "of the probe at once")
-                                      .arg(mm(trim.change));
+            text += trim.beyondRuns ? QStringLiteral("; the best lies further than the runs reach")
+                                    : QStringLiteral("; the change asks for %1, but no cut takes "
+                                                     "more than a quarter "
+                                                     "of the probe at once")
+                                              .arg(mm(trim.change));
         if (trim.measureAgain)
-            text += pick(l,
-                         "; misura di nuovo dopo questo taglio, e taglia il resto a passi",
-                         "; measure again after this cut, and cut the rest in steps");
+            text += QStringLiteral("; measure again after this cut, and cut the rest in steps");
         return text;
     }
     case sim::TrimVerdict::Lengthen:
-        return pick(l,
-                    "nessun taglio: una sonda %1%2 più lunga, %3, si adatta meglio %4 (%5 contro "
-                    "%6 ora), e un filo non ricresce: sostituisci la sonda con una più lunga",
-                    "no cut: a probe %1%2 longer, %3, matches better %4 (%5 against %6 now), and "
-                    "a wire cannot grow: replace the probe with a longer one")
+        return QStringLiteral("no cut: a probe %1%2 longer, %3, matches better %4 (%5 against %6 "
+                              "now), and "
+                              "a wire cannot grow: replace the probe with a longer one")
                 .arg(mm(trim.lengthening),
-                     trim.limited ? pick(l, " o più", " or more") : QString(),
+                     trim.limited ? QStringLiteral(" or more") : QString(),
                      mm(trim.newProbeLength),
                      at,
                      dbText(trim.proposedDb.value_or(trim.bestDb)),
                      dbText(trim.measuredDb));
     case sim::TrimVerdict::AtBest:
         if (trim.bestAtGivenDistanceDb)
-            return pick(l,
-                        "nessun taglio: entro 0,3 dB dal meglio alla distanza che trova il fit; "
-                        "alla distanza data, %1 dal fondo chiuso, il barattolo dà %2 %3",
-                        "no cut: within 0.3 dB of the best at the distance the fit finds; at the "
-                        "distance given, %1 from the closed end, the can gives %2 %3")
+            return QStringLiteral("no cut: within 0.3 dB of the best at the distance the fit "
+                                  "finds; at the "
+                                  "distance given, %1 from the closed end, the can gives %2 %3")
                     .arg(mm(input.probeDistance), dbText(*trim.bestAtGivenDistanceDb), at);
-        return pick(l,
-                    "nessun taglio: entro 0,3 dB dal meglio che dà questo barattolo",
-                    "no cut: within 0.3 dB of the best this can gives");
+        return QStringLiteral("no cut: within 0.3 dB of the best this can gives");
     case sim::TrimVerdict::WithinResolution:
-        return pick(l,
-                    "nessun taglio: la sonda migliore sta entro 0,1 mm da questa",
-                    "no cut: the best probe lies within 0.1 mm of this one");
+        return QStringLiteral("no cut: the best probe lies within 0.1 mm of this one");
     case sim::TrimVerdict::BelowNoise:
-        return pick(l,
-                    "nessun taglio: una modifica di %1 muove S11 meno del rumore del modello",
-                    "no cut: a change of %1 moves S11 less than the model's own noise")
+        return QStringLiteral("no cut: a change of %1 moves S11 less than the model's own noise")
                 .arg(mm(std::abs(trim.change)));
     case sim::TrimVerdict::NotWorthNewProbe:
-        return pick(l,
-                    "nessun taglio: una sonda %1 più lunga si adatterebbe solo %2 meglio %3, non "
-                    "vale una sonda nuova",
-                    "no cut: a probe %1 longer would match only %2 better %3, not worth a new "
-                    "probe")
+        return QStringLiteral(
+                       "no cut: a probe %1 longer would match only %2 better %3, not worth a new "
+                       "probe")
                 .arg(mm(trim.lengthening),
                      dbText(trim.measuredDb - trim.proposedDb.value_or(trim.bestDb)),
                      at);
     case sim::TrimVerdict::NoBetter:
-        return pick(l,
-                    "nessun taglio: la sonda che propone il fit non simula meglio %1, %2 contro %3 "
-                    "ora",
-                    "no cut: the probe the fit proposes simulates no better %1, %2 against %3 now")
+        return QStringLiteral("no cut: the probe the fit proposes simulates no better %1, %2 "
+                              "against %3 now")
                 .arg(at, dbText(trim.proposedDb.value_or(trim.measuredDb)), dbText(trim.measuredDb));
     case sim::TrimVerdict::NoFit:
         break;
     }
-    return pick(l,
-                "nessun taglio: nessun illuminatore vicino a quello dato spiega la misura (%1 rms "
-                "in S11): controlla le misure del barattolo, la sonda com'è costruita e la "
-                "calibrazione",
-                "no cut: no feed near the one given fits the measurement (%1 rms in S11): check "
-                "the can's sizes, the probe as built and the calibration")
+    return QStringLiteral(
+                   "no cut: no feed near the one given fits the measurement (%1 rms in S11): check "
+                   "the can's sizes, the probe as built and the calibration")
             .arg(decimals(trim.fit.misfit, 3));
 }
 
 // The new probe's expected S11, or the match as it is where no probe is proposed.
-QString expectedOf(const sim::TrimAnswer &answer, Language l)
+QString expectedOf(const sim::TrimAnswer &answer)
 {
     const sim::Trim &trim = answer.trim;
     if (trim.verdict == sim::TrimVerdict::NoFit)
         return {};
-    const QString at = where(answer.input, l);
+    const QString at = where(answer.input);
     const bool proposes = trim.verdict == sim::TrimVerdict::Cut
                           || trim.verdict == sim::TrimVerdict::Lengthen;
     if (proposes && trim.proposedDb)
-        return pick(l,
-                    "S11 atteso della nuova sonda: %1 %2, da %3 misurati",
-                    "the new probe's expected S11: %1 %2, from %3 measured")
+        return QStringLiteral("the new probe's expected S11: %1 %2, from %3 measured")
                 .arg(dbText(*trim.proposedDb), at, dbText(trim.measuredDb));
-    return pick(l,
-                "S11 %1 %2; il meglio alla distanza trovata %3",
-                "S11 %1 %2; the best at the fitted distance %3")
+    return QStringLiteral("S11 %1 %2; the best at the fitted distance %3")
             .arg(dbText(trim.measuredDb), at, dbText(trim.bestDb));
+}
+
+// A failure in red; what the reader says of a good file in the text's colour.
+void showMessage(QLabel &label, const QString &text, bool failure)
+{
+    label.setStyleSheet(failure ? QStringLiteral("color: #c00000;") : QString());
+    label.setText(text);
 }
 
 } // namespace
@@ -286,9 +267,11 @@ void MeasurePanel::buildLayout()
     m_progress->setObjectName(QStringLiteral("trimProgress"));
     m_adviceLabel->setObjectName(QStringLiteral("trimAdvice"));
 
-    m_file->setWordWrap(true);
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
+    // A file's name and a reader's quote of it are shown as they are, never as markup.
+    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel}) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+    }
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_figures->setReadOnly(true);
     m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -296,7 +279,6 @@ void MeasurePanel::buildLayout()
     m_figures->setMinimumHeight(fontMetrics().height() * 8);
     m_progress->setVisible(false);
     m_progress->setTextVisible(true);
-    m_adviceLabel->setWordWrap(true);
     QFont bold = m_adviceLabel->font();
     bold.setBold(true);
     m_adviceLabel->setFont(bold);
@@ -313,6 +295,7 @@ void MeasurePanel::buildLayout()
     trim->addWidget(m_trim);
     trim->addWidget(m_cancel);
     trim->addWidget(m_progress, 1);
+    trim->addStretch();
     grid->addLayout(trim, 3, 0);
     grid->addWidget(m_adviceLabel, 4, 0);
     grid->setRowStretch(2, 1);
@@ -326,8 +309,7 @@ void MeasurePanel::setLanguage(Language language)
     retranslate();
     showFigures();
     if (m_job && m_job->answer)
-        m_advice = adviceOf(*m_job->answer, m_language) + QLatin1Char('\n')
-                   + expectedOf(*m_job->answer, m_language);
+        m_advice = adviceOf(*m_job->answer) + QLatin1Char('\n') + expectedOf(*m_job->answer);
     m_adviceLabel->setText(m_advice);
 }
 
@@ -368,13 +350,12 @@ void MeasurePanel::clearSimulatedFeed()
 
 bool MeasurePanel::openMeasurement(const QString &path)
 {
-    const Language l = m_language;
     const QString name = QFileInfo(path).fileName();
     const rf::MeasurementRead read = rf::readMeasurement(path.toStdString());
     // A bad file says why, with its line; what was read before stays.
     if (const auto *error = std::get_if<rf::TextError>(&read)) {
         m_message = QString::fromStdString(rf::describe(*error, name.toStdString()));
-        m_messageLabel->setText(m_message);
+        showMessage(*m_messageLabel, m_message, true);
         return false;
     }
     const rf::Measurement &measurement = std::get<rf::Measurement>(read);
@@ -382,33 +363,31 @@ bool MeasurePanel::openMeasurement(const QString &path)
     if (m_feed && !points.empty()) {
         // A file that shares no frequency with the simulation is no measurement of it.
         const sim::Range &range = m_feed->s11Range;
-        const QString read = pick(l,
-                                  "le sue frequenze, da %1 a %2 MHz come lette (%3)",
-                                  "its frequencies, %1 to %2 MHz as read (%3)")
+        const QString read = QStringLiteral("its frequencies, %1 to %2 MHz as read (%3)")
                                      .arg(shortest(points.front().frequency),
                                           shortest(points.back().frequency),
                                           QString::fromStdString(measurement.form));
-        const QString simulated = pick(l,
-                                       "l'intervallo simulato, da %1 a %2 MHz",
-                                       "the simulated range, %1 to %2 MHz")
+        const QString simulated = QStringLiteral("the simulated range, %1 to %2 MHz")
                                           .arg(decimals(range.lower, 0), decimals(range.upper, 0));
         QString refusal;
-        if (rf::misreadUnit(points, range.lower, range.upper))
-            refusal = pick(l,
-                           "%1: %2, stanno fuori da %3 di mille, un milione o un miliardo di "
-                           "volte: "
-                           "l'unità di frequenza del file non è quella dei suoi numeri",
-                           "%1: %2, lie off %3 by a thousand, a million or a billion times: the "
-                           "file's frequency unit is not the one its numbers are in")
-                              .arg(name, read, simulated);
-        else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
-                     return point.frequency >= range.lower && point.frequency <= range.upper;
-                 }))
-            refusal = pick(l, "%1: %2, non coprono %3", "%1: %2, do not overlap %3")
-                              .arg(name, read, simulated);
+        if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
+            const std::array<const char *, 3> factors{"a thousand", "a million", "a billion"};
+            refusal = QStringLiteral("%1: %2, lie %3 times %4 %5: the file's frequency unit is not "
+                                     "the one its numbers are in")
+                              .arg(name,
+                                   read,
+                                   QString::fromLatin1(factors.at(
+                                           static_cast<std::size_t>(std::abs(*shift) / 3 - 1))),
+                                   *shift > 0 ? QStringLiteral("below") : QStringLiteral("above"),
+                                   simulated);
+        } else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
+                       return point.frequency >= range.lower && point.frequency <= range.upper;
+                   })) {
+            refusal = QStringLiteral("%1: %2, do not overlap %3").arg(name, read, simulated);
+        }
         if (!refusal.isEmpty()) {
             m_message = refusal;
-            m_messageLabel->setText(m_message);
+            showMessage(*m_messageLabel, m_message, true);
             return false;
         }
     }
@@ -418,11 +397,26 @@ bool MeasurePanel::openMeasurement(const QString &path)
     m_measuredForm = QString::fromStdString(measurement.form);
     QStringList notes;
     for (const std::string &notice : measurement.notices)
-        notes << QString::fromStdString(notice);
+        notes << QStringLiteral("notice: ") + QString::fromStdString(notice);
     for (const std::string &warning : measurement.warnings)
-        notes << QString::fromStdString(warning);
-    m_message = notes.join(QStringLiteral("; "));
-    m_messageLabel->setText(m_message);
+        notes << QStringLiteral("warning: ") + QString::fromStdString(warning);
+    if (m_feed && !points.empty()) {
+        // One that shares a small part of the range gives a trim little to go on.
+        const sim::Range &range = m_feed->s11Range;
+        const double lower = std::max(range.lower, points.front().frequency);
+        const double upper = std::min(range.upper, points.back().frequency);
+        if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
+            notes << QStringLiteral("notice: %1: it overlaps the simulated range, %2 to %3 MHz, "
+                                    "only from %4 to %5 MHz: its comparison, and a trim, have "
+                                    "little to go on")
+                             .arg(name,
+                                  decimals(range.lower, 0),
+                                  decimals(range.upper, 0),
+                                  decimals(lower, 0),
+                                  decimals(upper, 0));
+    }
+    m_message = notes.join(QLatin1Char('\n'));
+    showMessage(*m_messageLabel, m_message, false);
     m_advice.clear();
     m_adviceLabel->clear();
     showFigures();
@@ -482,37 +476,34 @@ void MeasurePanel::showFigures()
     const std::vector<rf::S11Point> simulated = m_feed ? m_feed->s11 : std::vector<rf::S11Point>{};
     if (simulated.empty() || frequency <= 0.0) {
         // Without a simulation, the measurement's own figures.
-        line(pick(l, "miglior adattamento", "best match"), matchText(rf::bestMatch(m_measured), l));
-        line(pick(l, "banda a -10 dB", "-10 dB band"), bandText(rf::bandwidth10Db(m_measured), l));
+        line(QStringLiteral("best match"), matchText(rf::bestMatch(m_measured)));
+        line(QStringLiteral("-10 dB band"), bandText(rf::bandwidth10Db(m_measured)));
         m_figures->setPlainText(text);
         return;
     }
     const rf::MeasuredFigures figures = rf::measuredFigures(m_measured, frequency, simulated);
     const rf::Match simulatedBest = rf::bestMatch(simulated);
-    line(QString(), twoColumns(pick(l, "simulato", "simulated"), pick(l, "misurato", "measured")));
-    line(pick(l, "miglior adattamento", "best match"),
-         twoColumns(matchText(simulatedBest, l), matchText(figures.best, l)));
-    line(pick(l, "banda a -10 dB", "-10 dB band"),
-         twoColumns(bandText(rf::bandwidth10Db(simulated), l), bandText(figures.bestBandwidth, l)));
+    line(QString(), twoColumns(QStringLiteral("simulated"), QStringLiteral("measured")));
+    line(QStringLiteral("best match"),
+         twoColumns(matchText(simulatedBest), matchText(figures.best)));
+    line(QStringLiteral("-10 dB band"),
+         twoColumns(bandText(rf::bandwidth10Db(simulated)), bandText(figures.bestBandwidth)));
     std::optional<rf::S11Point> simulatedAt;
     if (rf::withinRange(simulated, frequency))
         simulatedAt = rf::s11At(simulated, frequency);
-    line(QStringLiteral("S11 %1 %2 MHz").arg(pick(l, "a", "at"), decimals(frequency, 0)),
-         twoColumns(atText(simulatedAt, l), atText(figures.atFrequency, l)));
-    const QString side = std::abs(figures.shift) < 0.5 ? pick(l, "sul", "on")
-                         : figures.shift < 0.0         ? pick(l, "sotto il", "below")
-                                                       : pick(l, "sopra il", "above");
-    line(pick(l, "spostamento", "shift"),
-         pick(l,
-              "%1 MHz (%2 %): il miglior adattamento misurato sta %3 simulato",
-              "%1 MHz (%2 %): the measured best match lies %3 the simulated one")
+    line(QStringLiteral("S11 %1 %2 MHz").arg(QStringLiteral("at"), decimals(frequency, 0)),
+         twoColumns(atText(simulatedAt), atText(figures.atFrequency)));
+    const QString side = std::abs(figures.shift) < 0.5 ? QStringLiteral("on")
+                         : figures.shift < 0.0         ? QStringLiteral("below")
+                                                       : QStringLiteral("above");
+    line(QStringLiteral("shift"),
+         QStringLiteral("%1 MHz (%2 %): the measured best match lies %3 the simulated one")
                  .arg(decimals(figures.shift, 0), decimals(figures.shiftPercent, 1), side));
     if (figures.best.atRangeEnd)
         line(QString(),
-             pick(l,
-                  "il miglior adattamento misurato sta alla fine della misura: può stare oltre",
-                  "the measured best match lies at the end of the measurement: it may lie beyond "
-                  "it"));
+             QStringLiteral("the measured best match lies at the end of the measurement: it may "
+                            "lie beyond "
+                            "it"));
     m_figures->setPlainText(text);
 }
 
@@ -521,12 +512,11 @@ bool MeasurePanel::startTrim()
     if (isTrimming() || !m_feed || m_measured.empty())
         return false;
     if (m_measured.size() < 3) {
-        m_message = pick(m_language,
-                         "%1: la rifilatura vuole tre frequenze o più; misura su più frequenze",
-                         "%1: the trim takes three frequencies or more; measure over more "
-                         "frequencies")
+        m_message = QStringLiteral(
+                            "%1: the trim takes three frequencies or more; measure over more "
+                            "frequencies")
                             .arg(m_measuredName);
-        m_messageLabel->setText(m_message);
+        showMessage(*m_messageLabel, m_message, true);
         return false;
     }
     auto job = std::make_shared<TrimJob>();
@@ -549,12 +539,27 @@ bool MeasurePanel::startTrim()
                         return;
                     self->m_progress->setRange(0, atMost);
                     self->m_progress->setValue(first - 1);
-                    self->m_progress->setFormat(pick(self->m_language,
-                                                     "simulazioni %1 a %2 di al più %3",
-                                                     "runs %1 to %2 of at most %3")
-                                                        .arg(first)
-                                                        .arg(last)
-                                                        .arg(atMost));
+                    self->m_round = pick(self->m_language,
+                                         "simulazioni %1 a %2 di al più %3",
+                                         "runs %1 to %2 of at most %3")
+                                            .arg(first)
+                                            .arg(last)
+                                            .arg(atMost);
+                    self->m_progress->setFormat(self->m_round);
+                },
+                Qt::QueuedConnection);
+    };
+    // The engine's own word, every few seconds: how far the round's runs have got.
+    job->setup.setup.progress = [self](const sim::Progress &progress) {
+        const qint64 step = progress.timestep;
+        QMetaObject::invokeMethod(
+                self.data(),
+                [self, step] {
+                    if (self.isNull() || self->m_round.isEmpty())
+                        return;
+                    self->m_progress->setFormat(
+                            self->m_round
+                            + pick(self->m_language, ", passo %1", ", time step %1").arg(step));
                 },
                 Qt::QueuedConnection);
     };
@@ -568,12 +573,17 @@ bool MeasurePanel::startTrim()
         }
     });
     job->thread->setParent(this);
-    connect(job->thread, &QThread::finished, this, &MeasurePanel::trimEnded);
+    // A cancelled trim has ended already; its thread's late word must not end the next one.
+    connect(job->thread, &QThread::finished, this, [this, ran = std::weak_ptr<TrimJob>(job)] {
+        if (ran.lock() == m_job)
+            trimEnded();
+    });
     m_job = job;
     m_advice.clear();
     m_adviceLabel->setText(pick(m_language, "Rifilatura in corso…", "Trimming…"));
     m_progress->setRange(0, 0);
     m_progress->setFormat(QString());
+    m_round.clear();
     m_progress->setVisible(true);
     m_message.clear();
     m_messageLabel->clear();
@@ -606,15 +616,13 @@ void MeasurePanel::trimEnded()
     m_progress->setVisible(false);
     const bool cancelled = m_job->cancelled || (m_job->stop != 0 && !m_job->answer);
     if (m_job->answer) {
-        m_advice = adviceOf(*m_job->answer, m_language) + QLatin1Char('\n')
-                   + expectedOf(*m_job->answer, m_language);
+        m_advice = adviceOf(*m_job->answer) + QLatin1Char('\n') + expectedOf(*m_job->answer);
     } else if (cancelled) {
         m_advice.clear();
     } else {
         m_advice.clear();
-        m_message = pick(m_language, "La rifilatura non è riuscita: %1", "The trim failed: %1")
-                            .arg(m_job->failure);
-        m_messageLabel->setText(m_message);
+        m_message = QStringLiteral("The trim failed: %1").arg(m_job->failure);
+        showMessage(*m_messageLabel, m_message, true);
     }
     m_adviceLabel->setText(m_advice);
     updateButtons();

@@ -61,8 +61,9 @@ public:
     // What is shown, for the screen reader and the tests.
     const std::vector<rf::S11Point> &measured() const { return m_measured; }
     QString figuresText() const; // the measured figures beside the simulated ones
-    QString messageText() const; // a bad file's message, or the trim's failure; empty otherwise
-    QString adviceText() const;  // the trim's sentence and the new probe's expected S11
+    // A bad file's message or the trim's failure; else the notices and warnings of the file read.
+    QString messageText() const;
+    QString adviceText() const; // the trim's sentence and the new probe's expected S11
 
 signals:
     // A good file was read: the measured curve for the |S11| plot and the Smith chart.
@@ -91,6 +92,7 @@ private:
     QString m_measuredForm;
     QString m_message;
     QString m_advice;
+    QString m_round; // the trim's round, as its progress says it
     std::shared_ptr<TrimJob> m_job;
 
     QPushButton *m_open;

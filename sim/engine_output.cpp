@@ -1,5 +1,6 @@
 #include "engine_output.h"
 
+#include "engine_xml.h"
 #include "hdf5_file.h"
 #include "model.h"
 #include "number_io.h"
@@ -45,6 +46,16 @@ bool readEngineLine(std::string_view line, EngineFigures &figures)
     if (line.rfind("FDTD simulation size:", 0) == 0) {
         if (const auto cells = numberAfter(line, "-->"))
             figures.cells = static_cast<std::int64_t>(*cells);
+        return false;
+    }
+    // "FDTD timestep is: 3.38237e-12 s; Nyquist rate: 59 timesteps @2.50551e+09 Hz"
+    if (line.rfind("FDTD timestep is:", 0) == 0) {
+        const auto timestep = numberAfter(line, "timestep is:");
+        const auto nyquist = numberAfter(line, "Nyquist rate:");
+        if (timestep && nyquist) {
+            figures.timestep = *timestep;
+            figures.nyquist = static_cast<std::int64_t>(*nyquist);
+        }
         return false;
     }
     // "Time for 3000 iterations with 105903.00 cells : 61.44 sec", then "Speed: 5.17 MCells/s"
@@ -154,8 +165,8 @@ void readAxisField(const std::string &path, Result &result)
 {
     const Hdf5File file(path);
     const Array z = file.dataset("/Mesh/z");
-    const Array real = file.dataset("/FieldData/FD/f0_real");
-    const Array imag = file.dataset("/FieldData/FD/f0_imag");
+    const Array real = file.dataset(std::string(kDumpField[0]));
+    const Array imag = file.dataset(std::string(kDumpField[1]));
     const std::size_t count = z.values.size();
     if (real.values.size() != 3 * count || imag.values.size() != 3 * count)
         throw EngineFailed("the field in " + path + " is not a line along the axis");

@@ -23,6 +23,10 @@ struct EngineFigures
     std::optional<double> energyDb; // none before the engine's first report
     double speed = 0.0;             // MC/s
     bool limitReached = false;
+    // Its time step, as it prints it (six digits), and the steps of its excitation's Nyquist
+    // rate, which set how often its probes and dumps sample.
+    double timestep = 0.0; // s
+    std::int64_t nyquist = 0;
 };
 
 // Reads a line of openEMS's output into the figures; true where it is the engine's report of its

@@ -3,6 +3,7 @@
 // nf2ff/) or its own Python interface (python/openEMS/), which writes the same files.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -80,6 +81,10 @@ enum class Dump { ElectricInTime = 0, MagneticInTime = 1, Electric = 10, Magneti
 // Its DumpMode, Common/engine_interface_base.h, Engine_Interface_Base::InterpolationType:
 // NO_INTERPOLATION 0, NODE_INTERPOLATE 1 (the field at the mesh's lines), CELL_INTERPOLATE 2.
 enum class DumpMode { None = 0, AtNodes = 1, InCells = 2 };
+// What an HDF5 dump holds of its first frequency's field (Common/processfields_fd.cpp,
+// ProcessFieldsFD::DumpFDData): its real and imaginary parts, [component][z][y][x].
+inline constexpr std::array<std::string_view, 2> kDumpField = {"/FieldData/FD/f0_real",
+                                                               "/FieldData/FD/f0_imag"};
 // Its FileType, Common/processfields.h, ProcessFields::FileType: VTK_FILETYPE 0, HDF5_FILETYPE 1.
 enum class DumpFile { Vtk = 0, Hdf5 = 1 };
 

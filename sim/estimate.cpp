@@ -59,19 +59,6 @@ double groupVelocity(double frequency, double diameter)
     return calc::physics().speedOfLight * 1e6 * std::sqrt(1.0 - ratio * ratio);
 }
 
-// Whether a mode above TE11 has its cut-off in the range.
-bool cutOffInRange(const Setup &setup)
-{
-    for (const calc::ModeRow &row : calc::kModes) {
-        const double cutOff = calc::cutOffFrequency(row.mode,
-                                                    setup.geometry.diameter,
-                                                    calc::physics());
-        if (cutOff >= setup.s11Range.lower && cutOff <= setup.s11Range.upper)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 double folderBytes(const Model &model)

@@ -33,12 +33,12 @@ std::size_t product(const std::vector<std::size_t> &dimensions)
 
 } // namespace
 
-Hdf5File::Hdf5File(const std::string &path)
+Hdf5File::Hdf5File(const std::string &path, bool writable)
     : m_path(path)
 {
     // HDF5 prints its own error stack to stderr unless told not to; the message here is ours.
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-    m_file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    m_file = H5Fopen(path.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, H5P_DEFAULT);
     if (m_file < 0)
         throw EngineFailed("cannot open the engine's output " + path);
 }
@@ -64,6 +64,18 @@ Array Hdf5File::dataset(const std::string &name) const
         < 0)
         throw EngineFailed("cannot read " + name + " in " + m_path);
     return array;
+}
+
+void Hdf5File::write(const std::string &name, const std::vector<double> &values)
+{
+    const Dataset dataset(H5Dopen2(m_file, name.c_str(), H5P_DEFAULT));
+    if (!dataset.valid())
+        throw EngineFailed("no " + name + " in " + m_path);
+    const Space space(H5Dget_space(dataset.get()));
+    if (!space.valid() || product(dimensionsOf(space.get())) != values.size()
+        || H5Dwrite(dataset.get(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data())
+                   < 0)
+        throw EngineFailed("cannot write " + name + " in " + m_path);
 }
 
 std::vector<double> Hdf5File::attribute(const std::string &object, const std::string &name) const

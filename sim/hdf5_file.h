@@ -1,4 +1,5 @@
-// Reading what openEMS and nf2ff write to HDF5: datasets and attributes as doubles.
+// Reading what openEMS and nf2ff write to HDF5: datasets and attributes as doubles; and writing a
+// dataset's values over, in a file of the run's own.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,7 @@ class Hdf5File
 {
 public:
     // Throws EngineFailed where the file cannot be opened.
-    explicit Hdf5File(const std::string &path);
+    explicit Hdf5File(const std::string &path, bool writable = false);
     Hdf5File(const Hdf5File &) = delete;
     Hdf5File &operator=(const Hdf5File &) = delete;
     ~Hdf5File();
@@ -25,6 +26,8 @@ public:
     // Both throw EngineFailed, naming the file and the object, where it is missing.
     Array dataset(const std::string &name) const;
     std::vector<double> attribute(const std::string &object, const std::string &name) const;
+    // The dataset's values, as many as it holds, in its own type; throws EngineFailed.
+    void write(const std::string &name, const std::vector<double> &values);
 
 private:
     std::string m_path;

@@ -30,16 +30,20 @@ constexpr double kExcitationBottom = 0.5;
 constexpr double kRingdownTop = 1.5;
 // S11 from the signals as they end, and from them cut this many periods of the pattern's
 // frequency earlier and twice as early, must agree; and the resonances are fitted over this many
-// periods before the end (about 1 and 5 ns at 2450 MHz, measured on eight cans from 67 to 110 mm:
-// such runs ended at 10 to 25 ns against 14 to 140 ns for an energy 60 dB down, with S11 within
-// 0.004 of theirs).
-constexpr double kLookBackPeriods = 2.5;
+// periods before the end (about 0.6 and 5 ns at 2450 MHz). Measured by replaying this rule on
+// the grid's reference runs (each run until its energy was 60 dB down), at draft and normal:
+// against 2.5 periods back, 1.5 ended the textbook can 9 to 12 % sooner and the cans that carry
+// TM01 up to 15 % sooner, with every S11 as near its run's own end as before (within 0.0011);
+// 1 period back ended the 85.7 mm can while S11 was still 0.0025 away. A longer fit, 16 or 20
+// periods, found the ringing of a TM01 resonance later and ended those cans up to 45 % later.
+constexpr double kLookBackPeriods = 1.5;
 constexpr double kWindowPeriods = 12.0;
-// The marks at which the engine is held and its answer looked at: from the first time there is
-// enough signal for the rule, this share of the look-back apart, and later this share of the
-// time so far, so that a long run holds a few hundred probes and no more. A mark's window of
-// samples takes this share of the way to the next, at least two samples' worth.
-constexpr double kMarkLookBacks = 0.25;
+// The marks at which the engine is held and its answer looked at: from five periods after the
+// pulse, this many periods apart, and later this share of the time so far, so that a long run
+// holds a few hundred probes and no more. A mark's window of samples takes this share of the way
+// to the next, at least two samples' worth.
+constexpr double kFirstMarkPeriods = 5.0;
+constexpr double kMarkPeriods = 0.625;
 constexpr double kMarkGrowth = 0.02;
 constexpr double kMarkWindow = 0.5;
 // openEMS takes a time step up to a few per cent longer than the one of the smallest cells
@@ -238,16 +242,42 @@ SettlingRule settlingRule(const Setup &setup, const ModelParameters &parameters,
     return rule;
 }
 
-// The marks from the first time the rule can hold up to the time-step limit.
-std::vector<Mark> marksFor(const SettlingRule &rule, double last)
+// The marks up to the time-step limit, for the pattern's period.
+std::vector<Mark> marksFor(const SettlingRule &rule, double period, double last)
 {
     std::vector<Mark> marks;
-    for (double at = rule.pulseEnd + 2.0 * rule.lookBack; at < last;) {
-        const double spacing = std::max(kMarkLookBacks * rule.lookBack, kMarkGrowth * at);
+    for (double at = rule.pulseEnd + kFirstMarkPeriods * period; at < last;) {
+        const double spacing = std::max(kMarkPeriods * period, kMarkGrowth * at);
         marks.push_back({at, at + kMarkWindow * spacing});
         at += spacing;
     }
     return marks;
+}
+
+// The tiles of the far field's late dumps, from mark to mark from the first, so that a run that
+// ends on a mark has every tile before it whole: at least this many periods long, and later this
+// share of the time so far. A tile this long lets the dumps' sum
+// show a resonance that rings on, and ends little before where a run ends on a mark: measured
+// on the 95, 100 and 110 mm cans at normal, cut at 10 to 17 ns, with the tile the 2 ns up to
+// 1.2 to 2.2 ns before the end, the directivity continued came within 0.004 dB of the run until
+// the energy was 60 dB down, against 0.003 to 0.032 dB for the dumps as they stood.
+constexpr double kTilePeriods = 3.0;
+constexpr double kTileGrowth = 0.15;
+
+std::vector<Tile> tilesFor(const std::vector<Mark> &marks, double period)
+{
+    std::vector<Tile> tiles;
+    if (marks.empty())
+        return tiles;
+    double start = marks.front().start;
+    for (const Mark &mark : marks)
+        if (mark.start - start
+            >= (tiles.empty() ? kTilePeriods * period
+                              : std::max(kTilePeriods * period, kTileGrowth * start))) {
+            tiles.push_back({start, mark.start});
+            start = mark.start;
+        }
+    return tiles;
 }
 
 // One property's one box.
@@ -376,38 +406,51 @@ void writePort(Xml &xml,
     xml.close();
 }
 
-// A frequency-domain dump at the frequency. openEMS samples such a dump only at the Nyquist rate
-// of the excitation's top, where the Gaussian's tail above it folds back onto a frequency near
-// the top; a second frequency twice as high doubles the rate.
-void dumpBox(Xml &xml,
-             const std::string &name,
-             Dump type,
-             double frequency,
-             double top,
-             const Point &start,
-             const Point &stop)
-{
-    xml.open("DumpBox",
-             {{"Name", name},
-              {"DumpMode", code(DumpMode::AtNodes)},
-              {"DumpType", code(type)},
-              {"FileType", code(DumpFile::Hdf5)}});
-    xml.text("FD_Samples", numberText(frequency) + "," + numberText(2.0 * top));
-    box(xml, kNoMaterial, start, stop);
-    xml.close();
-}
-
-// The pattern's frequency in Hz, and the highest frequency its dumps must tell from it.
+// The pattern's frequency in Hz, and the dumps' second frequency, which sets their rate.
 struct Sampling
 {
     double pattern = 0.0;
-    double top = 0.0;
+    double rate = 0.0;
 };
 
 Sampling samplingFor(const Setup &setup, const Excitation &excitation)
 {
     const double pattern = setup.patternFrequency * 1e6;
-    return {pattern, std::max(pattern, excitationTop(excitation))};
+    return {pattern, 2.0 * std::max(pattern, excitationTop(excitation))};
+}
+
+// A frequency-domain dump at the frequency, over the whole run or over a tile of it. openEMS
+// samples such a dump only at the Nyquist rate of the excitation's top (processing.cpp,
+// Processing::AddFrequency), where the Gaussian's tail above it folds back onto a frequency near
+// the top; a second frequency twice as high doubles the rate. A rate just high enough that
+// nothing the model rings at folds onto the pattern's frequency, 1.5 times the excitation's top
+// and the pattern's frequency, cost a third less, but the field cut off where a run ends is not
+// band-limited: it moved the textbook can's directivity at draft, cut at 7.5 ns, by 0.012 dB.
+void dumpBox(Xml &xml,
+             const std::string &name,
+             Dump type,
+             const Sampling &sampling,
+             const Point &start,
+             const Point &stop,
+             const Tile *tile = nullptr)
+{
+    if (tile == nullptr)
+        xml.open("DumpBox",
+                 {{"Name", name},
+                  {"DumpMode", code(DumpMode::AtNodes)},
+                  {"DumpType", code(type)},
+                  {"FileType", code(DumpFile::Hdf5)}});
+    else
+        xml.open("DumpBox",
+                 {{"Name", name},
+                  {"DumpMode", code(DumpMode::AtNodes)},
+                  {"DumpType", code(type)},
+                  {"FileType", code(DumpFile::Hdf5)},
+                  {"StartTime", numberText(tile->start)},
+                  {"StopTime", numberText(tile->end)}});
+    xml.text("FD_Samples", numberText(sampling.pattern) + "," + numberText(sampling.rate));
+    box(xml, kNoMaterial, start, stop);
+    xml.close();
 }
 
 // The axis, or the first line beside it in the half model: the line before the mirror lies
@@ -424,10 +467,47 @@ void writeAxisDump(Xml &xml, const Layout &l, const Geometry &g, const Sampling 
     dumpBox(xml,
             std::string(kAxisDump),
             Dump::Electric,
-            sampling.pattern,
-            sampling.top,
+            sampling,
             {axis, 0.0, 0.0},
             {axis, 0.0, g.length});
+}
+
+// nf2ff's input: the transform of the dumps, their files named with the suffix, with the mirror's
+// image.
+std::string farFieldInput(const Model &model,
+                          const Layout &l,
+                          const Geometry &g,
+                          const Sampling &sampling,
+                          int threads,
+                          std::string_view suffix)
+{
+    Xml nf2ff;
+    // The phases about the mouth on the axis (nf2ff's Center, in the dumps' metres), where a
+    // builder measures the phase centre from.
+    nf2ff.open("nf2ff",
+               {{"freq", numberText(sampling.pattern)},
+                {"Center", numberList({0.0, 0.0, g.length * 1e-3})},
+                {"Outfile", std::string(kFarFieldOutput)},
+                {"NumThreads", std::to_string(threads)}});
+    std::vector<double> theta;
+    for (const double degrees : model.patternAngles)
+        theta.push_back(degrees * kPi / 180.0);
+    nf2ff.text("theta", numberList(theta));
+    std::vector<double> phi;
+    phi.reserve(kFarFieldPhi.size());
+    for (const double degrees : kFarFieldPhi)
+        phi.push_back(degrees * kPi / 180.0);
+    nf2ff.text("phi", numberList(phi));
+    if (l.mirror)
+        nf2ff.leaf("Mirror",
+                   {{"Type", std::string(kMagneticMirror)}, {"Dir", code(Axis::X)}, {"Pos", "0"}});
+    // E and H of each face, in turn.
+    for (std::size_t i = 0; i + 1 < model.farFieldDumps.size(); i += 2)
+        nf2ff.leaf("Planes",
+                   {{"E_Field", model.farFieldDumps[i] + std::string(suffix) + ".h5"},
+                    {"H_Field", model.farFieldDumps[i + 1] + std::string(suffix) + ".h5"}});
+    nf2ff.close();
+    return nf2ff.take();
 }
 
 // The near-to-far-field box a few cells inside the absorbers, all round the can: E and H on its
@@ -467,28 +547,6 @@ void writeFarFieldBox(Xml &xml,
         xml.close();
     }
     constexpr std::array<std::string_view, 6> sides = {"xn", "xp", "yn", "yp", "zn", "zp"};
-    Xml nf2ff;
-    // The phases about the mouth on the axis (nf2ff's Center, in the dumps' metres), where a
-    // builder measures the phase centre from.
-    nf2ff.open("nf2ff",
-               {{"freq", numberText(sampling.pattern)},
-                {"Center", numberList({0.0, 0.0, g.length * 1e-3})},
-                {"Outfile", std::string(kFarFieldOutput)},
-                {"NumThreads", std::to_string(threads)}});
-    std::vector<double> theta;
-    for (int degrees = -180; degrees <= 180; ++degrees) {
-        model.patternAngles.push_back(degrees);
-        theta.push_back(degrees * kPi / 180.0);
-    }
-    nf2ff.text("theta", numberList(theta));
-    std::vector<double> phi;
-    phi.reserve(kFarFieldPhi.size());
-    for (const double degrees : kFarFieldPhi)
-        phi.push_back(degrees * kPi / 180.0);
-    nf2ff.text("phi", numberList(phi));
-    if (l.mirror)
-        nf2ff.leaf("Mirror",
-                   {{"Type", std::string(kMagneticMirror)}, {"Dir", code(Axis::X)}, {"Pos", "0"}});
     for (std::size_t side = 0; side < sides.size(); ++side) {
         if (l.mirror && sides[side] == "xp")
             continue;
@@ -498,14 +556,26 @@ void writeFarFieldBox(Xml &xml,
         const double at = coordinate(side % 2 == 0 ? low : high, normal);
         coordinate(start, normal) = at;
         coordinate(stop, normal) = at;
-        const std::string e = "nf2ff_E_" + std::string(sides[side]);
-        const std::string h = "nf2ff_H_" + std::string(sides[side]);
-        dumpBox(xml, e, Dump::Electric, sampling.pattern, sampling.top, start, stop);
-        dumpBox(xml, h, Dump::Magnetic, sampling.pattern, sampling.top, start, stop);
-        nf2ff.leaf("Planes", {{"E_Field", e + ".h5"}, {"H_Field", h + ".h5"}});
+        for (const auto &[field, type] :
+             {std::pair{"E", Dump::Electric}, std::pair{"H", Dump::Magnetic}}) {
+            const std::string name = std::string(kFarFieldDump) + field + "_"
+                                     + std::string(sides[side]);
+            model.farFieldDumps.push_back(name);
+            dumpBox(xml, name, type, sampling, start, stop);
+            for (std::size_t k = 0; k < model.settling.tiles.size(); ++k)
+                dumpBox(xml,
+                        tileDump(name, k),
+                        type,
+                        sampling,
+                        start,
+                        stop,
+                        &model.settling.tiles[k]);
+        }
     }
-    nf2ff.close();
-    model.farFieldXml = nf2ff.take();
+    for (int degrees = -180; degrees <= 180; ++degrees)
+        model.patternAngles.push_back(degrees);
+    model.farFieldXml = farFieldInput(model, l, g, sampling, threads, "");
+    model.continuedFarFieldXml = farFieldInput(model, l, g, sampling, threads, kContinued);
 }
 
 // Two probes at each mark, of no length and so of no field (pace.h): each mark's first, which says
@@ -553,6 +623,7 @@ void writeEngineXml(Model &model,
 {
     const Geometry &g = setup.geometry;
     const Sampling sampling = samplingFor(setup, model.excitation);
+    model.dumpFrequencies = {sampling.pattern, sampling.rate};
     Xml xml;
     xml.open("openEMS");
     writeEngineSettings(xml, model, parameters);
@@ -574,6 +645,23 @@ void writeEngineXml(Model &model,
 }
 
 } // namespace
+
+bool cutOffInRange(const Setup &setup)
+{
+    for (const calc::ModeRow &row : calc::kModes) {
+        const double cutOff = calc::cutOffFrequency(row.mode,
+                                                    setup.geometry.diameter,
+                                                    calc::physics());
+        if (cutOff >= setup.s11Range.lower && cutOff <= setup.s11Range.upper)
+            return true;
+    }
+    return false;
+}
+
+std::string tileDump(const std::string &name, std::size_t tile)
+{
+    return name + "_tile" + std::to_string(tile);
+}
 
 int engineThreads(std::int64_t cells, int usable)
 {
@@ -635,10 +723,13 @@ Model buildModel(const Setup &setup, const ModelParameters &parameters, int thre
                  + (setup.s11Range.upper - setup.s11Range.lower) * i / (kS11Points - 1))
                 * 1e6);
     model.settling = settlingRule(setup, parameters, model);
-    if (parameters.paced)
-        model.marks = marksFor(model.settling,
-                               kLongerSteps * static_cast<double>(model.maxTimesteps)
-                                       * model.timestep);
+    if (parameters.paced) {
+        const double period = 1e-6 / setup.patternFrequency;
+        const double last = kLongerSteps * static_cast<double>(model.maxTimesteps) * model.timestep;
+        model.marks = marksFor(model.settling, period, last);
+        if (setup.farField && cutOffInRange(setup))
+            model.settling.tiles = tilesFor(model.marks, period);
+    }
     writeEngineXml(model, setup, parameters, layout, std::max(1, threads));
     return model;
 }

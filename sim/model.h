@@ -42,7 +42,7 @@ struct ModelParameters
     // A run ends once S11, continued by its resonances, changes by at most this much with where
     // the signals end, and the far field lacks at most this share (settling.h).
     double s11Tolerance = 0.002;
-    double fieldTolerance = 0.02;
+    double fieldTolerance = 0.005;
     // The half model beyond the mirror plane; without it, the whole can (for checking the half).
     bool mirror = true;
     // The engine held at marks of its time (pace.h), where its answer is looked at and the run
@@ -56,10 +56,13 @@ ModelParameters parametersFor(Quality quality);
 inline constexpr std::string_view kEngineFile = "can.xml";
 inline constexpr std::string_view kEngineLog = "openEMS.log";
 inline constexpr std::string_view kFarFieldFile = "nf2ff.xml";
+// The suffix of the dumps' copies continued past the run's end (settling.h, FieldTail).
+inline constexpr std::string_view kContinued = "_continued";
 inline constexpr std::string_view kFarFieldOutput = "nf2ff.h5";
 inline constexpr std::string_view kVoltageProbe = "port_ut1";
 inline constexpr std::string_view kCurrentProbe = "port_it1";
 inline constexpr std::string_view kAxisDump = "axis_E"; // openEMS adds ".h5"
+inline constexpr std::string_view kFarFieldDump = "nf2ff_";
 
 // The far field's cuts, by their roles (sim.h). A dish's cross-polar loss is largest half-way.
 inline constexpr std::array<double, 3> kFarFieldPhi = {kHPlanePhi, kDiagonalPhi, kEPlanePhi};
@@ -88,7 +91,12 @@ struct Excitation
 struct Model
 {
     std::string engineXml;
-    std::string farFieldXml;                  // empty without the far field
+    std::string farFieldXml;          // empty without the far field
+    std::string continuedFarFieldXml; // the same on the dumps' continued copies
+    // The near-to-far-field box's dumps, E and H of each face in turn (openEMS adds ".h5"); with
+    // each, a dump over each of the settling rule's tiles (tileDump).
+    std::vector<std::string> farFieldDumps;
+    std::vector<double> dumpFrequencies;      // Hz: every frequency-domain dump's
     std::array<std::vector<double>, 3> lines; // mm
     std::int64_t cells = 0;
     std::int64_t maxTimesteps = 0;
@@ -106,11 +114,17 @@ struct Model
     std::vector<std::string> warnings;
 };
 
+// The dump over the tile of the run that goes with the near-to-far-field box's dump of the name.
+std::string tileDump(const std::string &name, std::size_t tile);
+
 // The model of the setup; threads is the far-field transform's, which its input file names.
 Model buildModel(const Setup &setup, const ModelParameters &parameters, int threads);
 
 // The port's resistance and the reference of S11, ohm.
 using rf::kReference;
+
+// Whether a mode of the can has its cut-off in the range: near it the mode rings for long.
+bool cutOffInRange(const Setup &setup);
 
 // The threads openEMS runs fastest with for a model of so many cells, at most those usable.
 int engineThreads(std::int64_t cells, int usable);

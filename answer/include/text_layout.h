@@ -31,6 +31,10 @@ std::string s11Decibels(double value, int count, std::string_view separator);
 // "2412.5 MHz": a frequency as exact as it was given.
 std::string megahertz(double value, std::string_view separator);
 
+// A length of JSON in mm to the micrometre, finer than any can is built: the trim's fitted
+// lengths lie on grids of steps, and "46.900000000000006" tells no more than "46.9".
+double micrometreRounded(double millimetres);
+
 // "a", "a and b", "a, b and c": the last joined by `last` (" and ", " or ").
 std::string listed(std::span<const std::string> items, std::string_view last);
 // "a; b; c": what is wrong with one thing, in one message.

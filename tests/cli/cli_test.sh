@@ -597,8 +597,8 @@ printf '# MHz S RI R 50\n2400 0.3 0\n2450 0.1 0\n' >"$work/two.s1p"
 while IFS='|' read -r args message; do
     check "$args: exit 65 before the run" refused_with 65 "-f 2450 -d 90 $args" "^orlenza-cli: $message$"
 done <<EOF_POINTS
---trim --measured $work/one.s1p|$work/one.s1p: 1 frequency: --trim moves the measured best match, which takes three or more; measure over more frequencies
---trim --measured $work/two.s1p|$work/two.s1p: 2 frequencies: --trim moves the measured best match, which takes three or more; measure over more frequencies
+--trim --measured $work/one.s1p|$work/one.s1p: 1 frequency: --trim compares the measured best match, which takes three or more; measure over more frequencies
+--trim --measured $work/two.s1p|$work/two.s1p: 2 frequencies: --trim compares the measured best match, which takes three or more; measure over more frequencies
 --simulate --measured $work/one.s1p --plot $work/p.svg|$work/one.s1p: 1 frequency: --plot draws the measurement, which takes two or more; measure over more frequencies
 --tune --measured $work/one.s1p --plot $work/p.svg|$work/one.s1p: 1 frequency: --plot draws the measurement, which takes two or more; .*
 EOF_POINTS

@@ -65,7 +65,7 @@ assert run["energy_db"] is None or run["energy_db"] < 0, run["energy_db"]
 settling = run["settling"]
 assert run["ended_by"] == "settled", run["ended_by"]
 assert settling["s11_change"] <= settling["s11_tolerance"] == 0.002, settling
-assert settling["far_field_share_lacking"] <= settling["far_field_tolerance"] == 0.02, settling
+assert settling["far_field_share_lacking"] <= settling["far_field_tolerance"] == 0.005, settling
 ' "$work/feed.json"
 # The dish's vertex sends back G lambda / (4 pi f) (S. Silver, Microwave Antenna Theory and Design,
 # 1949, ch. 12), G the can's directivity on its axis: it moves |S11| by up to that either way.

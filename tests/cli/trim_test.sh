@@ -3,7 +3,8 @@
 # trim/make_measured.sh): cans carrying TM01 and single-mode ones, probes too long, too short,
 # as tuned and at the wrong distance, over a band, through a cable, over a narrow sweep, read from
 # standard input; where its advice goes in each format; and the measurements refused before any
-# run. The trims run side by side.
+# run. The trims run side by side. CI trims one case of each kind, under 4 minutes of a
+# processor's time at draft; ORLENZA_TRIM_ALL=1 trims thirteen cases, nearly four times that.
 # usage: trim_test.sh path/to/orlenza-cli
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -81,20 +82,26 @@ for line in open(sys.argv[1]):
     s = complex(re, im) * cmath.exp(-4j * math.pi * f * 150 / 299792.458)
     print(repr(f), repr(s.real), repr(s.imag))
 EOF
-# Swept over 2380 to 2480 MHz alone.
-awk '/^[!#]/ || ($1 >= 2380 && $1 <= 2480)' "$cases/100-2412-30.7.s1p" >100-2412-30.7+narrow.s1p
+# Swept over 2400 to 2500 MHz alone.
+awk '/^[!#]/ || ($1 >= 2400 && $1 <= 2500)' "$cases/90-2450-30.3.s1p" >90-2450-30.3+narrow.s1p
+# The cases CI trims, one of each kind: a cut and a feed built as tuned in a can carrying TM01, a
+# probe at the wrong distance, a cable and a narrow sweep in single-mode cans.
+ci=" 95-2440-29.7 95-2440-28.2 92-2412-29.2-d49.4 90-2450-30.3+cable 90-2450-30.3+narrow "
+wanted() { [ "${ORLENZA_TRIM_ALL:-0}" = 1 ] || [[ "$ci" == *" $1 "* ]]; }
 start=$(date +%s)
-mapfile -t options < <(told 95-2440-29.7)
-{ "$cli" --trim "${options[@]}" --quality draft --measured - --format json \
-    <"$cases/95-2440-29.7.s1p" >95-2440-29.7.out 2>95-2440-29.7.err; echo $? >95-2440-29.7.status; } &
-for name in 100-2412-30.7 100-2412-28.2 95-2440-28.2-d50.2 90-2450-30.3 90-2450-28.8 \
-    90-2450-27.8 90-wifi-29.7-d50.2; do
-    trim $name json
+for name in 95-2440-29.7 100-2412-30.7 100-2412-28.2 95-2440-28.2-d50.2 100-2450-30.3-d45.8 \
+    100-2450-28.8-d45.8 100-2450-28.8-d48.8 90-2450-30.3 90-2450-28.8 90-2450-27.8 \
+    90-wifi-29.7-d50.2; do
+    wanted $name && trim $name json
 done
-trim 95-2440-28.2 csv
-trim 92-2412-29.2-d49.4 table
-trim 90-2450-30.3+cable table
-trim 100-2412-30.7+narrow s1p
+wanted 95-2440-28.2 && trim 95-2440-28.2 csv
+wanted 92-2412-29.2-d49.4 && trim 92-2412-29.2-d49.4 table
+wanted 90-2450-30.3+cable && trim 90-2450-30.3+cable table
+# The narrow sweep from standard input.
+mapfile -t options < <(told 90-2450-30.3)
+{ "$cli" --trim "${options[@]}" --quality draft --measured - --format s1p \
+    <90-2450-30.3+narrow.s1p >90-2450-30.3+narrow.out 2>90-2450-30.3+narrow.err
+    echo $? >90-2450-30.3+narrow.status; } &
 wait
 echo "the trims took $(($(date +%s) - start)) s side by side"
 
@@ -102,6 +109,7 @@ echo "the trims took $(($(date +%s) - start)) s side by side"
 checkTrim() {
     local what=$1 name=$2
     shift 2
+    wanted "$name" || return 0
     check "$what" python3 -c "
 import json, sys
 trim = json.load(open('$name.out'))['trim']
@@ -117,9 +125,9 @@ length='fit["blames"] == "length"'
 # to 29.2 mm, each at the textbook distance. The new probe within half a millimetre of the tuned
 # one, whose S11 at the frequency it then simulates to within 1 dB at normal (tools/trim-bar.sh
 # runs that, and the cases left out here).
-checkTrim "95 mm built 1.5 mm long, from standard input: a cut to near the tuned 28.2 mm" \
-    95-2440-29.7 "assert $cut and 27.8 <= new <= 28.7 and $length, trim" \
-    "; assert json.load(open('95-2440-29.7.out'))['measured']['file'] == 'standard input'"
+checkTrim "95 mm built 1.5 mm long: a cut to near the tuned 28.2 mm, its lengths to the micrometre" \
+    95-2440-29.7 "assert $cut and 27.8 <= new <= 28.7 and $length, trim;" \
+    "assert all(v == round(v, 3) for v in (trim['change_mm'], fit['probe_length_mm'], fit['probe_distance_mm'])), trim"
 checkTrim "100 mm built 1.5 mm long: a cut to near the tuned 29.2 mm" \
     100-2412-30.7 "assert $cut and 28.7 <= new <= 29.7 and $length, trim"
 checkTrim "... 1.0 mm short, as good as the tuned one there: no cut, nor the wrong way" \
@@ -131,6 +139,12 @@ check "95 mm built as tuned: no cut; with --format csv the advice where messages
 checkTrim "95 mm, its probe 3 mm further from the closed end: no cut, the distance blamed" \
     95-2440-28.2-d50.2 "assert $noCut and fit['blames'] == 'distance', trim;" \
     "assert fit['probe_distance_mm'] >= 47.2 + 1.5, fit"
+# The window's own can, 100 mm at 2450 MHz, tuned at normal to 28.8 mm at 45.8 mm.
+checkTrim "100 mm at 2450 MHz built 1.5 mm long: a cut to near the tuned 28.8 mm" \
+    100-2450-30.3-d45.8 "assert $cut and 28.3 <= new <= 29.3 and $length, trim"
+checkTrim "... built as tuned: no cut" 100-2450-28.8-d45.8 "assert $noCut, trim"
+checkTrim "... its probe 3 mm further from the closed end: no cut, the distance blamed" \
+    100-2450-28.8-d48.8 "assert $noCut and fit['blames'] == 'distance', trim"
 # Single-mode cans, tuned at normal: 90 mm at 2450 MHz to 28.8 mm at 50.8 mm, 92 mm at 2412 to
 # 29.2 mm at 52.4 mm, and 90 mm over the Wi-Fi band, 2401 to 2495 MHz, to 28.2 mm at 50.2 mm.
 checkTrim "90 mm built 1.5 mm long: a cut to the tuned 28.8 mm, within 0.3 mm" \
@@ -141,7 +155,7 @@ checkTrim "... 1.0 mm short: a longer probe, near the tuned one" \
 checkTrim "90 mm over the Wi-Fi band, built 1.5 mm long: a cut to near the tuned 28.2 mm" \
     90-wifi-29.7-d50.2 "assert $cut and 27.9 <= new <= 28.6, trim;" \
     "assert trim['band_mhz'] == {'lower': 2401.0, 'upper': 2495.0}, trim"
-check "92 mm, its probe 3 mm nearer the closed end: no cut, the distance blamed by the fit" bash -c "
+wanted 92-2412-29.2-d49.4 && check "92 mm, its probe 3 mm nearer the closed end: no cut, the distance blamed by the fit" bash -c "
     grep -Eq '^trim                no cut: ' 92-2412-29.2-d49.4.out &&
     grep -Eq '^fit                 the fit blames the distance: the feed measures as the model.s with the probe [1-3]\.[0-9] mm nearer the closed end than given' 92-2412-29.2-d49.4.out ||
     cat 92-2412-29.2-d49.4.out"
@@ -149,11 +163,13 @@ check "a cable of 150 mm left between: named with its length, |S11| fitted, the 
     grep -Eq '^trim                cut [0-9.]+ mm off the probe, 30.3 mm to (28\.[5-9]|29\.[01]) mm$' 90-2450-30.3+cable.out &&
     grep -Eq '^ +\|S11\| over .* the measured impedance is the simulated one turned as by a line of 1(49|50|51) mm' 90-2450-30.3+cable.out ||
     cat 90-2450-30.3+cable.out"
-check "a narrow sweep: said before the run, the advice of --format s1p where messages go" bash -c "
-    [ \"\$(cat 100-2412-30.7+narrow.status)\" -eq 0 ] && grep -qx '# MHz S RI R 50' 100-2412-30.7+narrow.out &&
-    grep -Eqx 'orlenza-cli: notice: --measured 100-2412-30.7\+narrow.s1p: it overlaps the simulated range, 2050 to 2774 MHz, only from 238[0-9] to 24[78][0-9] MHz: its comparison, and a trim, have little to go on' 100-2412-30.7+narrow.err &&
-    grep -Eqx 'orlenza-cli: trim: cut [0-9.]+ mm off the probe, 30.7 mm to 29\.[0-9] mm' 100-2412-30.7+narrow.err ||
-    cat 100-2412-30.7+narrow.err"
+check "a narrow sweep from standard input: said before the run; with --format s1p the advice, the fit's blame and its basis where messages go" bash -c "
+    [ \"\$(cat 90-2450-30.3+narrow.status)\" -eq 0 ] && grep -qx '# MHz S RI R 50' 90-2450-30.3+narrow.out &&
+    grep -Eqx 'orlenza-cli: notice: --measured standard input: it overlaps the simulated range, 2083 to 2499 MHz, only from 2401 to 2499 MHz: its comparison, and a trim, have little to go on' 90-2450-30.3+narrow.err &&
+    grep -Eqx 'orlenza-cli: trim: cut [0-9.]+ mm off the probe, 30.3 mm to (28\.[5-9]|29\.[01]) mm' 90-2450-30.3+narrow.err &&
+    grep -Eqx 'orlenza-cli: trim: the fit blames the length: .*, its distance taken as given' 90-2450-30.3+narrow.err &&
+    grep -Eqx 'orlenza-cli: trim: (complex S11|\|S11\|) over 2401 to 2499 MHz, .*; the measurement overlaps little of the simulated range, too little to tell the distance' 90-2450-30.3+narrow.err ||
+    cat 90-2450-30.3+narrow.err"
 check "every trim ended well" bash -c "! grep -L '^0$' ./*.status | grep ."
 check "no temporary folder is left" bash -c "[ -z \"\$(ls -A '$TMPDIR')\" ]"
 

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -198,16 +200,56 @@ private slots:
         QVERIFY(m_panel->gainText().startsWith("Gain: 22.9 dBi"));
     }
 
-    // In Italian the same dish reads in Italian, with the locale's figures.
+    // In Italian the panel's own words are Italian; the answer stays the command line's, as the
+    // rest of the window's figures.
     void italian()
     {
         retype(field(*m_panel, "dishWidth"), QStringLiteral("600"));
         retype(field(*m_panel, "dishValue"), QStringLiteral("0.4"));
+        const QString answer = m_panel->answerText();
         m_panel->setLanguage(Language::Italian);
-        QVERIFY2(m_panel->gainText().startsWith(QStringLiteral("Guadagno: 22.9 dBi")),
-                 qPrintable(m_panel->gainText()));
-        QVERIFY(m_panel->answerText().contains(
-                QStringLiteral("la bocca 16 mm più lontana dal disco del fuoco")));
+        QCOMPARE(m_panel->findChild<QRadioButton *>(QStringLiteral("primeFocus"))->text(),
+                 QStringLiteral("Fuoco primario"));
+        QCOMPARE(field(*m_panel, "dishWidth")->accessibleName(),
+                 QStringLiteral("Diametro del disco (mm)"));
+        QCOMPARE(m_panel->answerText(), answer);
+        QVERIFY(m_panel->gainText().startsWith("Gain: 22.9 dBi"));
+    }
+
+    // A screen reader names every field and every answer, in both languages, offset or not.
+    void everyFieldIsNamed()
+    {
+        for (const Language language : {Language::Italian, Language::English})
+            for (const char *kind : {"primeFocus", "offsetDish"}) {
+                m_panel->setLanguage(language);
+                QTest::mouseClick(m_panel->findChild<QRadioButton *>(QString::fromLatin1(kind)),
+                                  Qt::LeftButton);
+                for (QWidget *widget : m_panel->findChildren<QWidget *>()) {
+                    if (!widget->isVisible()
+                        || !(qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)
+                             || qobject_cast<QPlainTextEdit *>(widget)))
+                        continue;
+                    QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+                }
+            }
+    }
+
+    // Where the locale writes a decimal comma, the dish is typed with either separator and its
+    // figures follow the locale, as the main window's do. Run with LC_ALL=it_IT.UTF-8.
+    void commaLocale()
+    {
+        if (QLocale::system().decimalPoint() != QStringLiteral(","))
+            QSKIP("the locale's decimal separator is not a comma");
+        retype(field(*m_panel, "dishWidth"), QStringLiteral("600,0"));
+        retype(field(*m_panel, "dishValue"), QStringLiteral("0,4"));
+        QCOMPARE(m_panel->gainText(),
+                 QStringLiteral("Gain: 22,9 dBi, beamwidth -3 dB 13,5 x 13,8 degrees"));
+        retype(field(*m_panel, "dishValue"), QStringLiteral("0.4"));
+        QVERIFY(m_panel->gainText().startsWith(QStringLiteral("Gain: 22,9 dBi")));
+        retype(field(*m_panel, "dishValue"), QStringLiteral("0,4,"));
+        QCOMPARE(m_panel->problemText(),
+                 QStringLiteral("'0,4,' is not a number; write digits with '.' or ',' as the "
+                                "decimal separator, such as 0.4"));
     }
 
 private:

@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdlib>
 #include <memory>
@@ -71,7 +75,7 @@ private slots:
     }
     void cleanup() { m_panel.reset(); }
 
-    // The measured figures go beside the simulated ones, as the command line gives them for this
+    // A file dropped on the panel is read: the measured figures go beside the simulated ones, as the command line gives them for this
     // file (orlenza-cli --trim -f 2440 -d 95 ... --measured 95-2440-29.7.s1p), and the curve to
     // the plots. A bad file then says where it goes wrong and changes nothing.
     void badFileKeepsTheFigures_data()
@@ -93,6 +97,14 @@ private slots:
                 << "^far\\.s1p: its frequencies, 5400 to 5420 MHz as read \\(Touchstone, "
                    "one-port, MHz, RI, R 50\\), do not overlap the simulated range, 2074 to "
                    "2806 MHz$";
+        QTest::newRow("a CSV whose header says Hz over numbers in GHz")
+                << QByteArray(
+                           "Frequency,S11 Re,S11 Im\n2.074,0.1,0.2\n2.44,0.1,0.2\n2.806,0.1,0.2\n")
+                << "ghz.csv"
+                << "^ghz\\.csv: its frequencies, 0\\.000002074 to 0\\.000002806 MHz as read "
+                   "\\(analyser CSV, frequency in Hz, S11 as real and imaginary parts\\), lie a "
+                   "billion times below the simulated range, 2074 to 2806 MHz: the file's "
+                   "frequency unit is not the one its numbers are in$";
     }
     void badFileKeepsTheFigures()
     {
@@ -100,7 +112,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QSignalSpy curves(m_panel.get(), &MeasurePanel::measurementChanged);
-        QVERIFY(m_panel->openMeasurement(kBuilt));
+        // Dropped on the panel, as from a file manager.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(kBuilt)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_panel.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_panel.get(), &drop);
         QCOMPARE(curves.count(), 1);
         QCOMPARE(m_panel->measured().size(), std::size_t{201});
         const QString figures = m_panel->figuresText();
@@ -127,6 +146,9 @@ private slots:
     // frequency) leaves 27.8 to 28.7 mm.
     void goodFileGivesTheTrimSentence()
     {
+#ifndef ORLENZA_WHOLE_TRIM
+        QSKIP("the whole trim runs in the optimised build");
+#endif
         QVERIFY(m_panel->openMeasurement(kBuilt));
         QSignalSpy finished(m_panel.get(), &MeasurePanel::trimFinished);
         QVERIFY(m_panel->startTrim());

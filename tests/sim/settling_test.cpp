@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,6 +135,136 @@ TEST_F(Settling, StopsOnlyOnceS11HasSettled)
     ASSERT_GT(stop, 0.0) << "never settled in 20 ns";
     std::printf("settled at %.2f ns, against 86.7 ns for the energy 60 dB down\n", stop * 1e9);
     EXPECT_LT(stop, 18e-9); // a fifth of the time
+}
+
+// What the far field lacks where a run ends, on probes' signals made by hand: a burst at the
+// pattern's frequency, over before the excitation ends, and a resonance off it that rings on, as
+// TM01's does in the 110 mm can (2176 MHz, its field falling by 0.064 per ns). Sampled every 47
+// ps, as openEMS samples its probes, up to 11 ns.
+namespace ringing {
+
+constexpr double kPattern = 2450e6;
+constexpr double kRinging = 2176e6;
+constexpr double kDecay = 0.064e9; // 1/s
+constexpr double kStep = 47e-12;
+constexpr double kEnd = 11e-9;
+constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+
+// The burst, the resonance, or both, with the resonance's amplitude and phase the probe's own.
+double field(double t, double amplitude, double phase, bool burst, bool rings)
+{
+    const double envelope = std::exp(-std::pow((t - 1.5e-9) / 0.4e-9, 2.0));
+    return (burst ? envelope * std::cos(kTwoPi * kPattern * t) : 0.0)
+           + (rings && t > 2e-9
+                      ? amplitude * std::exp(-kDecay * t) * std::cos(kTwoPi * kRinging * t + phase)
+                      : 0.0);
+}
+
+sim::Signal sampled(double amplitude, double phase, double end, bool burst, bool rings)
+{
+    sim::Signal signal;
+    for (int n = 0; n * kStep <= end + 1e-15; ++n) {
+        signal.time.push_back(n * kStep);
+        signal.value.push_back(field(n * kStep, amplitude, phase, burst, rings));
+    }
+    return signal;
+}
+
+// The transform at the pattern's frequency that the probe's signal lacks past the end, summed
+// until the resonance has died away (200 ns).
+std::complex<double> lacking(double amplitude, double phase)
+{
+    std::complex<double> sum;
+    for (int n = static_cast<int>(kEnd / kStep) + 1; n * kStep < 200e-9; ++n)
+        sum += field(n * kStep, amplitude, phase, false, true)
+               * std::polar(1.0, -kTwoPi * kPattern * n * kStep);
+    return 2.0 * kStep * sum;
+}
+
+} // namespace ringing
+
+class FarFieldTail : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_rule.frequencies = {2450e6};
+        m_rule.patternFrequency = ringing::kPattern;
+        m_rule.reference = 50.0;
+        m_rule.pulseEnd = 3e-9;
+        m_rule.highest = 4.2e9;
+        m_rule.lookBack = 1.5 / ringing::kPattern;
+        m_rule.window = 12.0 / ringing::kPattern;
+        m_rule.s11Tolerance = 0.002;
+        m_rule.fieldTolerance = 0.005;
+        // The port rings at the same resonance: S11 is not what is looked at here.
+        m_signals.voltage = ringing::sampled(1.0, 0.0, ringing::kEnd, true, true);
+        m_signals.current = ringing::sampled(0.02, 0.3, ringing::kEnd, true, true);
+        for (const auto &[amplitude, phase] : kProbes)
+            m_signals.fields.push_back(
+                    ringing::sampled(amplitude, phase, ringing::kEnd, true, true));
+        double seen = 0.0;
+        for (std::size_t i = 0; i < kProbes.size(); ++i) {
+            seen += std::norm(sim::spectrum(m_signals.fields[i], {ringing::kPattern}).front());
+            m_lacking += std::norm(ringing::lacking(kProbes[i].first, kProbes[i].second));
+        }
+        m_lacking = std::sqrt(m_lacking / seen);
+    }
+
+    static constexpr std::array<std::pair<double, double>, 3> kProbes = {
+            {{0.05, 0.0}, {0.02, 1.0}, {0.08, -2.0}}};
+    sim::SettlingRule m_rule;
+    sim::RunSignals m_signals;
+    double m_lacking = 0.0; // the share the probes lack, summed to the end of the ringing
+};
+
+// Without tiles the share lacking is the ringing's continuation, as long sums give it; with a
+// tile over the ringing before the end, its sum times the factor supplies it, and the resonance
+// it names is the one that rings.
+TEST_F(FarFieldTail, TheTileBeforeTheEndSuppliesWhatTheRingingStillAdds)
+{
+    ASSERT_GT(m_lacking, 0.01);
+    const sim::Settling alone = sim::settling(m_signals, m_rule);
+    EXPECT_FALSE(alone.fieldTail.has_value());
+    EXPECT_NEAR(alone.fieldShare, m_lacking, 0.02 * m_lacking);
+
+    m_rule.tiles = {{6e-9, 8e-9}, {8e-9, 10e-9}, {10e-9, 12e-9}};
+    const sim::Settling continued = sim::settling(m_signals, m_rule);
+    ASSERT_TRUE(continued.fieldTail.has_value());
+    EXPECT_NEAR(continued.fieldTail->rate.real(), -ringing::kDecay, 0.01 * ringing::kDecay);
+    EXPECT_NEAR(continued.fieldTail->rate.imag(),
+                ringing::kTwoPi * ringing::kRinging,
+                1e-4 * ringing::kTwoPi * ringing::kRinging);
+    // The last tile is not over by the end; the one before is.
+    EXPECT_EQ(continued.fieldTail->last, 1u);
+    EXPECT_LT(continued.fieldShare, 1e-3 * m_lacking);
+}
+
+// The factors carry a real resonance's sum over the windows' samples to its sum from the tail
+// on: sums of the samples of a exp(rate t) and its twin, times exp(-j omega t), one by one.
+TEST(TailFactor, CarriesTheWindowsSumToTheTails)
+{
+    const std::complex<double> rate(-0.064e9, ringing::kTwoPi * ringing::kRinging);
+    const std::complex<double> amplitude = std::polar(0.7, 1.1);
+    const double omega = ringing::kTwoPi * ringing::kPattern;
+    constexpr double kInterval = 29 * 3.38e-12;
+    const std::vector<std::pair<long long, long long>> windows = {{50, 70}, {71, 90}, {90, 95}};
+    const auto term = [&](long long n) {
+        const double t = kInterval * static_cast<double>(n);
+        return 2.0 * (amplitude * std::exp(rate * t)).real() * std::polar(1.0, -omega * t);
+    };
+    std::complex<double> held;
+    for (const auto &[first, last] : windows)
+        for (long long n = first; n <= last; ++n)
+            held += term(n);
+    std::complex<double> tail;
+    for (long long n = 120; n < 200000; ++n)
+        tail += term(n);
+    const sim::TailFactor factor = sim::tailFactor(rate, omega, kInterval, windows, 120);
+    EXPECT_LT(std::abs(factor(held) - tail), 1e-9 * std::abs(tail));
+    // Without its twin, some per cent would be left.
+    EXPECT_GT(std::abs(factor.direct * held - tail), 0.01 * std::abs(tail));
+    EXPECT_EQ(sim::tailFactor(rate, omega, kInterval, {}, 120)(held), std::complex<double>());
 }
 
 } // namespace

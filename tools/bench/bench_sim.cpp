@@ -13,21 +13,29 @@
 //                                  README's can's time and against its reference run
 //   bench_sim tune                 the tuner at draft against single simulations of the same can
 //   bench_sim same                 two runs of the textbook can at draft side by side, compared
+//   bench_sim marks D F [QUALITY]  a can of D mm at F MHz (default normal), its settling rule
+//                                  replayed at each mark: what still changes, and where
 //   bench_sim reference [QUALITY...]  the reference runs (tens of minutes): each grid can run
 //                                  until its energy is 60 dB down or its limit, its answer
 //                                  never taken as settled; written to sim_references.txt
+//
+// Beside each time ratio, the same ratio of the work, cells times time steps: the engine's share
+// of the time, which is the same from run to run where the times are as noisy as the machine.
 //
 // The yardstick is fixed: openEMS running the textbook can's normal model as this program's
 // model was before its runs ended on their own step, for 3000 steps on one thread.
 #include "analysis.h"
 #include "cans.h"
 #include "dish.h"
+#include "engine_output.h"
 #include "feed_pattern.h"
 #include "figures.h"
 #include "model.h"
+#include "port.h"
 #include "process.h"
 #include "run.h"
 #include "run_folder.h"
+#include "settling.h"
 #include "sim.h"
 #include "tune.h"
 #include "waveguide.h"
@@ -207,6 +215,12 @@ Run simulate(const Can &can,
     return run;
 }
 
+// The engine's work in a run, cells times time steps.
+double work(const sim::Result &result)
+{
+    return static_cast<double>(result.cells) * static_cast<double>(result.timesteps);
+}
+
 std::string canName(const Can &can)
 {
     return fixed(can.diameter, 1) + " mm at " + fixed(can.frequency, 0) + " MHz";
@@ -349,10 +363,22 @@ Distances distances(const Answer &run, const Answer &from)
             std::abs(run.directivity - from.directivity)};
 }
 
+// A time ratio and the same ratio of the engine's work.
+struct Ratio
+{
+    double time = 0.0;
+    double work = 0.0;
+};
+
+std::string ratioText(const Ratio &ratio)
+{
+    return fixed(ratio.time, 2) + " (work " + fixed(ratio.work, 2) + ")";
+}
+
 // The grid at a quality, the textbook can first and again last: each can's time over the mean
 // of the textbook can's, and its answer against its reference run. The worst ratio, the longest
 // can aside, and the largest distances are printed at the end.
-double gridAt(const sim::QualityName &quality, const std::vector<Reference> &references)
+Ratio gridAt(const sim::QualityName &quality, const std::vector<Reference> &references)
 {
     std::printf("== the grid at %.*s\n", static_cast<int>(quality.name.size()), quality.name.data());
     std::vector<Run> runs;
@@ -362,14 +388,18 @@ double gridAt(const sim::QualityName &quality, const std::vector<Reference> &ref
     }
     const Run again = simulate(kGrid[0], quality);
     const double textbook = 0.5 * (runs.front().seconds + again.seconds);
+    const double textbookWork = work(runs.front().result);
     figures::line("the textbook can again", fixed(again.seconds, 1) + " s");
     double worst = 0.0;
+    double worstWork = 0.0;
     Distances largest;
     bool within = true;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const double ratio = runs[i].seconds / textbook;
-        if (i != kLongestCan)
+        if (i != kLongestCan) {
             worst = std::max(worst, ratio);
+            worstWork = std::max(worstWork, work(runs[i].result) / textbookWork);
+        }
         if (const Reference *reference = referenceFor(references, runs[i])) {
             const Distances d = distances(runs[i].answer, reference->answer);
             largest = {std::max(largest.s11, d.s11),
@@ -380,7 +410,8 @@ double gridAt(const sim::QualityName &quality, const std::vector<Reference> &ref
     }
     std::printf("the grid at %.*s\n", static_cast<int>(quality.name.size()), quality.name.data());
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        std::string figure = fixed(runs[i].seconds / textbook, 2) + " of the textbook can's time";
+        std::string figure = fixed(runs[i].seconds / textbook, 2) + " of the textbook can's time, "
+                             + fixed(work(runs[i].result) / textbookWork, 2) + " of its work";
         if (const Reference *reference = referenceFor(references, runs[i])) {
             const Distances d = distances(runs[i].answer, reference->answer);
             figure += "; from its reference " + fixed(d.s11, 3) + " dB, " + fixed(d.bestMatch, 2)
@@ -390,14 +421,14 @@ double gridAt(const sim::QualityName &quality, const std::vector<Reference> &ref
     }
     figures::line("worst time, the longest can aside (goal: at most " + fixed(kWorstCanGoal, 1)
                           + ")",
-                  fixed(worst, 2));
+                  ratioText({worst, worstWork}));
     figures::line("largest distances from the references (goals: " + fixed(kS11Goal, 2) + " dB, "
                           + fixed(kBestMatchGoal, 1) + " MHz, " + fixed(kDirectivityGoal, 2)
                           + " dB)",
                   fixed(largest.s11, 3) + " dB, " + fixed(largest.bestMatch, 2) + " MHz, "
                           + fixed(largest.directivity, 3) + " dB"
                           + (within ? ", every can within" : ", not every can within"));
-    return worst;
+    return {worst, worstWork};
 }
 
 int grid(const std::vector<sim::QualityName> &qualities)
@@ -415,7 +446,14 @@ int grid(const std::vector<sim::QualityName> &qualities)
 // on their own step, 3000 steps on one thread of its threaded engine.
 constexpr const char *kYardstick = ORLENZA_SIM_YARDSTICK;
 
-double yardstickSeconds()
+// Its time, and its work, cells times time steps, as the engine reports them.
+struct Yardstick
+{
+    double seconds = 0.0;
+    double work = 0.0;
+};
+
+Yardstick yardstickRun()
 {
     const auto engine = sim::findOnPath("openEMS");
     if (!engine)
@@ -426,37 +464,41 @@ double yardstickSeconds()
     sim::FolderReport report;
     const sim::RunFolder folder(10e6, report);
     sim::writeFile(folder.file(sim::kEngineFile), model.str());
+    sim::EngineFigures engineFigures;
     const auto start = std::chrono::steady_clock::now();
     const sim::Ending ended = sim::runProgram(
             *engine,
             {std::string(sim::kEngineFile), "--engine=multithreaded", "--numThreads=1"},
             folder.path(),
-            [](std::string_view) {},
+            [&engineFigures](std::string_view line) { sim::readEngineLine(line, engineFigures); },
             nullptr);
     if (ended.status != 0)
         throw std::runtime_error("the yardstick's openEMS failed");
-    return secondsSince(start);
+    return {secondsSince(start),
+            static_cast<double>(engineFigures.cells) * static_cast<double>(engineFigures.timesteps)};
 }
 
 // The textbook can at normal and the yardstick, in turn, twice; the ratio of their sums.
-double againstYardstick()
+Ratio againstYardstick()
 {
     std::printf("== the textbook can at normal against the yardstick, in turn\n");
     double yardstick = 0.0;
     double textbook = 0.0;
+    Ratio ratio;
     for (int i = 0; i < 2; ++i) {
-        const double seconds = yardstickSeconds();
-        figures::line("the yardstick", fixed(seconds, 2) + " s");
-        yardstick += seconds;
+        const Yardstick measured = yardstickRun();
+        figures::line("the yardstick", fixed(measured.seconds, 2) + " s");
+        yardstick += measured.seconds;
         const Run run = simulate(kGrid[0], sim::kQualities[1]);
         if (i == 0)
             print(run);
         figures::line("the textbook can at normal", fixed(run.seconds, 2) + " s");
         textbook += run.seconds;
+        ratio.work = work(run.result) / measured.work;
     }
-    const double ratio = textbook / yardstick;
+    ratio.time = textbook / yardstick;
     figures::line("over the yardstick (goal: at most " + fixed(kYardstickGoal, 1) + ")",
-                  fixed(ratio, 2));
+                  ratioText(ratio));
     return ratio;
 }
 
@@ -561,19 +603,97 @@ int same()
     return 0;
 }
 
+// The signals a kept run's folder holds, as the run's watch reads them.
+sim::RunSignals keptSignals(const sim::RunFolder &folder, const sim::Model &model)
+{
+    sim::RunSignals signals{sim::readSignal(folder.file(sim::kVoltageProbe)),
+                            sim::readSignal(folder.file(sim::kCurrentProbe)),
+                            {}};
+    for (double &value : signals.current.value)
+        value *= model.currentFactor;
+    for (std::size_t i = 0; i < model.fieldProbeNormals.size(); ++i) {
+        sim::ProbeFile probe(folder.file(std::string(sim::kFieldProbe) + std::to_string(i + 1)));
+        probe.update();
+        for (std::size_t axis = 0; axis < probe.signals().size(); ++axis)
+            if (static_cast<int>(axis) != model.fieldProbeNormals[i])
+                signals.fields.push_back(probe.signals()[axis]);
+    }
+    return signals;
+}
+
+// The can run as any run, then its rule replayed at each mark up to its end: S11's largest
+// change over the range with where the signals are cut, the frequency where it is largest, and
+// the far field's share still lacking, against their bounds. Which of the two ends a run late.
+int marks(double diameter, double frequency, const sim::QualityName &quality)
+{
+    const Can can{diameter, frequency, "asked for"};
+    if (!textbook(can))
+        throw std::runtime_error("no such can");
+    sim::Setup setup = setupFor(can, quality.quality);
+    sim::FolderReport report;
+    const sim::RunFolder kept(10e6, report);
+    setup.keepFolder = kept.path();
+    const sim::ModelParameters parameters = sim::parametersFor(quality.quality);
+    const sim::Result result = sim::simulateWith(setup, parameters);
+    const sim::Model model = sim::buildModel(setup, parameters, 1);
+    const sim::RunSignals signals = keptSignals(kept, model);
+    const sim::SettlingRule &rule = model.settling;
+    std::printf("%s, %.*s: %lld time steps, ended by %s\n",
+                canName(can).c_str(),
+                static_cast<int>(quality.name.size()),
+                quality.name.data(),
+                static_cast<long long>(result.timesteps),
+                std::string(sim::endName(result.end)).c_str());
+    std::printf("  mark (ns)  settled  S11's change (at most %s)  at MHz  far field lacking (at "
+                "most %s)\n",
+                fixed(rule.s11Tolerance, 4).c_str(),
+                fixed(rule.fieldTolerance, 4).c_str());
+    for (const sim::Mark &mark : model.marks) {
+        const double end = mark.start;
+        if (end > signals.voltage.time.back())
+            break;
+        const sim::RunSignals cut = sim::signalsBefore(signals, end);
+        const sim::Settling settled = sim::settling(cut, rule);
+        double largest = 0.0;
+        double where = 0.0;
+        if (std::isfinite(settled.s11Change)) {
+            for (const double back : {rule.lookBack, 2.0 * rule.lookBack}) {
+                const sim::RunSignals earlier = sim::signalsBefore(signals, end - back);
+                const std::vector<sim::S11Point> s11 = sim::continuedResponse(earlier.voltage,
+                                                                              earlier.current,
+                                                                              rule);
+                for (std::size_t i = 0; i < s11.size(); ++i) {
+                    const double change = std::abs(settled.s11[i].s11 - s11[i].s11);
+                    if (change > largest) {
+                        largest = change;
+                        where = rule.frequencies[i] * 1e-6;
+                    }
+                }
+            }
+        }
+        std::printf("  %9s  %7s  %28s  %6s  %s\n",
+                    fixed(end * 1e9, 3).c_str(),
+                    settled.settled ? "yes" : "no",
+                    fixed(settled.s11Change, 5).c_str(),
+                    fixed(where, 0).c_str(),
+                    fixed(settled.fieldShare, 5).c_str());
+    }
+    return 0;
+}
+
 // The goals side by side in one run.
 int goals()
 {
     printLoad("before");
-    const double yardstickRatio = againstYardstick();
-    const double worst = gridAt(sim::kQualities[1], readReferences());
+    const Ratio yardstickRatio = againstYardstick();
+    const Ratio worst = gridAt(sim::kQualities[1], readReferences());
     const double tuner = tuneAgainstSingle();
     const bool identical = sameTwice();
     printLoad("after");
     std::printf("the goals\n");
     figures::line("textbook can at normal over the yardstick (at most 0.7)",
-                  fixed(yardstickRatio, 2));
-    figures::line("worst can at normal, the longest aside (at most 1.5)", fixed(worst, 2));
+                  ratioText(yardstickRatio));
+    figures::line("worst can at normal, the longest aside (at most 1.5)", ratioText(worst));
     figures::line("the tuner at draft over a single run (at most 2.0)", fixed(tuner, 2));
     figures::line("two runs of one model", identical ? "the same" : "not the same");
     return 0;
@@ -648,6 +768,18 @@ int main(int argc, char **argv)
             return yardstick();
         if (mode == "same")
             return same();
+        if (mode == "marks" && argc >= 4) {
+            double numbers[2] = {};
+            for (int i = 0; i < 2; ++i) {
+                const std::string_view text = argv[2 + i];
+                const auto [end, error] = std::from_chars(text.data(),
+                                                          text.data() + text.size(),
+                                                          numbers[i]);
+                if (error != std::errc() || end != text.data() + text.size())
+                    throw std::runtime_error("not a number: " + std::string(text));
+            }
+            return marks(numbers[0], numbers[1], qualitiesIn(argc, argv, 4, true).back());
+        }
         if (mode == "all")
             return qualities({sim::kQualities.begin(), sim::kQualities.end()});
         if (mode.empty())
@@ -657,7 +789,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fputs("usage: bench_sim [all | goals | yardstick | grid [QUALITY...] | tune | same |\n"
-               "                 reference [QUALITY...]]\n",
+               "                 marks D F [QUALITY] | reference [QUALITY...]]\n",
                stderr);
     return 2;
 }
