@@ -1,15 +1,14 @@
 #include "form1.h"
+#include "held_messages.h"
 #include "look.h"
 #include "window_system.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QList>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -35,45 +34,6 @@ Request requestOf(int argc, char *argv[])
     return Request::Run;
 }
 
-// Qt ends a program that finds no window system it can use with an abort and a hint to reinstall
-// it. Its messages are held back while the application object is made; if that fails, one line
-// says what to do instead, and the program exits as a failed start.
-struct HeldMessage
-{
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-QList<HeldMessage> heldMessages;
-QtMessageHandler previousHandler = nullptr;
-
-[[noreturn]] void failWithoutWindowSystem()
-{
-    std::fprintf(stderr, "%s\n", orlenza::missingWindowSystemHint());
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
-}
-
-void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtFatalMsg)
-        failWithoutWindowSystem();
-    heldMessages.append({type, QByteArray(context.category), text});
-}
-
-void replayHeldMessages()
-{
-    for (const HeldMessage &message : std::as_const(heldMessages)) {
-        const QMessageLogContext context(nullptr,
-                                         0,
-                                         nullptr,
-                                         message.category.isNull() ? nullptr
-                                                                   : message.category.constData());
-        previousHandler(message.type, context, message.text);
-    }
-    heldMessages.clear();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,10 +54,9 @@ int main(int argc, char *argv[])
     // start a program without a window, so the toolkit sees only the program's name. The platform
     // stays selectable through Qt's environment variables.
     int qtArgc = 1;
-    previousHandler = qInstallMessageHandler(holdMessage);
+    orlenza::HeldToolkitMessages held;
     QApplication app(qtArgc, argv);
-    qInstallMessageHandler(previousHandler);
-    replayHeldMessages();
+    held.release();
 
     QGuiApplication::setDesktopFileName(QStringLiteral("orlenza"));
     orlenza::installLook();

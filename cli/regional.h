@@ -1,7 +1,7 @@
-// The decimal separator of the readable table and the reading of the numbers on the command line.
+// The decimal separator of the readable table, and the reader of the numbers on the command line.
 #pragma once
 
-#include "length_text.h"
+#include "number_reader.h"
 
 #include <string>
 #include <string_view>
@@ -18,23 +18,6 @@ std::string localeDecimalSeparator();
 std::string systemDecimalSeparator();
 
 // Numbers as the user writes them: with "." always, and with the locale's separator as well.
-class NumberReader
-{
-public:
-    explicit NumberReader(std::string regionalSeparator);
-
-    // The value of a number text, and the same text with the given separator in place of the
-    // one it was written with (for the calculation, which takes texts); false when it is none.
-    bool read(std::string_view text,
-              double &value,
-              std::string *inSeparator = nullptr,
-              std::string_view separator = ".") const;
-    bool readLength(std::string_view text, calc::text::Length &length) const;
-
-    const std::string &regionalSeparator() const { return m_regional; }
-
-private:
-    std::string m_regional;
-};
+using NumberReader = calc::text::NumberReader;
 
 } // namespace cli

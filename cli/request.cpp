@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "cans.h"
+#include "checks.h"
 #include "failure.h"
 #include "files_apart.h"
 #include "number_text.h"
@@ -21,31 +22,15 @@ using calc::text::appendShortest;
 using calc::text::appendTrimmed;
 
 using calc::text::kLengthDecimals;
-// Above 1 THz a can's dimensions fall below a millimetre, and from 1.5 THz the probe's length
-// rounds to 0.0 mm: no can is built for such a frequency, and one that high is a typing error.
-constexpr double kMaxFrequency = 1e6; // MHz
-
-// "'.'" or "'.' or ','".
-std::string separatorsAccepted(const NumberReader &reader)
-{
-    std::string text = "'.'";
-    if (reader.regionalSeparator() != ".")
-        text += " or " + rf::quoted(reader.regionalSeparator());
-    return text;
-}
 
 std::string notANumber(std::string_view option, std::string_view text, const NumberReader &reader)
 {
-    return std::string(option) + ": " + rf::quoted(text) + " is not a number; write digits with "
-           + separatorsAccepted(reader) + " as the decimal separator, such as 2450 or 2412.5";
+    return std::string(option) + ": " + calc::checks::notANumber(text, reader);
 }
 
 std::string notALength(std::string_view option, std::string_view text, const NumberReader &reader)
 {
-    return std::string(option) + ": " + rf::quoted(text)
-           + " is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, 3 3/8in, "
-             "15/16in), with "
-           + separatorsAccepted(reader) + " as the decimal separator";
+    return std::string(option) + ": " + calc::checks::notALength(text, reader);
 }
 
 } // namespace
@@ -107,10 +92,8 @@ const calc::Band &bandNamed(const std::string &name)
 
 void checkWall(double wall, double outside)
 {
-    if (!(wall >= 0.0) || !(outside - 2.0 * wall > 0.0))
-        dataError(
-                option::kWall
-                + ": the wall must be 0 mm or more, and less than half the can's outside diameter");
+    if (const auto problem = calc::checks::canWallProblem(wall, outside))
+        dataError(option::kWall + ": " + *problem);
 }
 
 // A length as typed: its value in mm; its text in the output's separator, the number as typed for
@@ -285,12 +268,8 @@ void RequestBuilder::readFrequency()
 
 void RequestBuilder::checkFrequency(std::string_view option, double frequency) const
 {
-    if (!(frequency > 0.0))
-        dataError(std::string(option) + ": the frequency must be above 0 MHz");
-    if (frequency > kMaxFrequency)
-        dataError(std::string(option)
-                  + ": the frequency must be at most 1000000 MHz (1 THz); above it a can's "
-                    "dimensions are fractions of a millimetre, and soon 0.0 mm");
+    if (const auto problem = calc::checks::frequencyProblem(frequency))
+        dataError(std::string(option) + ": " + *problem);
 }
 
 TypedLength RequestBuilder::typedLength(std::string_view option, std::string_view text) const
@@ -346,15 +325,15 @@ void RequestBuilder::readDiameter()
         usageError("a calculation needs a diameter: " + option::kDiameter + " D, " + option::kCan
                    + " CODE or " + option::kSweep + " diameter=A:B:S");
     TypedLength diameter = typedLength(option::kDiameter, *m_options.diameter);
-    if (!(diameter.millimetres > 0.0))
-        dataError(option::kDiameter + ": the inside diameter must be above 0 mm");
+    if (const auto problem = calc::checks::diameterProblem(diameter.millimetres))
+        dataError(option::kDiameter + ": " + *problem);
     m_request.diameterText = std::move(diameter.text);
     m_request.diameter = diameter.textValue;
     m_request.diameterTyped = diameter.decimals >= 0;
     // The model's wall lies outside the inside diameter.
     m_request.wall = wall();
-    if (!(m_request.wall >= 0.0))
-        dataError(option::kWall + ": the wall must be 0 mm or more");
+    if (const auto problem = calc::checks::wallProblem(m_request.wall))
+        dataError(option::kWall + ": " + *problem);
 }
 
 void RequestBuilder::readCan()
@@ -379,8 +358,8 @@ double RequestBuilder::positiveLength(std::string_view option,
                                       const std::optional<std::string> &text) const
 {
     const double value = length(option, *text);
-    if (!(value > 0.0))
-        dataError(std::string(option) + ": the length must be above 0 mm");
+    if (const auto problem = calc::checks::lengthProblem(value))
+        dataError(std::string(option) + ": " + *problem);
     return value;
 }
 

@@ -12,9 +12,11 @@
 #include "row.h"
 #include "writing.h"
 
+#include "checks.h"
 #include "fit.h"
 #include "number_text.h"
 #include "pattern_file.h"
+#include "run_progress.h"
 #include "s11.h"
 #include "sim.h"
 #include "touchstone.h"
@@ -28,8 +30,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,11 +145,11 @@ public:
 
     // The engine's time that the model's estimate expects, for the time left until the energy's
     // fall tells it.
-    void expect(double seconds) { m_expected = seconds; }
+    void expect(double seconds) { m_runs.expect(seconds); }
 
     void simulations(int first, int last, int atMost)
     {
-        m_runs.clear();
+        m_runs.restart();
         m_prefix = (first == last ? "simulation " + std::to_string(first)
                                   : "simulations " + std::to_string(first) + " to "
                                             + std::to_string(last))
@@ -160,19 +160,11 @@ public:
     {
         if (!m_shown)
             return;
-        Run &run = m_runs[progress.run];
-        run.latest = progress;
-        if (std::isfinite(progress.s11Change) && progress.s11Change > 0.0 && !run.first)
-            run.first = progress;
+        m_runs.update(progress);
         // Side by side, the bar follows the run with the most time left.
-        const Run *slowest = &run;
-        for (const auto &[number, other] : m_runs)
-            if (timeLeft(other) > timeLeft(*slowest))
-                slowest = &other;
-        const sim::Progress &shown = slowest->latest;
+        const sim::Progress &shown = m_runs.shown();
         constexpr int kWidth = 24;
-        const double done = std::clamp(doneShare(*slowest), 0.0, 1.0);
-        const int filled = static_cast<int>(done * kWidth);
+        const int filled = static_cast<int>(m_runs.done() * kWidth);
         std::string line = "\r" + m_prefix + "["
                            + std::string(static_cast<std::size_t>(filled), '#')
                            + std::string(static_cast<std::size_t>(kWidth - filled), '-') + "] step "
@@ -190,7 +182,7 @@ public:
         line += ", ";
         calc::text::appendRounded(line, shown.seconds, 0, ".");
         line += " s";
-        const double left = timeLeft(*slowest);
+        const double left = m_runs.left();
         if (left > 0.0 && std::isfinite(left)) {
             line += ", about ";
             calc::text::appendRounded(line, left, 0, ".");
@@ -210,94 +202,21 @@ public:
     }
 
 private:
-    // A run's first report of how far S11 still moves, and its latest.
-    struct Run
-    {
-        std::optional<sim::Progress> first;
-        sim::Progress latest;
-    };
-
-    // The energy falls in dB about linearly in time: the part of its way down so far.
-    static double energyShare(const sim::Progress &progress)
-    {
-        return progress.endDb < 0.0 ? progress.energyDb / progress.endDb : 0.0;
-    }
-
-    // How far S11 moves falls about exponentially, from the first report of it: the part of its
-    // way down to the tolerance so far.
-    static double settlingShare(const Run &run)
-    {
-        const sim::Progress &latest = run.latest;
-        if (!run.first || !(latest.s11Change > 0.0) || !(latest.s11Tolerance > 0.0)
-            || !(run.first->s11Change > latest.s11Tolerance))
-            return 0.0;
-        return std::log(run.first->s11Change / latest.s11Change)
-               / std::log(run.first->s11Change / latest.s11Tolerance);
-    }
-
-    static double doneShare(const Run &run)
-    {
-        return std::max(energyShare(run.latest), settlingShare(run));
-    }
-
-    // Whichever way ends the run first, once either says something; before that the model's
-    // estimate.
-    double timeLeft(const Run &run) const
-    {
-        // Until the energy has fallen by a fifth of its way, the pulse still fills the can.
-        constexpr double kEnergyTelling = 0.2;
-        constexpr double kTelling = 0.05;
-        const double seconds = run.latest.seconds;
-        double left = std::numeric_limits<double>::infinity();
-        const double energy = energyShare(run.latest);
-        if (energy > kEnergyTelling && energy < 1.0)
-            left = seconds * (1.0 - energy) / energy;
-        const double settling = settlingShare(run);
-        if (settling > kTelling && settling < 1.0)
-            left = std::min(left, (seconds - run.first->seconds) * (1.0 - settling) / settling);
-        return std::isfinite(left) ? left : m_expected - seconds;
-    }
-
     std::FILE *m_err;
     bool m_shown;
     bool m_drawn = false;
     std::string m_prefix;
-    double m_expected = 0.0;
-    std::map<int, Run> m_runs;
+    answer::RunProgress m_runs;
 };
 
-// "279000", "1.4 × 10⁷": a count of cells for a message.
 std::string cellCount(std::int64_t cells)
 {
-    constexpr std::int64_t kPlainBelow = 10'000'000;
-    if (cells < kPlainBelow)
-        return std::to_string(cells);
-    static constexpr std::array<std::string_view, 10> kSuperscripts
-            = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-    auto exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(cells))));
-    double mantissa = static_cast<double>(cells) / std::pow(10.0, exponent);
-    if (std::round(mantissa * 10.0) >= 100.0) {
-        mantissa /= 10.0;
-        ++exponent;
-    }
-    std::string text = decimals(mantissa, 1, ".") + " × 10";
-    for (const char digit : std::to_string(exponent))
-        text += kSuperscripts[static_cast<std::size_t>(digit - '0')];
-    return text;
+    return answer::cellCount(cells, ".");
 }
 
-// "45 s", "25 min", "2 h 10 min".
 std::string duration(double seconds)
 {
-    constexpr double kMinute = 60.0;
-    constexpr double kHour = 3600.0;
-    if (seconds < 1.5 * kMinute)
-        return decimals(std::max(seconds, 1.0), 0, ".") + " s";
-    if (seconds < 1.5 * kHour)
-        return decimals(seconds / kMinute, 0, ".") + " min";
-    const double minutes = std::round(seconds / kMinute);
-    const double hours = std::floor(minutes / kMinute);
-    return decimals(hours, 0, ".") + " h " + decimals(minutes - hours * kMinute, 0, ".") + " min";
+    return answer::duration(seconds, ".");
 }
 
 // A size in bytes for a message: "820 kB", "1.5 MB", "190 GB".
@@ -753,8 +672,7 @@ private:
         if (!point.computed) {
             for (const std::string &text : notices.texts(point, row))
                 writeMessage(m_err, text);
-            dataError("no wave to simulate: give a frequency above the TE11 cut-off, or a wider "
-                      "can");
+            dataError(std::string(calc::checks::kNoWave));
         }
         Subject subject;
         subject.frequency = point.frequency;

@@ -5,6 +5,7 @@
 #include "answer.h"
 #include "request.h"
 
+#include "answer_formats.h"
 #include "sim.h"
 
 #include <optional>
@@ -21,13 +22,9 @@ struct PlotText
 };
 PlotText plotOf(const Request &request, const Subject &subject, const sim::Result &result);
 
-// The result's S11 as a Touchstone file (--format s1p and --touchstone), its comments naming the
-// feed, or why there is none.
-struct TouchstoneText
-{
-    std::string text;
-    std::optional<std::string> failure;
-};
+// The result's S11 as a Touchstone file (--format s1p and --touchstone), its comments naming
+// orlenza-cli and the feed, or why there is none.
+using answer::TouchstoneText;
 TouchstoneText touchstoneOf(sim::Quality quality, const Subject &subject, const sim::Result &result);
 
 } // namespace cli

@@ -2,7 +2,6 @@
 
 #include "simulation_files.h"
 
-#include <cmath>
 #include <utility>
 
 namespace cli {
@@ -73,18 +72,6 @@ std::unique_ptr<SimulationWriter> makeSimulationTouchstoneWriter(const WriterSet
                                                                  Sink &sink)
 {
     return std::make_unique<TouchstoneWriter>(settings, sink);
-}
-
-double hertzRounded(double megahertz)
-{
-    constexpr double kHertz = 1e6;
-    return std::round(megahertz * kHertz) / kHertz;
-}
-
-double micrometreRounded(double millimetres)
-{
-    constexpr double kMicrometres = 1e3;
-    return std::round(millimetres * kMicrometres) / kMicrometres;
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "output.h"
 #include "request.h"
 
+#include "s11_csv.h"
 #include "sim.h"
 #include "tune.h"
 
@@ -56,11 +57,7 @@ std::unique_ptr<SimulationWriter> makeSimulationJsonWriter(const WriterSettings 
 std::unique_ptr<SimulationWriter> makeSimulationTouchstoneWriter(const WriterSettings &settings,
                                                                  Sink &sink);
 
-// A frequency of CSV, JSON and Touchstone, in MHz to the hertz: the points of the range are sums
-// of steps, and "2080.7999999999997" tells no more than "2080.8".
-double hertzRounded(double megahertz);
-// A length of JSON in mm to the micrometre, finer than any can is built: the trim's fitted
-// lengths lie on grids of steps, and "46.900000000000006" tells no more than "46.9".
-double micrometreRounded(double millimetres);
+// A frequency of CSV, JSON and Touchstone, in MHz to the hertz.
+using rf::hertzRounded;
 
 } // namespace cli

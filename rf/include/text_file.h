@@ -4,6 +4,8 @@
 // holds quoted safely in a message.
 #pragma once
 
+#include "quoted_text.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -50,18 +52,14 @@ std::string_view withoutByteOrderMark(std::string_view text);
 // line end closes the last line; it opens no empty one.
 std::vector<std::string_view> splitLines(std::string_view text);
 
-// The characters of a UTF-8 text, for a column: each sequence counts once.
-std::size_t characters(std::string_view text);
-
 // The number a text writes, in plain or exponent notation with '.', an optional sign before it,
 // times 10^shift: the shift goes into the decimal exponent, so that the value is rounded once
 // and "2.4" GHz is 2400 MHz exactly. False where the text is no such number ("inf", "nan" and
 // hexadecimal are none) or lies beyond the double range.
 bool readNumber(std::string_view text, double &value, int shift = 0);
 
-// The text in quotes for a message: every control character (C0, DEL and C1) and every byte
-// that is no UTF-8 shown as '?', so that a file's bytes never reach a terminal as commands; cut
-// short where it is long.
-std::string quoted(std::string_view text);
+// A text's characters and its quoted form for a message, as calc writes them for every message.
+using calc::text::characters;
+using calc::text::quoted;
 
 } // namespace rf

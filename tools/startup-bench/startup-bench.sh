@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up figures of Orlenza against an empty Qt window built the same way: the time from launch
+# Start-up figures of Orlenza and of its feed window against an empty Qt window built the same way: the time from launch
 # to the first painted window, and the peak resident memory at that point. Both programs carry
 # the first-paint probe and run alternately on one virtual X server, so a drift of the machine
 # hits both alike. It prints figures; it checks nothing.
@@ -44,12 +44,21 @@ launch() {
 # Page cache and font caches warm for both.
 launch startup_orlenza >/dev/null
 launch startup_empty >/dev/null
+feed=
+if [ -x "$bin/startup_feed" ]; then
+    feed=1
+    launch startup_feed >/dev/null
+fi
 
 : >"$work/orlenza"
 : >"$work/empty"
+: >"$work/feed"
 for _ in $(seq "$runs"); do
     launch startup_orlenza >>"$work/orlenza"
     launch startup_empty >>"$work/empty"
+    if [ -n "$feed" ]; then
+        launch startup_feed >>"$work/feed"
+    fi
 done
 
 # Median of column $2 of file $1.
@@ -68,3 +77,9 @@ awk -v runs="$runs" -v ot="$orlenza_us" -v et="$empty_us" -v om="$orlenza_kb" -v
     printf "  orlenza          %6.1f ms  %6.1f MB\n", ot / 1000, om / 1024
     printf "  ratio orlenza/empty: time %.2f (goal 1.3 at most), memory %.2f (goal 1.5 at most)\n", ot / et, om / em
 }'
+if [ -n "$feed" ]; then
+    awk -v et="$empty_us" -v em="$empty_kb" -v ft="$(median "$work/feed" 1)" -v fm="$(median "$work/feed" 2)" 'BEGIN {
+        printf "  orlenza-feed     %6.1f ms  %6.1f MB\n", ft / 1000, fm / 1024
+        printf "  ratio orlenza-feed/empty: time %.2f (goal 1.3 at most), memory %.2f\n", ft / et, fm / em
+    }'
+fi

@@ -1,17 +1,20 @@
-#include "simulation_files.h"
+#include "answer_formats.h"
 
-#include "simulation_writers.h"
-#include "writing.h"
+#include "text_layout.h"
 
 #include "number_text.h"
+#include "s11_csv.h"
 #include "touchstone.h"
 
 #include <stdexcept>
 #include <vector>
 
-namespace cli {
+namespace answer {
 
-TouchstoneText touchstoneOf(sim::Quality quality, const Subject &subject, const sim::Result &result)
+TouchstoneText touchstoneOf(std::string_view program,
+                            sim::Quality quality,
+                            const Subject &subject,
+                            const sim::Result &result)
 {
     const sim::Geometry &g = subject.geometry;
     const auto shortest = [](double value) {
@@ -28,7 +31,7 @@ TouchstoneText touchstoneOf(sim::Quality quality, const Subject &subject, const 
         return text;
     };
     const std::vector<std::string> comments
-            = {"orlenza-cli " ORLENZA_VERSION ": S11 of a can feed, simulated with openEMS",
+            = {std::string(program) + ": S11 of a can feed, simulated with openEMS",
                "frequency " + shortest(subject.frequency) + " MHz, quality "
                        + std::string(sim::qualityName(quality)),
                "can " + mm(g.diameter) + " mm inside, wall " + mm(g.wall) + " mm, " + mm(g.length)
@@ -38,7 +41,7 @@ TouchstoneText touchstoneOf(sim::Quality quality, const Subject &subject, const 
     // The frequencies to the hertz, as CSV and JSON give them.
     std::vector<rf::S11Point> s11 = result.s11;
     for (rf::S11Point &point : s11)
-        point.frequency = hertzRounded(point.frequency);
+        point.frequency = rf::hertzRounded(point.frequency);
     TouchstoneText text;
     try {
         rf::appendTouchstone(text.text, s11, comments);
@@ -48,4 +51,4 @@ TouchstoneText touchstoneOf(sim::Quality quality, const Subject &subject, const 
     return text;
 }
 
-} // namespace cli
+} // namespace answer

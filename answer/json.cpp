@@ -1,20 +1,24 @@
 // JSON of a simulation's, a tuning's, a trim's and a pattern's answer: the one home of the
 // objects of a result, a measurement, a trim and a dish. Keys name their units; numbers are
 // written with '.'.
-#include "simulation_writers.h"
+#include "answer_formats.h"
 
-#include "json.h"
+#include "json_text.h"
+#include "text_layout.h"
 
 #include "analysis.h"
 #include "s11.h"
+#include "s11_csv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace answer {
 namespace {
+
+using rf::hertzRounded;
 
 // "phase_centre_mm" and, with a dish, "dish": units in the keys, efficiencies as fractions.
 // |S11| in dB, a null as -200 dB.
@@ -322,64 +326,48 @@ Json trimObject(const sim::TrimAnswer &answer)
             {"rounds", input.rounds}};
 }
 
-class JsonWriter : public SimulationWriter
+void addMeasured(Json &json, const Subject &subject, const sim::Result &result)
 {
-public:
-    JsonWriter(const WriterSettings &settings, Sink &sink)
-        : m_quality(settings.quality)
-        , m_sink(sink)
-    { }
-
-    void simulation(const Subject &subject, const sim::Result &result) override
-    {
-        Json json = resultObject(subject, result, m_quality);
-        addMeasured(json, subject, result);
-        m_sink.text() = jsonText(json, kIndent) + "\n";
-    }
-
-    void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
-    {
-        Json json;
-        json["frequency_mhz"] = subject.frequency;
-        json["textbook"] = resultObject(subject, result.textbookResult, m_quality);
-        json["textbook"]["worst_s11_db"] = result.textbookS11Db;
-        json["tuned"] = resultObject(tuned, result.bestResult, m_quality);
-        json["tuned"]["worst_s11_db"] = result.bestS11Db;
-        json["simulations"] = result.simulations;
-        json["quality"] = sim::qualityName(m_quality);
-        addMeasured(json, tuned, result.bestResult);
-        m_sink.text() = jsonText(json, kIndent) + "\n";
-    }
-
-    void pattern(const Subject &subject) override
-    {
-        Json json;
-        json["frequency_mhz"] = subject.frequency;
-        json["pattern"] = *subject.patternFile;
-        addDishJson(json, *subject.feed);
-        m_sink.text() = jsonText(json, kIndent) + "\n";
-    }
-
-private:
-    static void addMeasured(Json &json, const Subject &subject, const sim::Result &result)
-    {
-        if (!subject.measured)
-            return;
-        json["measured"] = measuredObject(*subject.measured, subject.frequency, result);
-        if (subject.measured->trim)
-            json["trim"] = trimObject(*subject.measured->trim);
-    }
-
-    sim::Quality m_quality;
-    Sink &m_sink;
-};
+    if (!subject.measured)
+        return;
+    json["measured"] = measuredObject(*subject.measured, subject.frequency, result);
+    if (subject.measured->trim)
+        json["trim"] = trimObject(*subject.measured->trim);
+}
 
 } // namespace
 
-std::unique_ptr<SimulationWriter> makeSimulationJsonWriter(const WriterSettings &settings,
-                                                           Sink &sink)
+std::string simulationJson(const Subject &subject, const sim::Result &result, sim::Quality quality)
 {
-    return std::make_unique<JsonWriter>(settings, sink);
+    Json json = resultObject(subject, result, quality);
+    addMeasured(json, subject, result);
+    return jsonText(json, kIndent) + "\n";
 }
 
-} // namespace cli
+std::string tuningJson(const Subject &subject,
+                       const Subject &tuned,
+                       const sim::TuneResult &result,
+                       sim::Quality quality)
+{
+    Json json;
+    json["frequency_mhz"] = subject.frequency;
+    json["textbook"] = resultObject(subject, result.textbookResult, quality);
+    json["textbook"]["worst_s11_db"] = result.textbookS11Db;
+    json["tuned"] = resultObject(tuned, result.bestResult, quality);
+    json["tuned"]["worst_s11_db"] = result.bestS11Db;
+    json["simulations"] = result.simulations;
+    json["quality"] = sim::qualityName(quality);
+    addMeasured(json, tuned, result.bestResult);
+    return jsonText(json, kIndent) + "\n";
+}
+
+std::string patternJson(const Subject &subject)
+{
+    Json json;
+    json["frequency_mhz"] = subject.frequency;
+    json["pattern"] = *subject.patternFile;
+    addDishJson(json, *subject.feed);
+    return jsonText(json, kIndent) + "\n";
+}
+
+} // namespace answer

@@ -1,16 +1,16 @@
-#include "writing.h"
+#include "text_layout.h"
 
 #include "number_text.h"
+#include "quoted_text.h"
 #include "s11.h"
-#include "text_file.h"
 
 #include <cmath>
 
-namespace cli {
+namespace answer {
 
 std::size_t width(std::string_view text)
 {
-    return rf::characters(text);
+    return calc::text::characters(text);
 }
 
 void padRight(std::string &text, std::string_view cell, std::size_t columns)
@@ -84,4 +84,10 @@ std::string problemsJoined(const std::vector<std::string> &problems)
     return text;
 }
 
-} // namespace cli
+double micrometreRounded(double millimetres)
+{
+    constexpr double kMicrometres = 1e3;
+    return std::round(millimetres * kMicrometres) / kMicrometres;
+}
+
+} // namespace answer

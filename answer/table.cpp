@@ -1,8 +1,8 @@
 // The readable answer of a simulation, a tuning, a trim and a pattern on a dish: labels and
 // values in the two-column layout, in the table's separator.
-#include "simulation_writers.h"
+#include "answer_formats.h"
 
-#include "writing.h"
+#include "text_layout.h"
 
 #include "analysis.h"
 #include "s11.h"
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace answer {
 namespace {
 
 double decibels(double factor)
@@ -214,7 +214,7 @@ public:
     {
         return decimals(value, places, m_separator);
     }
-    std::string megahertz(double value) const { return cli::megahertz(value, m_separator); }
+    std::string megahertz(double value) const { return answer::megahertz(value, m_separator); }
     std::string depth(double value) const { return s11Decibels(value, 1, m_separator); }
 
     void line(std::string_view label, std::string_view value)
@@ -395,79 +395,69 @@ private:
     std::string_view m_separator;
 };
 
-class TableWriter : public SimulationWriter
-{
-public:
-    TableWriter(const WriterSettings &settings, Sink &sink)
-        : m_settings(settings)
-        , m_sink(sink)
-    { }
-
-    void simulation(const Subject &subject, const sim::Result &result) override
-    {
-        Summary summary(m_sink.text(), m_settings.separator);
-        summary.line("frequency", summary.megahertz(subject.frequency));
-        summary.geometry(subject.geometry);
-        summary.run(result, m_settings.quality);
-        m_sink.text().push_back('\n');
-        summary.match(subject, result);
-        if (subject.feed)
-            appendDishTable(m_sink.text(), *subject.feed, m_settings.separator);
-        if (subject.measured)
-            summary.measured(*subject.measured, subject.frequency, result);
-    }
-
-    void pattern(const Subject &subject) override
-    {
-        Summary summary(m_sink.text(), m_settings.separator);
-        summary.line("frequency", summary.megahertz(subject.frequency));
-        summary.line("pattern", *subject.patternFile);
-        appendDishTable(m_sink.text(), *subject.feed, m_settings.separator);
-    }
-
-    void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
-    {
-        std::string &text = m_sink.text();
-        Summary summary(text, m_settings.separator);
-        const std::string over = m_settings.band ? std::string("worst S11 in band")
-                                                 : "S11 at " + summary.megahertz(subject.frequency);
-        summary.line("frequency", summary.megahertz(subject.frequency));
-        summary.line("", "textbook          tuned");
-        const auto both =
-                [&](std::string_view label, double a, double b, int places, std::string_view unit) {
-                    constexpr std::size_t kColumn = 18;
-                    summary.line(label,
-                                 twoColumns(summary.number(a, places) + " " + std::string(unit),
-                                            summary.number(b, places) + " " + std::string(unit),
-                                            kColumn));
-                };
-        both("probe length", result.textbook.probeLength, result.best.probeLength, 1, "mm");
-        both("probe distance", result.textbook.probeDistance, result.best.probeDistance, 1, "mm");
-        both(over, result.textbookS11Db, result.bestS11Db, 1, "dB");
-        const rf::Match textbookBest = rf::bestMatch(result.textbookResult.s11);
-        const rf::Match tunedBest = rf::bestMatch(result.bestResult.s11);
-        both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
-        summary.line("simulations", std::to_string(result.simulations));
-        text.push_back('\n');
-        text.append("the tuned feed\n");
-        summary.geometry(result.best);
-        summary.run(result.bestResult, m_settings.quality);
-        summary.match(tuned, result.bestResult);
-        if (tuned.measured)
-            summary.measured(*tuned.measured, tuned.frequency, result.bestResult);
-    }
-
-private:
-    WriterSettings m_settings;
-    Sink &m_sink;
-};
-
 } // namespace
 
-std::unique_ptr<SimulationWriter> makeSimulationTableWriter(const WriterSettings &settings,
-                                                            Sink &sink)
+void appendSimulationTable(std::string &text,
+                           const Subject &subject,
+                           const sim::Result &result,
+                           sim::Quality quality,
+                           std::string_view separator)
 {
-    return std::make_unique<TableWriter>(settings, sink);
+    Summary summary(text, separator);
+    summary.line("frequency", summary.megahertz(subject.frequency));
+    summary.geometry(subject.geometry);
+    summary.run(result, quality);
+    text.push_back('\n');
+    summary.match(subject, result);
+    if (subject.feed)
+        appendDishTable(text, *subject.feed, separator);
+    if (subject.measured)
+        summary.measured(*subject.measured, subject.frequency, result);
 }
 
-} // namespace cli
+void appendPatternTable(std::string &text, const Subject &subject, std::string_view separator)
+{
+    Summary summary(text, separator);
+    summary.line("frequency", summary.megahertz(subject.frequency));
+    summary.line("pattern", *subject.patternFile);
+    appendDishTable(text, *subject.feed, separator);
+}
+
+void appendTuningTable(std::string &text,
+                       const Subject &subject,
+                       const Subject &tuned,
+                       const sim::TuneResult &result,
+                       sim::Quality quality,
+                       std::string_view separator,
+                       bool band)
+{
+    Summary summary(text, separator);
+    const std::string over = band ? std::string("worst S11 in band")
+                                  : "S11 at " + summary.megahertz(subject.frequency);
+    summary.line("frequency", summary.megahertz(subject.frequency));
+    summary.line("", "textbook          tuned");
+    const auto both =
+            [&](std::string_view label, double a, double b, int places, std::string_view unit) {
+                constexpr std::size_t kColumn = 18;
+                summary.line(label,
+                             twoColumns(summary.number(a, places) + " " + std::string(unit),
+                                        summary.number(b, places) + " " + std::string(unit),
+                                        kColumn));
+            };
+    both("probe length", result.textbook.probeLength, result.best.probeLength, 1, "mm");
+    both("probe distance", result.textbook.probeDistance, result.best.probeDistance, 1, "mm");
+    both(over, result.textbookS11Db, result.bestS11Db, 1, "dB");
+    const rf::Match textbookBest = rf::bestMatch(result.textbookResult.s11);
+    const rf::Match tunedBest = rf::bestMatch(result.bestResult.s11);
+    both("best match at", textbookBest.frequency, tunedBest.frequency, 0, "MHz");
+    summary.line("simulations", std::to_string(result.simulations));
+    text.push_back('\n');
+    text.append("the tuned feed\n");
+    summary.geometry(result.best);
+    summary.run(result.bestResult, quality);
+    summary.match(tuned, result.bestResult);
+    if (tuned.measured)
+        summary.measured(*tuned.measured, tuned.frequency, result.bestResult);
+}
+
+} // namespace answer

@@ -1,0 +1,64 @@
+// An answer in each format that the command line writes and the feed window shows and saves:
+// the readable table, CSV, JSON, and a simulation's S11 as Touchstone.
+#pragma once
+
+#include "feed_answer.h"
+
+#include "sim.h"
+#include "tune.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace answer {
+
+// The readable table, labels and values in two columns, in the separator: a simulation's, with
+// its dish and its measurement; a pattern's on its dish; a tuning's, the textbook and tuned
+// designs side by side, whose figure is the worst S11 in the band where a band was named.
+void appendSimulationTable(std::string &text,
+                           const Subject &subject,
+                           const sim::Result &result,
+                           sim::Quality quality,
+                           std::string_view separator);
+void appendPatternTable(std::string &text, const Subject &subject, std::string_view separator);
+void appendTuningTable(std::string &text,
+                       const Subject &subject,
+                       const Subject &tuned,
+                       const sim::TuneResult &result,
+                       sim::Quality quality,
+                       std::string_view separator,
+                       bool band);
+
+// CSV with '.': S11 of the simulation a row a frequency, a first column telling the curves apart
+// where a measurement is beside it (or the dish's efficiency against f/D, for dishCurve); the
+// textbook's, the tuned and the measured curve of a tuning; a pattern's dish curve.
+void appendSimulationCsv(std::string &text,
+                         const Subject &subject,
+                         const sim::Result &result,
+                         bool dishCurve);
+void appendTuningCsv(std::string &text, const Subject &tuned, const sim::TuneResult &result);
+void appendPatternCsv(std::string &text, const Subject &subject);
+
+// JSON, one object shown whole and its line end: every figure, the curves, the cuts, the dish,
+// the measurement and the trim, with the units in the keys.
+std::string simulationJson(const Subject &subject, const sim::Result &result, sim::Quality quality);
+std::string tuningJson(const Subject &subject,
+                       const Subject &tuned,
+                       const sim::TuneResult &result,
+                       sim::Quality quality);
+std::string patternJson(const Subject &subject);
+
+// The result's S11 as a Touchstone file, its comments naming the program that wrote it
+// ("orlenza-cli 1.0.0") and the feed, or why there is none.
+struct TouchstoneText
+{
+    std::string text;
+    std::optional<std::string> failure;
+};
+TouchstoneText touchstoneOf(std::string_view program,
+                            sim::Quality quality,
+                            const Subject &subject,
+                            const sim::Result &result);
+
+} // namespace answer
