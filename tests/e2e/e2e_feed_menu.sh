@@ -33,8 +33,12 @@ one_start() { [ "$(find "$work/started" -type f | wc -l)" -eq 1 ]; }
 # many windows the program showed with the menu open is in menu_windows.
 choose_feed() {
     rm -f "$work"/started/*
+    local before
+    before=$(visible_windows "$app")
     xdotool mousemove --window "$1" "$2" "$3" click 3
-    sleep 0.4
+    # The menu shows in its own time on a loaded machine.
+    menu_open() { [ "$(visible_windows "$app")" -gt "$before" ]; }
+    wait_until 10 menu_open || true
     menu_windows=$(visible_windows "$app")
     xdotool key Down Return
     wait_until 5 one_start || true

@@ -26,12 +26,23 @@ if [ "${1:-}" = --on-x ]; then
     check "the window's class is the desktop entry's StartupWMClass" \
         grep -q "\"$wm_class\"" <<<"$(xprop -id "$wid" WM_CLASS)"
     if [ -n "$feed_class" ]; then
-        # The drawing's black panel, then the menu's one item.
+        # The drawing's black panel, then the menu's one item once the menu shows: on a loaded
+        # machine it may take longer than any fixed wait.
+        shown() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+        before=$(shown)
         xdotool mousemove --window "$wid" 300 20 click 3
-        sleep 0.5
+        menu_open() { [ "$(shown)" -gt "$before" ]; }
+        wait_until 10 menu_open || true
         xdotool key Down Return
-        feed=$(timeout 20 xdotool search --sync --onlyvisible --classname "^$feed_class\$" |
-            head -n 1) || true
+        # Searched again and again, not with --sync: a window that closes while xdotool walks the
+        # tree (the menu's) makes it fail with BadWindow.
+        feed_shown() {
+            feed=$(xdotool search --onlyvisible --classname "^$feed_class\$" 2>/dev/null |
+                head -n 1)
+            [ -n "$feed" ]
+        }
+        feed=
+        wait_until 20 feed_shown || true
         check "the context menu opens the packaged feed window" [ -n "$feed" ]
         if [ -n "$feed" ]; then
             feed_pid=$(xdotool getwindowpid "$feed")
