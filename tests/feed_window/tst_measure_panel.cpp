@@ -161,8 +161,9 @@ private slots:
         const QString advice = m_panel->adviceText();
         const QRegularExpressionMatch match
                 = QRegularExpression("^cut ([0-9]+\\.[0-9]) mm off the probe, 29\\.7 mm to "
-                                     "(2[78]\\.[0-9]) mm\nthe new probe's expected S11: "
-                                     "-[0-9]+\\.[0-9] dB at 2440 MHz, from -14\\.7 dB measured$")
+                                     "(2[78]\\.[0-9]) mm\nafter the cut: -[0-9]+\\.[0-9] dB at "
+                                     "2440 MHz, from -14\\.7 dB measured: the proposed probe's "
+                                     "run, with what the measurement differs from the model$")
                           .match(advice);
         QVERIFY2(match.hasMatch(), qPrintable(advice));
         const double cut = match.captured(1).toDouble();
