@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,21 +137,13 @@ void DishPanel::buildLayout()
     m_kind->addButton(m_offsetDish, 1);
     m_primeFocus->setChecked(true);
     m_sizeLabel->setBuddy(m_width);
-    m_problem->setWordWrap(true);
-    m_problem->setTextFormat(Qt::PlainText);
-    m_problem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    // A typed text and a file's name are shown as they are, never as markup.
+    showPlain(*m_problem);
+    showFailure(*m_problem, true);
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_source->setWordWrap(true);
-    // A file's name is shown as it is, never as markup.
-    m_source->setTextFormat(Qt::PlainText);
-    QFont bold = m_gain->font();
-    bold.setBold(true);
-    m_gain->setFont(bold);
-    m_gain->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_answer->setReadOnly(true);
-    m_answer->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_answer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_answer->setMinimumHeight(fontMetrics().height() * 12);
+    showPlain(*m_source);
+    showBold(*m_gain);
+    showAsTable(*m_answer, 12);
     for (QLineEdit *edit : {m_width, m_height, m_value})
         edit->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
 
@@ -453,8 +444,7 @@ void DishPanel::showAnswer()
         m_source->setText(pick(l, "Diagramma da %1", "Pattern from %1").arg(m_patternSource));
     else
         m_source->setText(pick(l, "Diagramma della simulazione", "The run's pattern"));
-    m_source->setStyleSheet(m_patternError.isEmpty() ? QString()
-                                                     : QStringLiteral("color: #c00000;"));
+    showFailure(*m_source, !m_patternError.isEmpty());
 
     if (m_report)
         m_gain->setText(QStringLiteral("Gain: %1")

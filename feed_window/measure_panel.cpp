@@ -11,7 +11,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +49,7 @@ QString adviceOf(const sim::TrimAnswer &answer)
 // A failure in red; what the reader says of a good file in the text's colour.
 void showMessage(QLabel &label, const QString &text, bool failure)
 {
-    label.setStyleSheet(failure ? QStringLiteral("color: #c00000;") : QString());
+    showFailure(label, failure);
     label.setText(text);
 }
 
@@ -110,21 +109,13 @@ void MeasurePanel::buildLayout()
     m_adviceLabel->setObjectName(QStringLiteral("trimAdvice"));
 
     // A file's name and a reader's quote of it are shown as they are, never as markup.
-    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel}) {
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText);
-    }
+    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel})
+        showPlain(*label);
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_figures->setReadOnly(true);
-    m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_figures->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_figures->setMinimumHeight(fontMetrics().height() * 8);
+    showAsTable(*m_figures, 8);
     m_progress->setVisible(false);
     m_progress->setTextVisible(true);
-    QFont bold = m_adviceLabel->font();
-    bold.setBold(true);
-    m_adviceLabel->setFont(bold);
-    m_adviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showBold(*m_adviceLabel);
 
     auto *grid = new QGridLayout(this);
     auto *open = new QHBoxLayout;

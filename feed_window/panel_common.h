@@ -6,6 +6,9 @@
 
 #include <QString>
 
+class QLabel;
+class QPlainTextEdit;
+
 #include <string>
 #include <string_view>
 
@@ -24,5 +27,14 @@ inline QString fromStd(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A label of words from a file or a reader, shown as they are (never as markup), wrapped.
+void showPlain(QLabel &label);
+// The panel's one figure that matters most: bold, and selectable to copy.
+void showBold(QLabel &label);
+// Words in red where they tell a failure, in the text's colour where not.
+void showFailure(QLabel &label, bool failure);
+// The readable table of the command line: read-only, fixed-width, unwrapped, `lines` high.
+void showAsTable(QPlainTextEdit &view, int lines);
 
 } // namespace orlenza::feed
