@@ -3,9 +3,12 @@
 
 #include "answer_formats.h"
 #include "answer_plot.h"
+#include "checks.h"
 #include "length_text.h"
+#include "number_reader.h"
 #include "number_text.h"
 #include "pattern_file.h"
+#include "quoted_text.h"
 #include "s11.h"
 #include "text_layout.h"
 
@@ -33,14 +36,6 @@ namespace orlenza::feed {
 
 namespace {
 
-// "'.' or ','": the separators a typed number may use.
-QString separatorsAccepted()
-{
-    const QString regional = QLocale::system().decimalPoint();
-    return regional == QStringLiteral(".") ? QStringLiteral("'.'")
-                                           : QStringLiteral("'.' or '%1'").arg(regional);
-}
-
 // A typed number or length: its value, or what to write instead. Both '.' and the locale's
 // separator are read, as the command line reads them.
 struct Typed
@@ -52,28 +47,29 @@ struct Typed
 Typed readLength(const QString &typed)
 {
     const std::string text = typed.trimmed().toStdString();
+    const calc::text::NumberReader reader(regionalSeparator());
     calc::text::Length length;
-    if (calc::text::readLength(text, regionalSeparator(), length)
-        || calc::text::readLength(text, ".", length))
+    if (reader.readLength(text, length))
         return {length.millimetres, {}};
-    return {std::nullopt,
-            QStringLiteral(
-                    "'%1' is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, "
-                    "3 3/8in, 15/16in), with %2 as the decimal separator")
-                    .arg(typed.trimmed(), separatorsAccepted())};
+    return {std::nullopt, fromStd(calc::checks::notALength(text, reader))};
 }
 
+// An f/D: the command line's words for a number, but with an f/D as the example.
 Typed readNumber(const QString &typed)
 {
     const std::string text = typed.trimmed().toStdString();
+    const calc::text::NumberReader reader(regionalSeparator());
     double value = 0.0;
-    if (calc::text::readNumber(text, regionalSeparator(), value)
-        || calc::text::readNumber(text, ".", value))
+    if (reader.read(text, value))
         return {value, {}};
+    const QString regional = QLocale::system().decimalPoint();
+    const QString accepted = regional == QStringLiteral(".")
+                                     ? QStringLiteral("'.'")
+                                     : QStringLiteral("'.' or '%1'").arg(regional);
     return {std::nullopt,
-            QStringLiteral("'%1' is not a number; write digits with %2 as the decimal separator, "
+            QStringLiteral("%1 is not a number; write digits with %2 as the decimal separator, "
                            "such as 0.4")
-                    .arg(typed.trimmed(), separatorsAccepted())};
+                    .arg(fromStd(calc::text::quoted(text)), accepted)};
 }
 
 QString joined(const std::vector<std::string> &problems)
@@ -375,7 +371,7 @@ void DishPanel::recompute()
             if (!(*width.value > 0.0) || (m_offset && !(*height.value > 0.0)))
                 problems << (m_offset
                                      ? QStringLiteral("the width and the height must be above 0 mm")
-                                     : QStringLiteral("the length must be above 0 mm"));
+                                     : fromStd(*calc::checks::lengthProblem(*width.value)));
         }
         if (problems.isEmpty()) {
             const dish::DishBuild build = m_offset ? dish::offsetDish(*width.value,
