@@ -200,6 +200,13 @@ std::optional<TrimOutcome> trimOutcome(const sim::TrimAnswer &answer, std::strin
                                + db(trim.bestDb)};
 }
 
+std::string tooFewFrequencies(std::string_view file, std::size_t points, std::string_view why)
+{
+    return std::string(file) + ": " + std::to_string(points)
+           + (points == 1 ? " frequency: " : " frequencies: ") + std::string(why)
+           + "; measure over more frequencies";
+}
+
 RangeCheck checkMeasuredRange(std::string_view file,
                               const rf::Measurement &measurement,
                               const sim::Range &range,

@@ -483,11 +483,9 @@ private:
         // What is asked of it, before the run: a best match has its lowest point between two.
         const std::size_t points = measured.measurement.s11.size();
         const auto tooFew = [&](const std::string &why) {
-            dataError(shown + ": " + std::to_string(points)
-                      + (points == 1 ? " frequency: " : " frequencies: ") + why
-                      + "; measure over more frequencies");
+            dataError(answer::tooFewFrequencies(shown, points, why));
         };
-        if (m_request.task == Task::Trim && points < 3)
+        if (m_request.task == Task::Trim && points < answer::kTrimLeastFrequencies)
             tooFew("--trim compares the measured best match, which takes three or more");
         if (m_request.simulation.plot && points < 2)
             tooFew(option::kPlot + " draws the measurement, which takes two or more");

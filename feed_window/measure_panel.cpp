@@ -287,11 +287,11 @@ bool MeasurePanel::startTrim()
 {
     if (isTrimming() || !m_feed || m_measured.empty())
         return false;
-    if (m_measured.size() < 3) {
-        m_message = QStringLiteral(
-                            "%1: the trim takes three frequencies or more; measure over more "
-                            "frequencies")
-                            .arg(m_measuredName);
+    if (m_measured.size() < answer::kTrimLeastFrequencies) {
+        m_message = fromStd(answer::tooFewFrequencies(
+                m_measuredName.toStdString(),
+                m_measured.size(),
+                "the trim compares the measured best match, which takes three or more"));
         showMessage(*m_messageLabel, m_message, true);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "trim.h"
 
 #include <complex>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -139,6 +140,12 @@ struct TrimOutcome
     std::string value;
 };
 std::optional<TrimOutcome> trimOutcome(const sim::TrimAnswer &answer, std::string_view separator);
+
+// A measurement with too few frequencies for what is asked of it, `why` saying what takes more:
+// "a.s1p: 2 frequencies: <why>; measure over more frequencies".
+std::string tooFewFrequencies(std::string_view file, std::size_t points, std::string_view why);
+// The trim compares the measured best match, which lies between two points.
+inline constexpr std::size_t kTrimLeastFrequencies = 3;
 
 // Whether the trim proposes a probe: a cut, or a longer one.
 bool proposesProbe(const sim::Trim &trim);

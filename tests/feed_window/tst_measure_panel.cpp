@@ -173,6 +173,25 @@ private slots:
         QVERIFY2(leftInTmp().isEmpty(), qPrintable(leftInTmp().join(' ')));
     }
 
+    // A file of two frequencies inside the simulated range is read, with the command line's notice
+    // that it overlaps little of it; the trim, which takes three, is refused in its words.
+    void fewFrequenciesAreReadButNotTrimmed()
+    {
+        QTemporaryDir folder;
+        QVERIFY(m_panel->openMeasurement(
+                writeFile(folder, "two.s1p", "# MHz S RI R 50\n2400 0.1 0.2\n2440 0.1 0.1\n")));
+        QCOMPARE(m_panel->messageText(),
+                 QStringLiteral("notice: two.s1p: it overlaps the simulated range, 2074 to 2806 "
+                                "MHz, only from 2400 to 2440 MHz: its comparison, and a trim, "
+                                "have little to go on"));
+        QVERIFY(!m_panel->startTrim());
+        QVERIFY(!m_panel->isTrimming());
+        QCOMPARE(m_panel->messageText(),
+                 QStringLiteral("two.s1p: 2 frequencies: the trim compares the measured best "
+                                "match, which takes three or more; measure over more "
+                                "frequencies"));
+    }
+
     // Cancelled, the trim ends at once and leaves no run's folder.
     void cancelEndsTheTrim()
     {
