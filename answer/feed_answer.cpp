@@ -2,6 +2,13 @@
 
 #include "text_layout.h"
 
+#include "fit.h"
+#include "number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace answer {
 
 FeedOnDish feedOnDish(const std::optional<DishChoice> &dish,
@@ -174,6 +181,75 @@ std::string trimFitBasis(const sim::TrimAnswer &answer, std::string_view separat
         text += "; the measurement overlaps little of the simulated range, too little to tell "
                 "the distance";
     return text;
+}
+
+std::optional<TrimOutcome> trimOutcome(const sim::TrimAnswer &answer, std::string_view separator)
+{
+    const sim::Trim &trim = answer.trim;
+    if (trim.verdict == sim::TrimVerdict::NoFit)
+        return std::nullopt;
+    const auto db = [&](double value) { return decimals(value, 1, separator) + " dB"; };
+    const std::string where = matchedWhere(answer.input, separator);
+    if (proposesProbe(trim) && trim.proposedDb)
+        return TrimOutcome{trim.verdict == sim::TrimVerdict::Cut ? "after the cut" : "with it",
+                           db(*trim.proposedDb) + " " + where + ", from " + db(trim.measuredDb)
+                                   + " measured: the proposed probe's run, with what the "
+                                     "measurement differs from the model"};
+    return TrimOutcome{"match",
+                       db(trim.measuredDb) + " " + where + "; the best at the fitted distance "
+                               + db(trim.bestDb)};
+}
+
+std::string tooFewFrequencies(std::string_view file, std::size_t points, std::string_view why)
+{
+    return std::string(file) + ": " + std::to_string(points)
+           + (points == 1 ? " frequency: " : " frequencies: ") + std::string(why)
+           + "; measure over more frequencies";
+}
+
+RangeCheck checkMeasuredRange(std::string_view file,
+                              const rf::Measurement &measurement,
+                              const sim::Range &range,
+                              std::string_view separator)
+{
+    const std::vector<rf::S11Point> &points = measurement.s11;
+    if (points.empty())
+        return {};
+    const auto shortest = [&](double value) {
+        std::string text;
+        calc::text::appendShortest(text, value, separator);
+        return text;
+    };
+    const std::string simulated = "the simulated range, " + decimals(range.lower, 0, separator)
+                                  + " to " + decimals(range.upper, 0, separator) + " MHz";
+    const std::string read = "its frequencies, " + shortest(points.front().frequency) + " to "
+                             + shortest(points.back().frequency) + " MHz as read ("
+                             + measurement.form + ")";
+    const std::string named = std::string(file) + ": ";
+    if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
+        const std::array<std::string_view, 3> factors{"a thousand", "a million", "a billion"};
+        return {named + read + ", lie "
+                        + std::string(factors.at(static_cast<std::size_t>(std::abs(*shift) / 3 - 1)))
+                        + " times " + (*shift > 0 ? "below " : "above ") + simulated
+                        + ": the file's frequency unit is not the one its numbers are in",
+                std::nullopt};
+    }
+    const bool meet = points.back().frequency >= range.lower
+                      && points.front().frequency <= range.upper;
+    const bool inside = std::any_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
+        return point.frequency >= range.lower && point.frequency <= range.upper;
+    });
+    if (!inside)
+        return {named + read + (meet ? ", have no point within " : ", do not overlap ") + simulated,
+                std::nullopt};
+    const double lower = std::max(range.lower, points.front().frequency);
+    const double upper = std::min(range.upper, points.back().frequency);
+    if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
+        return {std::nullopt,
+                named + "it overlaps " + simulated + ", only from " + decimals(lower, 0, separator)
+                        + " to " + decimals(upper, 0, separator)
+                        + " MHz: its comparison, and a trim, have little to go on"};
+    return {};
 }
 
 } // namespace answer

@@ -17,20 +17,26 @@ void addDishCurve(plot::Data &data, const Subject &subject)
 {
     if (!subject.feed || !subject.feed->report)
         return;
-    const dish::Report &report = subject.feed->report->report;
-    for (const dish::CurvePoint &point : report.curve) {
-        data.dish.fOverD.push_back(point.fOverD);
-        data.dish.efficiency.push_back(100.0 * point.efficiency.total());
-        data.dish.spillover.push_back(100.0 * point.efficiency.spillover);
-        data.dish.illumination.push_back(100.0 * point.efficiency.taper);
-        const dish::Efficiency &e = point.efficiency;
-        data.dish.rest.push_back(100.0 * e.phase * e.crossPolar * e.blockage);
-    }
-    data.dish.chosenFOverD = report.result.figures.fOverD;
-    data.dish.chosenEfficiency = 100.0 * report.result.efficiency.total();
+    data.dish = dishCurveOf(subject.feed->report->report);
 }
 
 } // namespace
+
+plot::Data::DishCurve dishCurveOf(const dish::Report &report)
+{
+    plot::Data::DishCurve curve;
+    for (const dish::CurvePoint &point : report.curve) {
+        const dish::Efficiency &e = point.efficiency;
+        curve.fOverD.push_back(point.fOverD);
+        curve.efficiency.push_back(100.0 * e.total());
+        curve.spillover.push_back(100.0 * e.spillover);
+        curve.illumination.push_back(100.0 * e.taper);
+        curve.rest.push_back(100.0 * e.phase * e.crossPolar * e.blockage);
+    }
+    curve.chosenFOverD = report.result.figures.fOverD;
+    curve.chosenEfficiency = 100.0 * report.result.efficiency.total();
+    return curve;
+}
 
 plot::Data plotData(const Subject &subject,
                     const sim::Result &result,

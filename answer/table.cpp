@@ -105,91 +105,28 @@ void appendMatchOnDish(std::string &text,
     }
 }
 
-// The feed's best f/D without a dish, its phase centre and, with a dish, its geometry, where the
-// can goes, the efficiency budget as a builder reads it (factor, %, dB, the gain last), the best
-// f/D and what the dish does to the match.
-void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view separator)
+// "-12.3 dB at 2440 MHz (end)": a best match in the measured comparison.
+std::string matchWords(const rf::Match &best, std::string_view separator)
 {
-    const auto line = [&](std::string_view label, const std::string &value) {
-        appendTableLine(text, label, value);
-    };
-    const auto degrees = [&](double value) { return decimals(value, 1, separator) + " degrees"; };
-    if (feed.best)
-        line("best f/D", feedBestWords(*feed.best, feed.pattern.theta.back() < 180.0, separator));
-    if (feed.phaseCentre) {
-        const dish::PhaseCentre &c = *feed.phaseCentre;
-        line("phase centre",
-             dish::positionWords(c.both, 0, separator) + " (E-plane "
-                     + decimals(c.ePlane, 0, separator) + ", H-plane "
-                     + decimals(c.hPlane, 0, separator) + " mm), "
-                     + (feed.phaseCentreOverDish ? "over the dish" : "over the -10 dB beam"));
-    }
-    if (!feed.report)
-        return;
-    const DishReport &report = *feed.report;
-    const dish::DishResult &r = report.report.result;
-    const dish::DishFigures &f = r.figures;
-    text.push_back('\n');
-    line("dish", describeDish(report, separator));
-    if (report.offset) {
-        line("focus to the rim",
-             decimals(f.lowerEdgeDistance, 0, separator) + " mm to the lower edge, "
-                     + decimals(f.upperEdgeDistance, 0, separator) + " mm to the upper edge");
-        line("aim the can",
-             degrees(r.aimAngle)
-                     + " from the dish's axis towards the upper edge: at the point of its centre "
-                       "line "
-                     + decimals(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge ("
-                     + decimals(r.aimFromUpperEdge, 0, separator) + " mm from the upper)");
-    }
-    line("rim seen from focus", degrees(f.subtendedHalfAngle) + " half-angle");
-    line("edge illumination",
-         report.offset ? decimals(r.edge.lower, 1, separator) + " dB lower edge, "
-                                 + decimals(r.edge.upper, 1, separator) + " dB upper, "
-                                 + decimals(r.edge.side, 1, separator) + " dB sides"
-                       : decimals(r.edge.upper, 1, separator) + " dB in the E-plane, "
-                                 + decimals(r.edge.side, 1, separator) + " dB in the H-plane");
-    if (r.phaseCentre)
-        line("place the can", dish::mouthPlacementWords(r.phaseCentre->both, 0, separator));
-    text.push_back('\n');
-    // The figures right-aligned under their units, one blank between them at least.
-    const auto row = [&](std::string_view label, const std::string &percent, const std::string &db) {
-        std::string value;
-        padLeft(value, percent, 7);
-        value.push_back(' ');
-        padLeft(value, db, 8);
-        line(label, value);
-    };
-    // A pattern that ends before 180 degrees leaves the power beyond it uncounted: what it
-    // spills and so what it gives are at most these.
-    const std::optional<dish::PatternEnd> &end = r.patternEnd;
-    const std::string atMost = end ? " at most" : "";
-    row("efficiency", "%", "dB");
-    for (const EfficiencyFactor &factor : factorsOf(report))
-        row("  " + std::string(factor.label)
-                    + (factor.key == std::string_view("spillover") ? atMost : ""),
-            decimals(100.0 * factor.value, 1, separator),
-            decimals(decibels(factor.value), 2, separator));
-    row("  aperture" + atMost,
-        decimals(100.0 * r.efficiency.total(), 1, separator),
-        decimals(decibels(r.efficiency.total()), 2, separator));
-    line("gain",
-         (end ? "at most " : "") + decimals(r.gainDbi, 1, separator) + " dBi, beamwidth -3 dB "
-                 + decimals(r.beamwidthAlongHeight, 1, separator) + " x "
-                 + decimals(r.beamwidthAcrossHeight, 1, separator) + " degrees");
-    if (end)
-        line("pattern's end",
-             "at " + degrees(end->angle)
-                     + ": nothing beyond is counted as spilled; were it as strong as at the end, "
-                     + decimals(end->level, 1, separator) + " dB, the aperture would give "
-                     + decimals(100.0 * end->efficiency, 1, separator) + " % and "
-                     + decimals(end->gainDbi, 1, separator) + " dBi");
-    if (report.report.best)
-        line("best f/D",
-             decimals(report.report.best->fOverD, 2, separator) + " for this feed," + atMost + " "
-                     + decimals(100.0 * report.report.best->efficiency.total(), 1, separator)
-                     + " % aperture efficiency");
-    appendMatchOnDish(text, feed, end.has_value(), separator);
+    return s11Decibels(best.s11Db, 1, separator) + " dB at "
+           + decimals(best.frequency, 0, separator) + " MHz" + (best.atRangeEnd ? " (end)" : "");
+}
+
+std::string bandWords(const std::optional<rf::Bandwidth> &band, std::string_view separator)
+{
+    if (!band)
+        return "none";
+    return std::string(band->lowerOpen ? "below " : "") + decimals(band->lower, 0, separator)
+           + " to " + (band->upperOpen ? "above " : "") + decimals(band->upper, 0, separator)
+           + " MHz";
+}
+
+std::string atWords(const std::optional<rf::S11Point> &point, std::string_view separator)
+{
+    if (!point)
+        return "-, outside";
+    return s11Decibels(rf::s11Db(point->s11), 1, separator) + " dB, VSWR "
+           + decimals(rf::vswr(point->s11), 2, separator);
 }
 
 // What ended the run, in the table's words.
@@ -312,50 +249,13 @@ public:
     // The measured figures beside the simulated ones, then the trim where asked for.
     void measured(const Measured &measured, double frequency, const sim::Result &result)
     {
-        const rf::MeasuredFigures figures = rf::measuredFigures(measured.measurement.s11,
-                                                                frequency,
-                                                                result.s11);
-        const sim::Figures simulated = sim::figuresOf(result);
-        const auto both =
-                [this](std::string_view label, const std::string &a, const std::string &b) {
-                    constexpr std::size_t kColumn = 26;
-                    line(label, twoColumns(a, b, kColumn));
-                };
-        const auto match = [this](const rf::Match &best) {
-            return depth(best.s11Db) + " dB at " + number(best.frequency, 0) + " MHz"
-                   + (best.atRangeEnd ? " (end)" : "");
-        };
-        const auto band = [this](const std::optional<rf::Bandwidth> &band) {
-            if (!band)
-                return std::string("none");
-            return std::string(band->lowerOpen ? "below " : "") + number(band->lower, 0) + " to "
-                   + (band->upperOpen ? "above " : "") + number(band->upper, 0) + " MHz";
-        };
-        const auto at = [this](const std::optional<rf::S11Point> &point) {
-            if (!point)
-                return std::string("-, outside");
-            return depth(rf::s11Db(point->s11)) + " dB, VSWR " + number(rf::vswr(point->s11), 2);
-        };
         m_text.push_back('\n');
         line("measured", measured.file + ": " + measured.measurement.form);
-        both("", "simulated", "measured");
-        both("best match", match(simulated.best), match(figures.best));
-        both("-10 dB band", band(simulated.bestBandwidth), band(figures.bestBandwidth));
-        std::optional<rf::S11Point> simulatedAt;
-        if (rf::withinRange(result.s11, frequency))
-            simulatedAt = rf::s11At(result.s11, frequency);
-        both("S11 at " + megahertz(frequency), at(simulatedAt), at(figures.atFrequency));
-        // Below half a megahertz the shift reads 0: neither side.
-        const std::string side = std::abs(figures.shift) < 0.5 ? "on"
-                                 : figures.shift < 0.0         ? "below"
-                                                               : "above";
-        line("shift",
-             number(figures.shift, 0) + " MHz (" + number(figures.shiftPercent, 1)
-                     + " %): the measured best match lies " + side + " the simulated one");
-        if (figures.best.atRangeEnd)
-            line("",
-                 "the measured best match lies at the end of the measurement: it may lie "
-                 "beyond it");
+        appendMeasuredComparison(m_text,
+                                 measured.measurement.s11,
+                                 frequency,
+                                 result.s11,
+                                 m_separator);
         if (measured.trim)
             trim(*measured.trim);
     }
@@ -364,23 +264,10 @@ public:
     {
         const sim::Trim &trim = answer.trim;
         const sim::TrimInput &input = answer.input;
-        const auto db = [this](double value) { return number(value, 1) + " dB"; };
         m_text.push_back('\n');
         line("trim", trimAdvice(answer, m_separator));
-        if (sim::TrimVerdict::NoFit != trim.verdict) {
-            const std::string where = matchedWhere(input, m_separator);
-            if (proposesProbe(trim) && trim.proposedDb)
-                line(trim.verdict == sim::TrimVerdict::Cut ? "after the cut" : "with it",
-                     db(*trim.proposedDb) + " " + where + ", from " + db(trim.measuredDb)
-                             + " measured: the proposed probe's run, with what the measurement "
-                               "differs from the model");
-            else
-                line("match",
-                     db(trim.measuredDb) + " " + where
-                             + "; the best at the fitted "
-                               "distance "
-                             + db(trim.bestDb));
-        }
+        if (const std::optional<TrimOutcome> outcome = trimOutcome(answer, m_separator))
+            line(outcome->label, outcome->value);
         if (trim.verdict != sim::TrimVerdict::NoFit)
             line("fit", trimBlame(answer, m_separator));
         line(trim.verdict != sim::TrimVerdict::NoFit ? "" : "fit",
@@ -396,6 +283,146 @@ private:
 };
 
 } // namespace
+
+std::string gainWords(const dish::DishResult &r, std::string_view separator)
+{
+    return (r.patternEnd ? "at most " : "") + decimals(r.gainDbi, 1, separator)
+           + " dBi, beamwidth -3 dB " + decimals(r.beamwidthAlongHeight, 1, separator) + " x "
+           + decimals(r.beamwidthAcrossHeight, 1, separator) + " degrees";
+}
+
+// The feed's best f/D without a dish, its phase centre and, with a dish, its geometry, where the
+// can goes, the efficiency budget as a builder reads it (factor, %, dB, the gain last), the best
+// f/D and what the dish does to the match.
+void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view separator)
+{
+    const auto line = [&](std::string_view label, const std::string &value) {
+        appendTableLine(text, label, value);
+    };
+    const auto degrees = [&](double value) { return decimals(value, 1, separator) + " degrees"; };
+    if (feed.best)
+        line("best f/D", feedBestWords(*feed.best, feed.pattern.theta.back() < 180.0, separator));
+    if (feed.phaseCentre) {
+        const dish::PhaseCentre &c = *feed.phaseCentre;
+        line("phase centre",
+             dish::positionWords(c.both, 0, separator) + " (E-plane "
+                     + decimals(c.ePlane, 0, separator) + ", H-plane "
+                     + decimals(c.hPlane, 0, separator) + " mm), "
+                     + (feed.phaseCentreOverDish ? "over the dish" : "over the -10 dB beam"));
+    }
+    if (!feed.report)
+        return;
+    const DishReport &report = *feed.report;
+    const dish::DishResult &r = report.report.result;
+    const dish::DishFigures &f = r.figures;
+    text.push_back('\n');
+    line("dish", describeDish(report, separator));
+    if (report.offset) {
+        line("focus to the rim",
+             decimals(f.lowerEdgeDistance, 0, separator) + " mm to the lower edge, "
+                     + decimals(f.upperEdgeDistance, 0, separator) + " mm to the upper edge");
+        line("aim the can",
+             degrees(r.aimAngle)
+                     + " from the dish's axis towards the upper edge: at the point of its centre "
+                       "line "
+                     + decimals(r.aimFromLowerEdge, 0, separator) + " mm from the lower edge ("
+                     + decimals(r.aimFromUpperEdge, 0, separator) + " mm from the upper)");
+    }
+    line("rim seen from focus", degrees(f.subtendedHalfAngle) + " half-angle");
+    line("edge illumination",
+         report.offset ? decimals(r.edge.lower, 1, separator) + " dB lower edge, "
+                                 + decimals(r.edge.upper, 1, separator) + " dB upper, "
+                                 + decimals(r.edge.side, 1, separator) + " dB sides"
+                       : decimals(r.edge.upper, 1, separator) + " dB in the E-plane, "
+                                 + decimals(r.edge.side, 1, separator) + " dB in the H-plane");
+    if (r.phaseCentre)
+        line("place the can", dish::mouthPlacementWords(r.phaseCentre->both, 0, separator));
+    text.push_back('\n');
+    // The figures right-aligned under their units, one blank between them at least.
+    const auto row = [&](std::string_view label, const std::string &percent, const std::string &db) {
+        std::string value;
+        padLeft(value, percent, 7);
+        value.push_back(' ');
+        padLeft(value, db, 8);
+        line(label, value);
+    };
+    // A pattern that ends before 180 degrees leaves the power beyond it uncounted: what it
+    // spills and so what it gives are at most these.
+    const std::optional<dish::PatternEnd> &end = r.patternEnd;
+    const std::string atMost = end ? " at most" : "";
+    row("efficiency", "%", "dB");
+    for (const EfficiencyFactor &factor : factorsOf(report))
+        row("  " + std::string(factor.label)
+                    + (factor.key == std::string_view("spillover") ? atMost : ""),
+            decimals(100.0 * factor.value, 1, separator),
+            decimals(decibels(factor.value), 2, separator));
+    row("  aperture" + atMost,
+        decimals(100.0 * r.efficiency.total(), 1, separator),
+        decimals(decibels(r.efficiency.total()), 2, separator));
+    line("gain", gainWords(r, separator));
+    if (end)
+        line("pattern's end",
+             "at " + degrees(end->angle)
+                     + ": nothing beyond is counted as spilled; were it as strong as at the end, "
+                     + decimals(end->level, 1, separator) + " dB, the aperture would give "
+                     + decimals(100.0 * end->efficiency, 1, separator) + " % and "
+                     + decimals(end->gainDbi, 1, separator) + " dBi");
+    if (report.report.best)
+        line("best f/D",
+             decimals(report.report.best->fOverD, 2, separator) + " for this feed," + atMost + " "
+                     + decimals(100.0 * report.report.best->efficiency.total(), 1, separator)
+                     + " % aperture efficiency");
+    appendMatchOnDish(text, feed, end.has_value(), separator);
+}
+
+void appendMeasuredComparison(std::string &text,
+                              const std::vector<rf::S11Point> &measured,
+                              double frequency,
+                              const std::vector<rf::S11Point> &simulated,
+                              std::string_view separator)
+{
+    const rf::MeasuredFigures figures = rf::measuredFigures(measured, frequency, simulated);
+    const auto line = [&](std::string_view label, const std::string &value) {
+        appendTableLine(text, label, value);
+    };
+    const auto both = [&](std::string_view label, const std::string &a, const std::string &b) {
+        constexpr std::size_t kColumn = 26;
+        line(label, twoColumns(a, b, kColumn));
+    };
+    both("", "simulated", "measured");
+    both("best match",
+         matchWords(rf::bestMatch(simulated), separator),
+         matchWords(figures.best, separator));
+    both("-10 dB band",
+         bandWords(rf::bandwidth10Db(simulated), separator),
+         bandWords(figures.bestBandwidth, separator));
+    std::optional<rf::S11Point> simulatedAt;
+    if (rf::withinRange(simulated, frequency))
+        simulatedAt = rf::s11At(simulated, frequency);
+    both("S11 at " + megahertz(frequency, separator),
+         atWords(simulatedAt, separator),
+         atWords(figures.atFrequency, separator));
+    // Below half a megahertz the shift reads 0: neither side.
+    const std::string side = std::abs(figures.shift) < 0.5 ? "on"
+                             : figures.shift < 0.0         ? "below"
+                                                           : "above";
+    line("shift",
+         decimals(figures.shift, 0, separator) + " MHz ("
+                 + decimals(figures.shiftPercent, 1, separator)
+                 + " %): the measured best match lies " + side + " the simulated one");
+    if (figures.best.atRangeEnd)
+        line("",
+             "the measured best match lies at the end of the measurement: it may lie "
+             "beyond it");
+}
+
+void appendMeasurementFigures(std::string &text,
+                              const std::vector<rf::S11Point> &measured,
+                              std::string_view separator)
+{
+    appendTableLine(text, "best match", matchWords(rf::bestMatch(measured), separator));
+    appendTableLine(text, "-10 dB band", bandWords(rf::bandwidth10Db(measured), separator));
+}
 
 void appendSimulationTable(std::string &text,
                            const Subject &subject,

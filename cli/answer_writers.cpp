@@ -11,10 +11,7 @@ namespace {
 class TableWriter : public SimulationWriter
 {
 public:
-    TableWriter(const WriterSettings &settings, Sink &sink)
-        : m_settings(settings)
-        , m_sink(sink)
-    { }
+    using SimulationWriter::SimulationWriter;
 
     void simulation(const Subject &subject, const sim::Result &result) override
     {
@@ -40,23 +37,16 @@ public:
                                   m_settings.separator,
                                   m_settings.band);
     }
-
-private:
-    WriterSettings m_settings;
-    Sink &m_sink;
 };
 
 class CsvWriter : public SimulationWriter
 {
 public:
-    CsvWriter(const WriterSettings &settings, Sink &sink)
-        : m_curve(settings.dishCurve)
-        , m_sink(sink)
-    { }
+    using SimulationWriter::SimulationWriter;
 
     void simulation(const Subject &subject, const sim::Result &result) override
     {
-        answer::appendSimulationCsv(m_sink.text(), subject, result, m_curve);
+        answer::appendSimulationCsv(m_sink.text(), subject, result, m_settings.dishCurve);
     }
 
     void tuning(const Subject &, const Subject &tuned, const sim::TuneResult &result) override
@@ -69,35 +59,24 @@ public:
     {
         answer::appendPatternCsv(m_sink.text(), subject);
     }
-
-private:
-    bool m_curve;
-    Sink &m_sink;
 };
 
 class JsonWriter : public SimulationWriter
 {
 public:
-    JsonWriter(const WriterSettings &settings, Sink &sink)
-        : m_quality(settings.quality)
-        , m_sink(sink)
-    { }
+    using SimulationWriter::SimulationWriter;
 
     void simulation(const Subject &subject, const sim::Result &result) override
     {
-        m_sink.text() = answer::simulationJson(subject, result, m_quality);
+        m_sink.text() = answer::simulationJson(subject, result, m_settings.quality);
     }
 
     void tuning(const Subject &subject, const Subject &tuned, const sim::TuneResult &result) override
     {
-        m_sink.text() = answer::tuningJson(subject, tuned, result, m_quality);
+        m_sink.text() = answer::tuningJson(subject, tuned, result, m_settings.quality);
     }
 
     void pattern(const Subject &subject) override { m_sink.text() = answer::patternJson(subject); }
-
-private:
-    sim::Quality m_quality;
-    Sink &m_sink;
 };
 
 } // namespace

@@ -483,11 +483,9 @@ private:
         // What is asked of it, before the run: a best match has its lowest point between two.
         const std::size_t points = measured.measurement.s11.size();
         const auto tooFew = [&](const std::string &why) {
-            dataError(shown + ": " + std::to_string(points)
-                      + (points == 1 ? " frequency: " : " frequencies: ") + why
-                      + "; measure over more frequencies");
+            dataError(answer::tooFewFrequencies(shown, points, why));
         };
-        if (m_request.task == Task::Trim && points < 3)
+        if (m_request.task == Task::Trim && points < answer::kTrimLeastFrequencies)
             tooFew("--trim compares the measured best match, which takes three or more");
         if (m_request.simulation.plot && points < 2)
             tooFew(option::kPlot + " draws the measurement, which takes two or more");
@@ -506,43 +504,15 @@ private:
     // small part is said.
     void checkMeasuredRange(const Measured &measured, const sim::Range &range) const
     {
-        const std::vector<rf::S11Point> &points = measured.measurement.s11;
-        const auto shortest = [](double value) {
-            std::string text;
-            calc::text::appendShortest(text, value, ".");
-            return text;
-        };
-        const std::string simulated = "the simulated range, " + decimals(range.lower, 0, ".")
-                                      + " to " + decimals(range.upper, 0, ".") + " MHz";
-        const std::string read = "its frequencies, " + shortest(points.front().frequency) + " to "
-                                 + shortest(points.back().frequency) + " MHz as read ("
-                                 + measured.measurement.form + ")";
-        const std::string file = option::kMeasured + " " + measured.file + ": ";
-        if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
-            const std::array<std::string_view, 3> factors{"a thousand", "a million", "a billion"};
-            dataError(file + read + ", lie "
-                      + std::string(factors[static_cast<std::size_t>(std::abs(*shift) / 3 - 1)])
-                      + " times " + (*shift > 0 ? "below " : "above ") + simulated
-                      + ": the file's frequency unit is not the one its numbers are in");
-        }
-        const bool meet = points.back().frequency >= range.lower
-                          && points.front().frequency <= range.upper;
-        const auto inside = std::count_if(points.begin(),
-                                          points.end(),
-                                          [&](const rf::S11Point &point) {
-                                              return point.frequency >= range.lower
-                                                     && point.frequency <= range.upper;
-                                          });
-        if (inside == 0)
-            dataError(file + read + (meet ? ", have no point within " : ", do not overlap ")
-                      + simulated);
-        const double lower = std::max(range.lower, points.front().frequency);
-        const double upper = std::min(range.upper, points.back().frequency);
-        if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
-            writeMessage(m_err,
-                         "notice: " + file + "it overlaps " + simulated + ", only from "
-                                 + decimals(lower, 0, ".") + " to " + decimals(upper, 0, ".")
-                                 + " MHz" + ": its comparison, and a trim, have little to go on");
+        const answer::RangeCheck check = answer::checkMeasuredRange(option::kMeasured + " "
+                                                                            + measured.file,
+                                                                    measured.measurement,
+                                                                    range,
+                                                                    ".");
+        if (check.refusal)
+            dataError(*check.refusal);
+        if (check.notice)
+            writeMessage(m_err, "notice: " + *check.notice);
     }
 
     // What the run leaves to write after its results, and what it found.

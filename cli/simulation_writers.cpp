@@ -11,10 +11,7 @@ namespace {
 class TouchstoneWriter : public SimulationWriter
 {
 public:
-    TouchstoneWriter(const WriterSettings &settings, Sink &sink)
-        : m_quality(settings.quality)
-        , m_sink(sink)
-    { }
+    using SimulationWriter::SimulationWriter;
 
     void simulation(const Subject &subject, const sim::Result &result) override
     {
@@ -34,15 +31,13 @@ public:
 private:
     void write(const Subject &subject, const sim::Result &result)
     {
-        TouchstoneText text = touchstoneOf(m_quality, subject, result);
+        TouchstoneText text = touchstoneOf(m_settings.quality, subject, result);
         if (text.failure)
             m_failure = "--format s1p: " + *text.failure;
         else
             m_sink.text() = std::move(text.text);
     }
 
-    sim::Quality m_quality;
-    Sink &m_sink;
     std::optional<std::string> m_failure;
 };
 

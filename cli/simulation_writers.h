@@ -26,10 +26,17 @@ struct WriterSettings
 };
 WriterSettings writerSettings(const Request &request);
 
+// A format's writer, with what it takes of the request and the sink it writes to.
 class SimulationWriter
 {
 public:
+    SimulationWriter(const WriterSettings &settings, Sink &sink)
+        : m_settings(settings)
+        , m_sink(sink)
+    { }
     virtual ~SimulationWriter() = default;
+    SimulationWriter(const SimulationWriter &) = delete;
+    SimulationWriter &operator=(const SimulationWriter &) = delete;
 
     virtual void simulation(const Subject &subject, const sim::Result &result) = 0;
     // The textbook's feed is the subject's; the tuned one differs in its geometry.
@@ -41,6 +48,10 @@ public:
     // Why the answer could not be written in the format, where it could not: a Touchstone file
     // holds no value that is not finite.
     virtual std::optional<std::string> failure() const { return std::nullopt; }
+
+protected:
+    const WriterSettings m_settings;
+    Sink &m_sink;
 };
 
 // The writer of the settings' format.

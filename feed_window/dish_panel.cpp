@@ -1,15 +1,21 @@
 #include "dish_panel.h"
+#include "panel_common.h"
 
+#include "answer_formats.h"
+#include "answer_plot.h"
+#include "checks.h"
 #include "length_text.h"
+#include "number_reader.h"
 #include "number_text.h"
 #include "pattern_file.h"
+#include "quoted_text.h"
 #include "s11.h"
+#include "text_layout.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,46 +36,6 @@ namespace orlenza::feed {
 
 namespace {
 
-QString pick(Language language, const char *italian, const char *english)
-{
-    return QString::fromUtf8(language == Language::Italian ? italian : english);
-}
-
-std::string regionalSeparator()
-{
-    return QString(QLocale::system().decimalPoint()).toStdString();
-}
-
-// The figures in the locale's separator, rounded as the command line rounds them.
-QString decimals(double value, int count)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("-");
-    std::string text;
-    calc::text::appendRounded(text, value, count, regionalSeparator());
-    return QString::fromStdString(text);
-}
-
-double decibels(double factor)
-{
-    return 10.0 * std::log10(factor);
-}
-
-// |S11| in dB, a null as -200 dB.
-double s11Db(double magnitude)
-{
-    constexpr double kLeast = 1e-10;
-    return 20.0 * std::log10(std::max(magnitude, kLeast));
-}
-
-// "'.' or ','": the separators a typed number may use.
-QString separatorsAccepted()
-{
-    const QString regional = QLocale::system().decimalPoint();
-    return regional == QStringLiteral(".") ? QStringLiteral("'.'")
-                                           : QStringLiteral("'.' or '%1'").arg(regional);
-}
-
 // A typed number or length: its value, or what to write instead. Both '.' and the locale's
 // separator are read, as the command line reads them.
 struct Typed
@@ -81,77 +47,35 @@ struct Typed
 Typed readLength(const QString &typed)
 {
     const std::string text = typed.trimmed().toStdString();
+    const calc::text::NumberReader reader(regionalSeparator());
     calc::text::Length length;
-    if (calc::text::readLength(text, regionalSeparator(), length)
-        || calc::text::readLength(text, ".", length))
+    if (reader.readLength(text, length))
         return {length.millimetres, {}};
-    return {std::nullopt,
-            QStringLiteral(
-                    "'%1' is not a length; write millimetres (85, 85mm, 95.5) or inches (3.35in, "
-                    "3 3/8in, 15/16in), with %2 as the decimal separator")
-                    .arg(typed.trimmed(), separatorsAccepted())};
+    return {std::nullopt, fromStd(calc::checks::notALength(text, reader))};
 }
 
+// An f/D: the command line's words for a number, but with an f/D as the example.
 Typed readNumber(const QString &typed)
 {
     const std::string text = typed.trimmed().toStdString();
+    const calc::text::NumberReader reader(regionalSeparator());
     double value = 0.0;
-    if (calc::text::readNumber(text, regionalSeparator(), value)
-        || calc::text::readNumber(text, ".", value))
+    if (reader.read(text, value))
         return {value, {}};
+    const QString regional = QLocale::system().decimalPoint();
+    const QString accepted = regional == QStringLiteral(".")
+                                     ? QStringLiteral("'.'")
+                                     : QStringLiteral("'.' or '%1'").arg(regional);
     return {std::nullopt,
-            QStringLiteral("'%1' is not a number; write digits with %2 as the decimal separator, "
+            QStringLiteral("%1 is not a number; write digits with %2 as the decimal separator, "
                            "such as 0.4")
-                    .arg(typed.trimmed(), separatorsAccepted())};
+                    .arg(fromStd(calc::text::quoted(text)), accepted)};
 }
 
 QString joined(const std::vector<std::string> &problems)
 {
-    QStringList list;
-    for (const std::string &problem : problems)
-        list << QString::fromStdString(problem);
-    return list.join(QStringLiteral("; "));
+    return fromStd(answer::problemsJoined(problems));
 }
-
-// The two-column layout of the command line's table: each label, then its value at one column
-// past the longest label, the command line's own column in English.
-class Table
-{
-public:
-    void line(const QString &label, const QString &value)
-    {
-        m_rows.push_back({label, value, false});
-    }
-    void blank() { m_rows.push_back({{}, {}, true}); }
-
-    QString text() const
-    {
-        constexpr qsizetype kLeastLabel = 19;
-        qsizetype width = kLeastLabel;
-        for (const Row &row : m_rows)
-            width = std::max(width, row.label.size());
-        QString text;
-        for (const Row &row : m_rows) {
-            if (!row.blank) {
-                QString line = row.label.leftJustified(width) + QLatin1Char(' ') + row.value;
-                while (line.endsWith(QLatin1Char(' ')))
-                    line.chop(1);
-                text += line;
-            }
-            text += QLatin1Char('\n');
-        }
-        return text;
-    }
-
-private:
-    struct Row
-    {
-        QString label;
-        QString value;
-        bool blank = false;
-    };
-    std::vector<Row> m_rows;
-};
 
 } // namespace
 
@@ -209,21 +133,13 @@ void DishPanel::buildLayout()
     m_kind->addButton(m_offsetDish, 1);
     m_primeFocus->setChecked(true);
     m_sizeLabel->setBuddy(m_width);
-    m_problem->setWordWrap(true);
-    m_problem->setTextFormat(Qt::PlainText);
-    m_problem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    // A typed text and a file's name are shown as they are, never as markup.
+    showPlain(*m_problem);
+    showFailure(*m_problem, true);
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_source->setWordWrap(true);
-    // A file's name is shown as it is, never as markup.
-    m_source->setTextFormat(Qt::PlainText);
-    QFont bold = m_gain->font();
-    bold.setBold(true);
-    m_gain->setFont(bold);
-    m_gain->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_answer->setReadOnly(true);
-    m_answer->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_answer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_answer->setMinimumHeight(fontMetrics().height() * 12);
+    showPlain(*m_source);
+    showBold(*m_gain);
+    showAsTable(*m_answer, 12);
     for (QLineEdit *edit : {m_width, m_height, m_value})
         edit->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
 
@@ -314,12 +230,7 @@ void DishPanel::setFrequency(double frequency)
 
 void DishPanel::setRun(const sim::Result &result, const sim::Geometry &geometry)
 {
-    std::vector<dish::SphericalCut> cuts;
-    for (const sim::FieldCut &cut : result.fields)
-        cuts.push_back({cut.phi, cut.theta, cut.eTheta, cut.ePhi});
-    const dish::FeedPattern pattern = dish::patternFromCuts(result.patternFrequency,
-                                                            cuts,
-                                                            sim::kEPlanePhi);
+    const dish::FeedPattern pattern = answer::simulatedPattern(result);
     if (pattern.theta.empty()) {
         clearPattern();
         return;
@@ -460,7 +371,7 @@ void DishPanel::recompute()
             if (!(*width.value > 0.0) || (m_offset && !(*height.value > 0.0)))
                 problems << (m_offset
                                      ? QStringLiteral("the width and the height must be above 0 mm")
-                                     : QStringLiteral("the length must be above 0 mm"));
+                                     : fromStd(*calc::checks::lengthProblem(*width.value)));
         }
         if (problems.isEmpty()) {
             const dish::DishBuild build = m_offset ? dish::offsetDish(*width.value,
@@ -481,35 +392,34 @@ void DishPanel::recompute()
                 problems << joined(found);
         }
     }
-    if (built && m_pattern) {
-        const dish::FeedPattern pattern = dish::inDirectivity(*m_pattern);
-        const std::vector<std::string> found = dish::analysisProblems(pattern, *built, m_options);
-        if (found.empty()) {
+    m_feed.reset();
+    if (m_pattern) {
+        const answer::CanShadow can{m_options.feedDiameter, m_options.feedLength};
+        if (built) {
             try {
-                m_report = dish::report(pattern, *built, m_options);
+                m_feed = answer::feedOnDish(answer::DishChoice{*built, m_offset},
+                                            can,
+                                            *m_pattern,
+                                            m_options.s11);
+                m_report = m_feed->report->report;
             } catch (const std::invalid_argument &error) {
                 problems << QString::fromUtf8(error.what());
             }
-        } else {
-            problems << QStringLiteral("the pattern does not serve this dish: ") + joined(found);
+        }
+        // Without a dish that it serves, the feed's own figures; a pattern that serves no dish
+        // has none.
+        if (!m_feed) {
+            try {
+                m_feed = answer::feedOnDish(std::nullopt, can, *m_pattern, m_options.s11);
+            } catch (const std::invalid_argument &) {
+            }
         }
     }
     m_problem->setText(problems.join(QStringLiteral("; ")));
     showAnswer();
 
-    plot::Data::DishCurve curve;
-    if (m_report) {
-        for (const dish::CurvePoint &point : m_report->curve) {
-            const dish::Efficiency &e = point.efficiency;
-            curve.fOverD.push_back(point.fOverD);
-            curve.efficiency.push_back(100.0 * e.total());
-            curve.spillover.push_back(100.0 * e.spillover);
-            curve.illumination.push_back(100.0 * e.taper);
-            curve.rest.push_back(100.0 * e.phase * e.crossPolar * e.blockage);
-        }
-        curve.chosenFOverD = m_report->result.figures.fOverD;
-        curve.chosenEfficiency = 100.0 * m_report->result.efficiency.total();
-    }
+    const plot::Data::DishCurve curve = m_report ? answer::dishCurveOf(*m_report)
+                                                 : plot::Data::DishCurve{};
     emit dishCurveChanged(curve);
 }
 
@@ -530,172 +440,17 @@ void DishPanel::showAnswer()
         m_source->setText(pick(l, "Diagramma da %1", "Pattern from %1").arg(m_patternSource));
     else
         m_source->setText(pick(l, "Diagramma della simulazione", "The run's pattern"));
-    m_source->setStyleSheet(m_patternError.isEmpty() ? QString()
-                                                     : QStringLiteral("color: #c00000;"));
+    showFailure(*m_source, !m_patternError.isEmpty());
 
-    if (!m_report) {
-        m_gain->clear();
-        Table table;
-        if (m_pattern && dish::patternProblems(*m_pattern).empty()) {
-            // The feed alone: its own best f/D on a prime-focus dish.
-            const dish::FeedPattern pattern = dish::inDirectivity(*m_pattern);
-            if (const auto best = dish::bestPrimeFocus(pattern))
-                table.line(QStringLiteral("best f/D"),
-                           QStringLiteral(
-                                   "%1 on a prime-focus dish, %2 % aperture efficiency without the "
-                                   "can's shadow")
-                                   .arg(decimals(best->fOverD, 2),
-                                        decimals(100.0 * best->efficiency.total(), 1)));
-        }
-        m_answer->setPlainText(table.text());
-        return;
-    }
-    const dish::Report &report = *m_report;
-    const dish::DishResult &r = report.result;
-    const dish::DishFigures &f = r.figures;
-    const auto mm = [&](double value, int places) { return decimals(value, places) + " mm"; };
-    const auto degrees = [&](double value) {
-        return decimals(value, 1) + QStringLiteral(" degrees");
-    };
-    const bool atMost = r.patternEnd.has_value();
-    Table table;
-    const auto line = [&](const QString &label, const QString &value) { table.line(label, value); };
-
-    if (r.phaseCentre) {
-        const dish::PhaseCentre &c = *r.phaseCentre;
-        line(QStringLiteral("phase centre"),
-             QStringLiteral("%1 (E-plane %2, H-plane %3 mm), over the dish")
-                     .arg(QString::fromStdString(dish::positionWords(c.both, 0, separator)),
-                          decimals(c.ePlane, 0),
-                          decimals(c.hPlane, 0)));
-        table.blank();
-    }
-    if (m_offset)
-        line(QStringLiteral("dish"),
-             QStringLiteral("offset, %1 x %2 mm, focal length %3, depth %4, f/D %5 of the width")
-                     .arg(decimals(report.dish.width, 0),
-                          decimals(f.height, 0),
-                          mm(f.focal, 1),
-                          mm(f.depth, 1),
-                          decimals(f.fOverD, 2)));
+    if (m_report)
+        m_gain->setText(QStringLiteral("Gain: %1")
+                                .arg(fromStd(answer::gainWords(m_report->result, separator))));
     else
-        line(QStringLiteral("dish"),
-             QStringLiteral("prime focus, %1 mm, f/D %2, focal length %3, depth %4")
-                     .arg(decimals(report.dish.width, 0),
-                          decimals(f.fOverD, 2),
-                          mm(f.focal, 1),
-                          mm(f.depth, 1)));
-    if (m_offset) {
-        line(QStringLiteral("focus to the rim"),
-             QStringLiteral("%1 mm to the lower edge, %2 mm to the upper edge")
-                     .arg(decimals(f.lowerEdgeDistance, 0), decimals(f.upperEdgeDistance, 0)));
-        line(QStringLiteral("aim the can"),
-             QStringLiteral("%1 from the dish's axis towards the upper edge: at the point of its "
-                            "centre line "
-                            "%2 mm from the lower edge (%3 mm from the upper)")
-                     .arg(degrees(r.aimAngle),
-                          decimals(r.aimFromLowerEdge, 0),
-                          decimals(r.aimFromUpperEdge, 0)));
-    }
-    line(QStringLiteral("rim seen from focus"),
-         degrees(f.subtendedHalfAngle) + QStringLiteral(" half-angle"));
-    line(QStringLiteral("edge illumination"),
-         m_offset ? QStringLiteral("%1 dB lower edge, %2 dB upper, %3 dB sides")
-                            .arg(decimals(r.edge.lower, 1),
-                                 decimals(r.edge.upper, 1),
-                                 decimals(r.edge.side, 1))
-                  : QStringLiteral("%1 dB in the E-plane, %2 dB in the H-plane")
-                            .arg(decimals(r.edge.upper, 1), decimals(r.edge.side, 1)));
-    if (r.phaseCentre)
-        line(QStringLiteral("place the can"),
-             QString::fromStdString(dish::mouthPlacementWords(r.phaseCentre->both, 0, separator)));
-    table.blank();
-    const auto row = [&](const QString &label, const QString &percent, const QString &db) {
-        line(label, percent.rightJustified(7) + QLatin1Char(' ') + db.rightJustified(8));
-    };
-    const QString most = atMost ? QStringLiteral(" at most") : QString();
-    row(QStringLiteral("efficiency"), QStringLiteral("%"), QStringLiteral("dB"));
-    struct Factor
-    {
-        QString label;
-        double value;
-    };
-    std::vector<Factor> factors = {{QStringLiteral("spillover") + most, r.efficiency.spillover},
-                                   {QStringLiteral("illumination"), r.efficiency.taper},
-                                   {QStringLiteral("phase"), r.efficiency.phase},
-                                   {QStringLiteral("cross-polar"), r.efficiency.crossPolar}};
-    if (r.shadowed)
-        factors.push_back({QStringLiteral("blockage"), r.efficiency.blockage});
-    factors.push_back({QStringLiteral("aperture") + most, r.efficiency.total()});
-    for (const Factor &factor : factors)
-        row(QStringLiteral("  ") + factor.label,
-            decimals(100.0 * factor.value, 1),
-            decimals(decibels(factor.value), 2));
-    const QString gain = (atMost ? QStringLiteral("at most ") : QString())
-                         + QStringLiteral("%1 dBi, beamwidth -3 dB %2 x %3 degrees")
-                                   .arg(decimals(r.gainDbi, 1),
-                                        decimals(r.beamwidthAlongHeight, 1),
-                                        decimals(r.beamwidthAcrossHeight, 1));
-    line(QStringLiteral("gain"), gain);
-    m_gain->setText(QStringLiteral("Gain: %1").arg(gain));
-    if (atMost)
-        line(QStringLiteral("pattern's end"),
-             QStringLiteral("at %1: nothing beyond is counted as spilled; were it as strong as at "
-                            "the end, "
-                            "%2 dB, the aperture would give %3 % and %4 dBi")
-                     .arg(degrees(r.patternEnd->angle),
-                          decimals(r.patternEnd->level, 1),
-                          decimals(100.0 * r.patternEnd->efficiency, 1),
-                          decimals(r.patternEnd->gainDbi, 1)));
-    if (report.best)
-        line(QStringLiteral("best f/D"),
-             QStringLiteral("%1 for this feed,%2 %3 % aperture efficiency")
-                     .arg(decimals(report.best->fOverD, 2),
-                          most,
-                          decimals(100.0 * report.best->efficiency.total(), 1)));
-
-    const dish::Match &m = r.match;
-    table.blank();
-    line(QStringLiteral("on the dish"),
-         m.vertexOnDish
-                 ? QStringLiteral(
-                           "its vertex sends %1 of the wave back into the can (G lambda / 4 pi "
-                           "f)")
-                           .arg(decimals(m.reflection, 3))
-                 : QStringLiteral("its vertex lies off the dish: little comes back into the can"));
-    if (m.canS11) {
-        if (m.vertexOnDish)
-            line(QStringLiteral("S11 %1 %2 MHz")
-                         .arg(QStringLiteral("at"), decimals(m_pattern->frequency, 0)),
-                 QStringLiteral(
-                         "%1 to %2 dB on the dish, by where the can sits; the can alone %3 dB")
-                         .arg(decimals(s11Db(m.s11.least), 1),
-                              decimals(s11Db(m.s11.most), 1),
-                              decimals(s11Db(*m.canS11), 1)));
-        if (r.realizedGainDbi)
-            line(QStringLiteral("realized gain"),
-                 (atMost ? QStringLiteral("at most ") : QString())
-                         + (m.vertexOnDish ? QStringLiteral("%1 to %2")
-                                                     .arg(decimals(r.realizedGainDbi->least, 1),
-                                                          decimals(r.realizedGainDbi->most, 1))
-                                           : decimals(r.realizedGainDbi->most, 1))
-                         + QStringLiteral(" dBi, with the mismatch"));
-    } else {
-        line(QString(), QStringLiteral("the pattern's file has no S11: the mismatch is not known"));
-    }
-    if (m.vertexOnDish) {
-        if (m.canS11)
-            line(QString(), QStringLiteral("the match figures above the dish are the can's alone"));
-        line(QString(),
-             QStringLiteral(
-                     "a plate at the vertex or a small tilt of the dish keeps this wave from the "
-                     "can;"));
-        line(QString(),
-             QStringLiteral("moving the can along its axis changes the gain and the match more "
-                            "than these"));
-        line(QString(), QStringLiteral("figures show: set its place on the dish by measuring"));
-    }
-    m_answer->setPlainText(table.text());
+        m_gain->clear();
+    std::string text;
+    if (m_feed)
+        answer::appendDishTable(text, *m_feed, separator);
+    m_answer->setPlainText(fromStd(text));
 }
 
 } // namespace orlenza::feed

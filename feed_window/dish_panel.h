@@ -5,6 +5,7 @@
 #include "panel_language.h"
 
 #include "dish.h"
+#include "feed_answer.h"
 #include "feed_pattern.h"
 #include "plot.h"
 #include "sim.h"
@@ -86,6 +87,7 @@ private:
     QString m_patternSource; // the file's name, empty for the run's pattern
     QString m_patternError;  // why the last file was not read, until a pattern is given
     std::optional<dish::Report> m_report;
+    std::optional<answer::FeedOnDish> m_feed; // what the answer says, with or without the dish
     bool m_offset = false;
 
     QRadioButton *m_primeFocus;

@@ -1,7 +1,9 @@
 #include "measure_panel.h"
+#include "panel_common.h"
 
-#include "fit.h"
-#include "number_text.h"
+#include "answer_formats.h"
+#include "feed_answer.h"
+#include "text_layout.h"
 #include "touchstone.h"
 #include "trim.h"
 
@@ -9,7 +11,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,182 +34,22 @@ namespace orlenza::feed {
 
 namespace {
 
-QString pick(Language language, const char *italian, const char *english)
-{
-    return QString::fromUtf8(language == Language::Italian ? italian : english);
-}
-
-std::string regionalSeparator()
-{
-    return QString(QLocale::system().decimalPoint()).toStdString();
-}
-
-QString decimals(double value, int count)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("-");
-    std::string text;
-    calc::text::appendRounded(text, value, count, regionalSeparator());
-    return QString::fromStdString(text);
-}
-
-// The shortest text that reads back to the value: a frequency as read, however far off.
-QString shortest(double value)
-{
-    std::string text;
-    calc::text::appendShortest(text, value, regionalSeparator());
-    return QString::fromStdString(text);
-}
-
-// |S11| in dB as the figures give it: below the floor it is told as lying below it.
-QString depth(double db)
-{
-    if (db < rf::kFloorDb)
-        return QStringLiteral("below ") + decimals(rf::kFloorDb, 0);
-    return decimals(db, 1);
-}
-
-QString matchText(const rf::Match &best)
-{
-    return QStringLiteral("%1 dB at %2 MHz%3")
-            .arg(depth(best.s11Db),
-                 decimals(best.frequency, 0),
-                 best.atRangeEnd ? QStringLiteral(" (end)") : QString());
-}
-
-QString bandText(const std::optional<rf::Bandwidth> &band)
-{
-    if (!band)
-        return QStringLiteral("none");
-    return (band->lowerOpen ? QStringLiteral("below ") : QString()) + decimals(band->lower, 0)
-           + QStringLiteral(" to ") + (band->upperOpen ? QStringLiteral("above ") : QString())
-           + decimals(band->upper, 0) + QStringLiteral(" MHz");
-}
-
-QString atText(const std::optional<rf::S11Point> &point)
-{
-    if (!point)
-        return QStringLiteral("-, outside");
-    return depth(rf::s11Db(point->s11)) + QStringLiteral(" dB, VSWR ")
-           + decimals(rf::vswr(point->s11), 2);
-}
-
-void appendLine(QString &text, const QString &label, const QString &value)
-{
-    constexpr int kValueColumn = 20;
-    QString line = label.leftJustified(kValueColumn - 1) + QLatin1Char(' ') + value;
-    while (line.endsWith(QLatin1Char(' ')))
-        line.chop(1);
-    text += line + QLatin1Char('\n');
-}
-
-QString twoColumns(const QString &a, const QString &b)
-{
-    constexpr int kColumn = 26;
-    return a.leftJustified(kColumn - 1) + QLatin1Char(' ') + b;
-}
-
-QString mm(double value)
-{
-    return decimals(value, 1) + QStringLiteral(" mm");
-}
-
-QString dbText(double value)
-{
-    return decimals(value, 1) + QStringLiteral(" dB");
-}
-
-QString where(const sim::TrimInput &input)
-{
-    if (input.band.lower == input.band.upper)
-        return QStringLiteral("at %1 MHz").arg(decimals(input.band.lower, 0));
-    return QStringLiteral("over %1 to %2 MHz")
-            .arg(decimals(input.band.lower, 0), decimals(input.band.upper, 0));
-}
-
-// The trim's advice in a sentence, in the command line's words: the cut and the probe it leaves,
-// or why there is none.
+// The trim's advice in a sentence, in the command line's words, and what it expects of the new
+// probe, or the match as it is where it proposes none.
 QString adviceOf(const sim::TrimAnswer &answer)
 {
-    const sim::Trim &trim = answer.trim;
-    const sim::TrimInput &input = answer.input;
-    const QString at = where(input);
-    switch (trim.verdict) {
-    case sim::TrimVerdict::Cut: {
-        QString text = QStringLiteral("cut %1 off the probe, %2 to %3")
-                               .arg(mm(trim.cut), mm(input.probeLength), mm(trim.newProbeLength));
-        if (trim.limited)
-            text += trim.beyondRuns ? QStringLiteral("; the best lies further than the runs reach")
-                                    : QStringLiteral("; the change asks for %1, but no cut takes "
-                                                     "more than a quarter "
-                                                     "of the probe at once")
-                                              .arg(mm(trim.change));
-        if (trim.measureAgain)
-            text += QStringLiteral("; measure again after this cut, and cut the rest in steps");
-        return text;
-    }
-    case sim::TrimVerdict::Lengthen:
-        return QStringLiteral("no cut: a probe %1%2 longer, %3, matches better %4 (%5 against %6 "
-                              "now), and "
-                              "a wire cannot grow: replace the probe with a longer one")
-                .arg(mm(trim.lengthening),
-                     trim.limited ? QStringLiteral(" or more") : QString(),
-                     mm(trim.newProbeLength),
-                     at,
-                     dbText(trim.proposedDb.value_or(trim.bestDb)),
-                     dbText(trim.measuredDb));
-    case sim::TrimVerdict::AtBest:
-        if (trim.bestAtGivenDistanceDb)
-            return QStringLiteral("no cut: within 0.3 dB of the best at the distance the fit "
-                                  "finds; at the "
-                                  "distance given, %1 from the closed end, the can gives %2 %3")
-                    .arg(mm(input.probeDistance), dbText(*trim.bestAtGivenDistanceDb), at);
-        return QStringLiteral("no cut: within 0.3 dB of the best this can gives");
-    case sim::TrimVerdict::WithinResolution:
-        return QStringLiteral("no cut: the best probe lies within 0.1 mm of this one");
-    case sim::TrimVerdict::BelowNoise:
-        return QStringLiteral("no cut: a change of %1 moves S11 less than the model's own noise")
-                .arg(mm(std::abs(trim.change)));
-    case sim::TrimVerdict::NotWorthNewProbe:
-        return QStringLiteral(
-                       "no cut: a probe %1 longer would match only %2 better %3, not worth a new "
-                       "probe")
-                .arg(mm(trim.lengthening),
-                     dbText(trim.measuredDb - trim.proposedDb.value_or(trim.bestDb)),
-                     at);
-    case sim::TrimVerdict::NoBetter:
-        return QStringLiteral("no cut: the probe the fit proposes simulates no better %1, %2 "
-                              "against %3 now")
-                .arg(at, dbText(trim.proposedDb.value_or(trim.measuredDb)), dbText(trim.measuredDb));
-    case sim::TrimVerdict::NoFit:
-        break;
-    }
-    return QStringLiteral(
-                   "no cut: no feed near the one given fits the measurement (%1 rms in S11): check "
-                   "the can's sizes, the probe as built and the calibration")
-            .arg(decimals(trim.fit.misfit, 3));
-}
-
-// The new probe's expected S11, or the match as it is where no probe is proposed.
-QString expectedOf(const sim::TrimAnswer &answer)
-{
-    const sim::Trim &trim = answer.trim;
-    if (trim.verdict == sim::TrimVerdict::NoFit)
-        return {};
-    const QString at = where(answer.input);
-    const bool proposes = trim.verdict == sim::TrimVerdict::Cut
-                          || trim.verdict == sim::TrimVerdict::Lengthen;
-    if (proposes && trim.proposedDb)
-        return QStringLiteral("the new probe's expected S11: %1 %2, from %3 measured")
-                .arg(dbText(*trim.proposedDb), at, dbText(trim.measuredDb));
-    return QStringLiteral("S11 %1 %2; the best at the fitted distance %3")
-            .arg(dbText(trim.measuredDb), at, dbText(trim.bestDb));
+    const std::string separator = regionalSeparator();
+    QString text = fromStd(answer::trimAdvice(answer, separator));
+    if (const std::optional<answer::TrimOutcome> outcome = answer::trimOutcome(answer, separator))
+        text += QLatin1Char('\n') + fromStd(outcome->label) + QStringLiteral(": ")
+                + fromStd(outcome->value);
+    return text;
 }
 
 // A failure in red; what the reader says of a good file in the text's colour.
 void showMessage(QLabel &label, const QString &text, bool failure)
 {
-    label.setStyleSheet(failure ? QStringLiteral("color: #c00000;") : QString());
+    showFailure(label, failure);
     label.setText(text);
 }
 
@@ -268,21 +109,13 @@ void MeasurePanel::buildLayout()
     m_adviceLabel->setObjectName(QStringLiteral("trimAdvice"));
 
     // A file's name and a reader's quote of it are shown as they are, never as markup.
-    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel}) {
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText);
-    }
+    for (QLabel *label : {m_file, m_messageLabel, m_adviceLabel})
+        showPlain(*label);
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_figures->setReadOnly(true);
-    m_figures->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_figures->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_figures->setMinimumHeight(fontMetrics().height() * 8);
+    showAsTable(*m_figures, 8);
     m_progress->setVisible(false);
     m_progress->setTextVisible(true);
-    QFont bold = m_adviceLabel->font();
-    bold.setBold(true);
-    m_adviceLabel->setFont(bold);
-    m_adviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showBold(*m_adviceLabel);
 
     auto *grid = new QGridLayout(this);
     auto *open = new QHBoxLayout;
@@ -309,7 +142,7 @@ void MeasurePanel::setLanguage(Language language)
     retranslate();
     showFigures();
     if (m_job && m_job->answer)
-        m_advice = adviceOf(*m_job->answer) + QLatin1Char('\n') + expectedOf(*m_job->answer);
+        m_advice = adviceOf(*m_job->answer);
     m_adviceLabel->setText(m_advice);
 }
 
@@ -360,31 +193,14 @@ bool MeasurePanel::openMeasurement(const QString &path)
     }
     const rf::Measurement &measurement = std::get<rf::Measurement>(read);
     const std::vector<rf::S11Point> &points = measurement.s11;
+    answer::RangeCheck check;
     if (m_feed && !points.empty()) {
         // A file that shares no frequency with the simulation is no measurement of it.
-        const sim::Range &range = m_feed->s11Range;
-        const QString read = QStringLiteral("its frequencies, %1 to %2 MHz as read (%3)")
-                                     .arg(shortest(points.front().frequency),
-                                          shortest(points.back().frequency),
-                                          QString::fromStdString(measurement.form));
-        const QString simulated = QStringLiteral("the simulated range, %1 to %2 MHz")
-                                          .arg(decimals(range.lower, 0), decimals(range.upper, 0));
-        QString refusal;
-        if (const auto shift = rf::misreadUnit(points, range.lower, range.upper)) {
-            const std::array<const char *, 3> factors{"a thousand", "a million", "a billion"};
-            refusal = QStringLiteral("%1: %2, lie %3 times %4 %5: the file's frequency unit is not "
-                                     "the one its numbers are in")
-                              .arg(name,
-                                   read,
-                                   QString::fromLatin1(factors.at(
-                                           static_cast<std::size_t>(std::abs(*shift) / 3 - 1))),
-                                   *shift > 0 ? QStringLiteral("below") : QStringLiteral("above"),
-                                   simulated);
-        } else if (std::none_of(points.begin(), points.end(), [&](const rf::S11Point &point) {
-                       return point.frequency >= range.lower && point.frequency <= range.upper;
-                   })) {
-            refusal = QStringLiteral("%1: %2, do not overlap %3").arg(name, read, simulated);
-        }
+        check = answer::checkMeasuredRange(name.toStdString(),
+                                           measurement,
+                                           m_feed->s11Range,
+                                           regionalSeparator());
+        const QString refusal = check.refusal ? fromStd(*check.refusal) : QString();
         if (!refusal.isEmpty()) {
             m_message = refusal;
             showMessage(*m_messageLabel, m_message, true);
@@ -400,21 +216,9 @@ bool MeasurePanel::openMeasurement(const QString &path)
         notes << QStringLiteral("notice: ") + QString::fromStdString(notice);
     for (const std::string &warning : measurement.warnings)
         notes << QStringLiteral("warning: ") + QString::fromStdString(warning);
-    if (m_feed && !points.empty()) {
-        // One that shares a small part of the range gives a trim little to go on.
-        const sim::Range &range = m_feed->s11Range;
-        const double lower = std::max(range.lower, points.front().frequency);
-        const double upper = std::min(range.upper, points.back().frequency);
-        if (upper - lower < rf::kSmallOverlap * (range.upper - range.lower))
-            notes << QStringLiteral("notice: %1: it overlaps the simulated range, %2 to %3 MHz, "
-                                    "only from %4 to %5 MHz: its comparison, and a trim, have "
-                                    "little to go on")
-                             .arg(name,
-                                  decimals(range.lower, 0),
-                                  decimals(range.upper, 0),
-                                  decimals(lower, 0),
-                                  decimals(upper, 0));
-    }
+    // One that shares a small part of the range gives a trim little to go on.
+    if (check.notice)
+        notes << QStringLiteral("notice: ") + fromStd(*check.notice);
     m_message = notes.join(QLatin1Char('\n'));
     showMessage(*m_messageLabel, m_message, false);
     m_advice.clear();
@@ -468,54 +272,26 @@ void MeasurePanel::showFigures()
         return;
     }
     m_file->setText(m_measuredName + QStringLiteral(": ") + m_measuredForm);
-    QString text;
-    const auto line = [&](const QString &label, const QString &value) {
-        appendLine(text, label, value);
-    };
+    std::string text;
     const double frequency = m_feed ? m_feed->frequency : 0.0;
     const std::vector<rf::S11Point> simulated = m_feed ? m_feed->s11 : std::vector<rf::S11Point>{};
-    if (simulated.empty() || frequency <= 0.0) {
+    if (simulated.empty() || frequency <= 0.0)
         // Without a simulation, the measurement's own figures.
-        line(QStringLiteral("best match"), matchText(rf::bestMatch(m_measured)));
-        line(QStringLiteral("-10 dB band"), bandText(rf::bandwidth10Db(m_measured)));
-        m_figures->setPlainText(text);
-        return;
-    }
-    const rf::MeasuredFigures figures = rf::measuredFigures(m_measured, frequency, simulated);
-    const rf::Match simulatedBest = rf::bestMatch(simulated);
-    line(QString(), twoColumns(QStringLiteral("simulated"), QStringLiteral("measured")));
-    line(QStringLiteral("best match"),
-         twoColumns(matchText(simulatedBest), matchText(figures.best)));
-    line(QStringLiteral("-10 dB band"),
-         twoColumns(bandText(rf::bandwidth10Db(simulated)), bandText(figures.bestBandwidth)));
-    std::optional<rf::S11Point> simulatedAt;
-    if (rf::withinRange(simulated, frequency))
-        simulatedAt = rf::s11At(simulated, frequency);
-    line(QStringLiteral("S11 %1 %2 MHz").arg(QStringLiteral("at"), decimals(frequency, 0)),
-         twoColumns(atText(simulatedAt), atText(figures.atFrequency)));
-    const QString side = std::abs(figures.shift) < 0.5 ? QStringLiteral("on")
-                         : figures.shift < 0.0         ? QStringLiteral("below")
-                                                       : QStringLiteral("above");
-    line(QStringLiteral("shift"),
-         QStringLiteral("%1 MHz (%2 %): the measured best match lies %3 the simulated one")
-                 .arg(decimals(figures.shift, 0), decimals(figures.shiftPercent, 1), side));
-    if (figures.best.atRangeEnd)
-        line(QString(),
-             QStringLiteral("the measured best match lies at the end of the measurement: it may "
-                            "lie beyond "
-                            "it"));
-    m_figures->setPlainText(text);
+        answer::appendMeasurementFigures(text, m_measured, regionalSeparator());
+    else
+        answer::appendMeasuredComparison(text, m_measured, frequency, simulated, regionalSeparator());
+    m_figures->setPlainText(fromStd(text));
 }
 
 bool MeasurePanel::startTrim()
 {
     if (isTrimming() || !m_feed || m_measured.empty())
         return false;
-    if (m_measured.size() < 3) {
-        m_message = QStringLiteral(
-                            "%1: the trim takes three frequencies or more; measure over more "
-                            "frequencies")
-                            .arg(m_measuredName);
+    if (m_measured.size() < answer::kTrimLeastFrequencies) {
+        m_message = fromStd(answer::tooFewFrequencies(
+                m_measuredName.toStdString(),
+                m_measured.size(),
+                "the trim compares the measured best match, which takes three or more"));
         showMessage(*m_messageLabel, m_message, true);
         return false;
     }
@@ -616,7 +392,7 @@ void MeasurePanel::trimEnded()
     m_progress->setVisible(false);
     const bool cancelled = m_job->cancelled || (m_job->stop != 0 && !m_job->answer);
     if (m_job->answer) {
-        m_advice = adviceOf(*m_job->answer) + QLatin1Char('\n') + expectedOf(*m_job->answer);
+        m_advice = adviceOf(*m_job->answer);
     } else if (cancelled) {
         m_advice.clear();
     } else {

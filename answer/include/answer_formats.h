@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace answer {
 
@@ -29,6 +30,24 @@ void appendTuningTable(std::string &text,
                        sim::Quality quality,
                        std::string_view separator,
                        bool band);
+
+// The feed's part of the table: its best f/D without a dish, its phase centre and, with a dish,
+// the dish, where the can goes, the budget, the gain, the best f/D and the dish's match.
+void appendDishTable(std::string &text, const FeedOnDish &feed, std::string_view separator);
+// The gain's value in the table: "22.9 dBi, beamwidth -3 dB 9.1 x 9.4 degrees", "at most"
+// before it where the pattern ends short of 180 degrees.
+std::string gainWords(const dish::DishResult &result, std::string_view separator);
+
+// The measured figures beside the simulated ones (S11 over the simulated range), from the
+// columns' heads to the shift; and a measurement's own, without a simulation.
+void appendMeasuredComparison(std::string &text,
+                              const std::vector<rf::S11Point> &measured,
+                              double frequency,
+                              const std::vector<rf::S11Point> &simulated,
+                              std::string_view separator);
+void appendMeasurementFigures(std::string &text,
+                              const std::vector<rf::S11Point> &measured,
+                              std::string_view separator);
 
 // CSV with '.': S11 of the simulation a row a frequency, a first column telling the curves apart
 // where a measurement is beside it (or the dish's efficiency against f/D, for dishCurve); the

@@ -8,6 +8,9 @@
 
 namespace answer {
 
+// The dish's efficiency against f/D, with the dish's own point, as the plot draws it.
+plot::Data::DishCurve dishCurveOf(const dish::Report &report);
+
 // A simulation's: |S11| and the Smith chart over its range, with the band (MHz; equal edges for
 // one frequency) shaded, the cuts, the measurement where there is one, and the dish's curve.
 plot::Data plotData(const Subject &subject,

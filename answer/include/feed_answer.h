@@ -10,6 +10,7 @@
 #include "trim.h"
 
 #include <complex>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -117,6 +118,35 @@ std::string trimBlame(const sim::TrimAnswer &answer, std::string_view separator)
 std::string trimFitBasis(const sim::TrimAnswer &answer, std::string_view separator);
 // Where the match is wanted: "at 2440 MHz", or "over 2400 to 2484 MHz" for a band.
 std::string matchedWhere(const sim::TrimInput &input, std::string_view separator);
+// A measurement against the simulated range (MHz), its file named by `file` ("--measured a.s1p"),
+// in the separator:
+// why it is no measurement of the simulation, where it shares no frequency with it (the unit
+// named where another would make them meet); or the notice that it shares only a small part.
+struct RangeCheck
+{
+    std::optional<std::string> refusal;
+    std::optional<std::string> notice; // without its "notice: "
+};
+RangeCheck checkMeasuredRange(std::string_view file,
+                              const rf::Measurement &measurement,
+                              const sim::Range &range,
+                              std::string_view separator);
+
+// What the trim expects after its advice: the proposed probe's S11 where it proposes one, else
+// the match as it is; none without a fit. The label is the table's.
+struct TrimOutcome
+{
+    std::string label;
+    std::string value;
+};
+std::optional<TrimOutcome> trimOutcome(const sim::TrimAnswer &answer, std::string_view separator);
+
+// A measurement with too few frequencies for what is asked of it, `why` saying what takes more:
+// "a.s1p: 2 frequencies: <why>; measure over more frequencies".
+std::string tooFewFrequencies(std::string_view file, std::size_t points, std::string_view why);
+// The trim compares the measured best match, which lies between two points.
+inline constexpr std::size_t kTrimLeastFrequencies = 3;
+
 // Whether the trim proposes a probe: a cut, or a longer one.
 bool proposesProbe(const sim::Trim &trim);
 

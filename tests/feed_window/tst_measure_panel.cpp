@@ -161,8 +161,9 @@ private slots:
         const QString advice = m_panel->adviceText();
         const QRegularExpressionMatch match
                 = QRegularExpression("^cut ([0-9]+\\.[0-9]) mm off the probe, 29\\.7 mm to "
-                                     "(2[78]\\.[0-9]) mm\nthe new probe's expected S11: "
-                                     "-[0-9]+\\.[0-9] dB at 2440 MHz, from -14\\.7 dB measured$")
+                                     "(2[78]\\.[0-9]) mm\nafter the cut: -[0-9]+\\.[0-9] dB at "
+                                     "2440 MHz, from -14\\.7 dB measured: the proposed probe's "
+                                     "run, with what the measurement differs from the model$")
                           .match(advice);
         QVERIFY2(match.hasMatch(), qPrintable(advice));
         const double cut = match.captured(1).toDouble();
@@ -170,6 +171,25 @@ private slots:
         QVERIFY2(left >= 27.8 && left <= 28.7, qPrintable(advice));
         QCOMPARE(std::round((29.7 - cut) * 10.0), std::round(left * 10.0));
         QVERIFY2(leftInTmp().isEmpty(), qPrintable(leftInTmp().join(' ')));
+    }
+
+    // A file of two frequencies inside the simulated range is read, with the command line's notice
+    // that it overlaps little of it; the trim, which takes three, is refused in its words.
+    void fewFrequenciesAreReadButNotTrimmed()
+    {
+        QTemporaryDir folder;
+        QVERIFY(m_panel->openMeasurement(
+                writeFile(folder, "two.s1p", "# MHz S RI R 50\n2400 0.1 0.2\n2440 0.1 0.1\n")));
+        QCOMPARE(m_panel->messageText(),
+                 QStringLiteral("notice: two.s1p: it overlaps the simulated range, 2074 to 2806 "
+                                "MHz, only from 2400 to 2440 MHz: its comparison, and a trim, "
+                                "have little to go on"));
+        QVERIFY(!m_panel->startTrim());
+        QVERIFY(!m_panel->isTrimming());
+        QCOMPARE(m_panel->messageText(),
+                 QStringLiteral("two.s1p: 2 frequencies: the trim compares the measured best "
+                                "match, which takes three or more; measure over more "
+                                "frequencies"));
     }
 
     // Cancelled, the trim ends at once and leaves no run's folder.

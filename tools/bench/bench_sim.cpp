@@ -28,6 +28,7 @@
 #include "cans.h"
 #include "dish.h"
 #include "engine_output.h"
+#include "feed_answer.h"
 #include "feed_pattern.h"
 #include "figures.h"
 #include "model.h"
@@ -172,12 +173,7 @@ Answer answerOf(const sim::Result &result, double frequency)
     answer.directivity = result.directivityDbi;
     answer.ePlane = figures.ePlaneWidths[0].value_or(0.0);
     answer.hPlane = figures.hPlaneWidths[0].value_or(0.0);
-    std::vector<dish::SphericalCut> cuts;
-    for (const sim::FieldCut &cut : result.fields)
-        cuts.push_back({cut.phi, cut.theta, cut.eTheta, cut.ePhi});
-    const dish::FeedPattern pattern = dish::patternFromCuts(result.patternFrequency,
-                                                            cuts,
-                                                            sim::kEPlanePhi);
+    const dish::FeedPattern pattern = answer::simulatedPattern(result);
     if (!pattern.theta.empty()) {
         // Any size: the efficiency depends on f/D alone without the can's shadow.
         constexpr double kDish = 1000.0;
