@@ -39,6 +39,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -104,6 +107,9 @@ constexpr std::array<sim::Quality, 3> kQualityOrder = {sim::Quality::Draft,
                                                        sim::Quality::Normal,
                                                        sim::Quality::Fine};
 constexpr std::array<Id, 3> kQualityTexts = {Id::QualityDraft, Id::QualityNormal, Id::QualityFine};
+
+// Logical pixels: what a window manager's title bar and borders take of the screen's height.
+constexpr int kFrameRoom = 40;
 
 constexpr std::array<Id, 4> kPlotNames = {Id::S11Plot, Id::SmithPlot, Id::CutsPlot, Id::DishPlot};
 
@@ -418,7 +424,11 @@ void FeedWindow::buildLayout()
     m_tabs->addTab(m_dishPanel, QString());
     m_tabs->addTab(m_measurePanel, QString());
 
-    auto *left = new QVBoxLayout;
+    // The inputs and their answers on the left, scrolling where the screen is short; the plots on
+    // the right. A splitter between them, so that either can take the room.
+    auto *inputsPane = new QWidget;
+    auto *left = new QVBoxLayout(inputsPane);
+    left->setContentsMargins(0, 0, 0, 0);
     auto *flagRow = new QHBoxLayout;
     flagRow->addWidget(m_lastGood, 1);
     flagRow->addWidget(m_flag);
@@ -432,9 +442,19 @@ void FeedWindow::buildLayout()
     left->addLayout(buttons);
     left->addWidget(m_progress);
     left->addWidget(m_status);
+    // The figures take what is left, but keep a few lines where the screen is short.
+    m_tabs->setMinimumHeight(12 * fontMetrics().height());
     left->addWidget(m_tabs, 1);
+    auto *inputsScroll = m_inputsScroll = new QScrollArea;
+    inputsScroll->setObjectName(QStringLiteral("inputsScroll"));
+    inputsScroll->setWidget(inputsPane);
+    inputsScroll->setWidgetResizable(true);
+    inputsScroll->setFrameShape(QFrame::NoFrame);
+    inputsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto *right = new QVBoxLayout;
+    auto *plotsPane = new QWidget;
+    auto *right = new QVBoxLayout(plotsPane);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(plots, 1);
     right->addWidget(m_readout);
     auto *runRow = new QHBoxLayout;
@@ -449,14 +469,32 @@ void FeedWindow::buildLayout()
     m_runList->setMaximumHeight(6 * m_runList->fontMetrics().height());
     right->addLayout(runRow);
 
+    auto *splitter = m_splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(inputsScroll);
+    splitter->addWidget(plotsPane);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
-    // Room for the plots, within the screen.
+    layout->addWidget(splitter);
+    // Room for the plots, within the screen and its window frame.
     QSize size(1280, 880);
     if (const QScreen *shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size());
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(0, kFrameRoom));
     resize(size);
+}
+
+// The inputs' column as wide as its words, in the language shown, never scrolling sideways.
+void FeedWindow::fitInputs()
+{
+    const int wanted = m_inputsScroll->widget()->minimumSizeHint().width()
+                       + m_inputsScroll->verticalScrollBar()->sizeHint().width();
+    if (wanted == m_inputsScroll->minimumWidth())
+        return;
+    m_inputsScroll->setMinimumWidth(wanted);
+    const int total = std::max(m_splitter->width(), width());
+    m_splitter->setSizes({wanted, std::max(total - wanted, 0)});
 }
 
 void FeedWindow::retranslate()
@@ -527,6 +565,7 @@ void FeedWindow::retranslate()
     }
     updateButtons();
     check();
+    fitInputs();
 }
 
 void FeedWindow::setLanguage(Language language)

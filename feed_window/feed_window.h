@@ -28,6 +28,8 @@ class QListWidget;
 class QTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -133,6 +135,7 @@ private:
     };
 
     void buildLayout();
+    void fitInputs();
     void addInput(Field field, texts::Id caption, const QString &unit, int row);
     void retranslate();
     void fillFromRule();
@@ -197,6 +200,8 @@ private:
     std::array<PlotView *, 4> m_plots{};
     QLabel *m_readout = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QScrollArea *m_inputsScroll = nullptr;
+    QSplitter *m_splitter = nullptr;
     QTextEdit *m_figures = nullptr;
     QString m_table; // the figures as the command line's table
     DishPanel *m_dishPanel = nullptr;
