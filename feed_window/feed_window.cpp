@@ -377,19 +377,10 @@ void FeedWindow::buildLayout()
     }
     m_save->setMenu(saveMenu);
 
-    // The plots, two by two, and the readout under them.
-    auto *plots = new QWidget(this);
+    // The plots, two by two, and the readout under them; the views come after the first paint.
+    auto *plots = m_plotsArea = new QWidget(this);
     auto *plotGrid = new QGridLayout(plots);
     plotGrid->setContentsMargins(0, 0, 0, 0);
-    const std::array panels = {Panel::S11, Panel::Smith, Panel::Cuts, Panel::Dish};
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        m_plots[i] = new PlotView(panels[i], plots);
-        m_plots[i]->setObjectName(QStringLiteral("plot%1").arg(i));
-        plotGrid->addWidget(m_plots[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
-        connect(m_plots[i], &PlotView::readoutChanged, this, [this](const QString &text) {
-            m_readout->setText(text);
-        });
-    }
     m_readout = new QLabel(this);
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setMinimumHeight(m_readout->fontMetrics().height());
@@ -398,31 +389,17 @@ void FeedWindow::buildLayout()
     m_figures->setObjectName(QStringLiteral("figures"));
     m_figures->setReadOnly(true);
     m_figures->setLineWrapMode(QTextEdit::NoWrap);
-    // The dish's and the measurement's panels take their places here.
-    m_dishPanel = new DishPanel(this);
-    m_dishPanel->setObjectName(QStringLiteral("dishPanel"));
-    m_measurePanel = new MeasurePanel(this);
-    m_measurePanel->setObjectName(QStringLiteral("measurePanel"));
-    connect(m_dishPanel,
-            &DishPanel::dishCurveChanged,
-            this,
-            [this](const plot::Data::DishCurve &curve) {
-                m_dishCurve = curve;
-                showPlots();
-            });
-    connect(m_dishPanel, &DishPanel::patternOpened, this, &FeedWindow::onPatternOpened);
-    connect(m_measurePanel,
-            &MeasurePanel::measurementChanged,
-            this,
-            [this](const std::vector<rf::S11Point> &measured) {
-                m_measured = measured;
-                showPlots();
-            });
+    // The dish's and the measurement's panels take their places here after the first paint.
+    for (QWidget *&page : m_panelPages) {
+        page = new QWidget(this);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+    }
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->addTab(m_figures, QString());
-    m_tabs->addTab(m_dishPanel, QString());
-    m_tabs->addTab(m_measurePanel, QString());
+    m_tabs->addTab(m_panelPages[0], QString());
+    m_tabs->addTab(m_panelPages[1], QString());
 
     // The inputs and their answers on the left, scrolling where the screen is short; the plots on
     // the right. A splitter between them, so that either can take the room.
@@ -485,6 +462,66 @@ void FeedWindow::buildLayout()
     resize(size);
 }
 
+// What the first sight does without: the plots' views, the dish's and the measurement's panels
+// and the estimate, made once the window has been painted, or at once where asked for first.
+void FeedWindow::finishBuilding()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    auto *plotGrid = static_cast<QGridLayout *>(m_plotsArea->layout());
+    const std::array panels = {Panel::S11, Panel::Smith, Panel::Cuts, Panel::Dish};
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        m_plots[i] = new PlotView(panels[i], m_plotsArea);
+        m_plots[i]->setObjectName(QStringLiteral("plot%1").arg(i));
+        plotGrid->addWidget(m_plots[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
+        connect(m_plots[i], &PlotView::readoutChanged, this, [this](const QString &text) {
+            m_readout->setText(text);
+        });
+    }
+    m_dishPanel = new DishPanel(m_panelPages[0]);
+    m_dishPanel->setObjectName(QStringLiteral("dishPanel"));
+    m_panelPages[0]->layout()->addWidget(m_dishPanel);
+    m_measurePanel = new MeasurePanel(m_panelPages[1]);
+    m_measurePanel->setObjectName(QStringLiteral("measurePanel"));
+    m_panelPages[1]->layout()->addWidget(m_measurePanel);
+    connect(m_dishPanel,
+            &DishPanel::dishCurveChanged,
+            this,
+            [this](const plot::Data::DishCurve &curve) {
+                m_dishCurve = curve;
+                showPlots();
+            });
+    connect(m_dishPanel, &DishPanel::patternOpened, this, &FeedWindow::onPatternOpened);
+    connect(m_measurePanel,
+            &MeasurePanel::measurementChanged,
+            this,
+            [this](const std::vector<rf::S11Point> &measured) {
+                m_measured = measured;
+                showPlots();
+            });
+    retranslate();
+}
+
+void FeedWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_built)
+        QTimer::singleShot(0, this, &FeedWindow::finishBuilding);
+}
+
+DishPanel *FeedWindow::dishPanel()
+{
+    finishBuilding();
+    return m_dishPanel;
+}
+
+MeasurePanel *FeedWindow::measurePanel()
+{
+    finishBuilding();
+    return m_measurePanel;
+}
+
 // The inputs' column as wide as its words, in the language shown, never scrolling sideways.
 void FeedWindow::fitInputs()
 {
@@ -543,15 +580,17 @@ void FeedWindow::retranslate()
                                   Id::SavePattern};
     for (std::size_t i = 0; i < saveTexts.size(); ++i)
         m_saveActions[i]->setText(t(saveTexts[i]));
-    for (std::size_t i = 0; i < m_plots.size(); ++i)
-        m_plots[i]->setAccessibleName(t(kPlotNames[i]));
+    if (m_built) {
+        for (std::size_t i = 0; i < m_plots.size(); ++i)
+            m_plots[i]->setAccessibleName(t(kPlotNames[i]));
+        m_dishPanel->setLanguage(m_language);
+        m_measurePanel->setLanguage(m_language);
+    }
     m_readout->setAccessibleName(t(Id::Readout));
     m_figures->setAccessibleName(t(Id::Figures));
     m_tabs->setTabText(0, t(Id::Figures));
     m_tabs->setTabText(1, t(Id::DishTab));
     m_tabs->setTabText(2, t(Id::MeasureTab));
-    m_dishPanel->setLanguage(m_language);
-    m_measurePanel->setLanguage(m_language);
     m_progress->setAccessibleName(t(Id::Ready));
     for (int i = 0; i < m_runList->count(); ++i) {
         const Run &run = m_runs[static_cast<std::size_t>(i)];
@@ -596,8 +635,9 @@ QString FeedWindow::problemText() const
     return m_problem;
 }
 
-QString FeedWindow::estimateText() const
+QString FeedWindow::estimateText()
 {
+    finishBuilding();
     return m_estimate->text();
 }
 
@@ -751,7 +791,8 @@ void FeedWindow::check()
     m_geometryProblem->setStyleSheet(QStringLiteral("color: #c00000"));
     if (m_problem.isEmpty())
         m_problem = geometryProblem;
-    updateEstimate();
+    if (m_built)
+        updateEstimate();
     updateButtons();
 }
 
@@ -950,6 +991,7 @@ bool FeedWindow::confirmLongRun(double seconds)
 
 bool FeedWindow::startRun(bool tuning)
 {
+    finishBuilding();
     check();
     const auto checked = design();
     if (isRunning() || !checked || !m_problem.isEmpty())
@@ -1315,7 +1357,8 @@ void FeedWindow::saveWithDialog(SaveKind kind)
 void FeedWindow::closeEvent(QCloseEvent *event)
 {
     m_run->stopAndWait();
-    m_measurePanel->cancelTrim();
+    if (m_measurePanel != nullptr)
+        m_measurePanel->cancelTrim();
     QWidget::closeEvent(event);
 }
 
