@@ -48,6 +48,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -525,7 +526,12 @@ MeasurePanel *FeedWindow::measurePanel()
 // The inputs' column as wide as its words, in the language shown, never scrolling sideways.
 void FeedWindow::fitInputs()
 {
-    const int wanted = m_inputsScroll->widget()->minimumSizeHint().width()
+    // The fields as they like to be, so that "from the rule" keeps to one line.
+    const QWidget *pane = m_inputsScroll->widget();
+    const auto *inputs = pane->findChild<QGroupBox *>(QStringLiteral("inputs"));
+    const QMargins margins = pane->layout()->contentsMargins();
+    const int wanted = std::max(pane->minimumSizeHint().width(),
+                                inputs->sizeHint().width() + margins.left() + margins.right())
                        + m_inputsScroll->verticalScrollBar()->sizeHint().width();
     if (wanted == m_inputsScroll->minimumWidth())
         return;
@@ -771,7 +777,9 @@ void FeedWindow::check()
                            && i != index(Field::Diameter);
         input.note->setText(!input.problem.isEmpty() ? input.problem
                                                      : (ruled ? fromRule : QString()));
-        input.note->setMinimumWidth(input.note->fontMetrics().horizontalAdvance(fromRule));
+        // Its letters' fractions rounded up, as the wrapping lays them out.
+        input.note->setMinimumWidth(
+                qCeil(QFontMetricsF(input.note->font()).horizontalAdvance(fromRule)) + 2);
         input.note->setStyleSheet(input.problem.isEmpty() ? QString()
                                                           : QStringLiteral("color: #c00000"));
         input.edit->setAccessibleDescription(input.note->text());
