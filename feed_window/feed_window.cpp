@@ -39,12 +39,16 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +108,9 @@ constexpr std::array<sim::Quality, 3> kQualityOrder = {sim::Quality::Draft,
                                                        sim::Quality::Normal,
                                                        sim::Quality::Fine};
 constexpr std::array<Id, 3> kQualityTexts = {Id::QualityDraft, Id::QualityNormal, Id::QualityFine};
+
+// Logical pixels: what a window manager's title bar and borders take of the screen's height.
+constexpr int kFrameRoom = 40;
 
 constexpr std::array<Id, 4> kPlotNames = {Id::S11Plot, Id::SmithPlot, Id::CutsPlot, Id::DishPlot};
 
@@ -371,19 +378,10 @@ void FeedWindow::buildLayout()
     }
     m_save->setMenu(saveMenu);
 
-    // The plots, two by two, and the readout under them.
-    auto *plots = new QWidget(this);
+    // The plots, two by two, and the readout under them; the views come after the first paint.
+    auto *plots = m_plotsArea = new QWidget(this);
     auto *plotGrid = new QGridLayout(plots);
     plotGrid->setContentsMargins(0, 0, 0, 0);
-    const std::array panels = {Panel::S11, Panel::Smith, Panel::Cuts, Panel::Dish};
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        m_plots[i] = new PlotView(panels[i], plots);
-        m_plots[i]->setObjectName(QStringLiteral("plot%1").arg(i));
-        plotGrid->addWidget(m_plots[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
-        connect(m_plots[i], &PlotView::readoutChanged, this, [this](const QString &text) {
-            m_readout->setText(text);
-        });
-    }
     m_readout = new QLabel(this);
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setMinimumHeight(m_readout->fontMetrics().height());
@@ -392,11 +390,102 @@ void FeedWindow::buildLayout()
     m_figures->setObjectName(QStringLiteral("figures"));
     m_figures->setReadOnly(true);
     m_figures->setLineWrapMode(QTextEdit::NoWrap);
-    // The dish's and the measurement's panels take their places here.
-    m_dishPanel = new DishPanel(this);
+    // The dish's and the measurement's panels take their places here after the first paint.
+    for (QWidget *&page : m_panelPages) {
+        page = new QWidget(this);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+    }
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tabs->addTab(m_figures, QString());
+    m_tabs->addTab(m_panelPages[0], QString());
+    m_tabs->addTab(m_panelPages[1], QString());
+
+    // The inputs and their answers on the left, scrolling where the screen is short; the plots on
+    // the right. A splitter between them, so that either can take the room.
+    auto *inputsPane = new QWidget;
+    auto *left = new QVBoxLayout(inputsPane);
+    left->setContentsMargins(0, 0, 0, 0);
+    auto *flagRow = new QHBoxLayout;
+    flagRow->addWidget(m_lastGood, 1);
+    flagRow->addWidget(m_flag);
+    left->addLayout(flagRow);
+    left->addWidget(inputs);
+    left->addWidget(m_estimate);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_simulate);
+    buttons->addWidget(m_tune);
+    buttons->addWidget(m_cancel);
+    left->addLayout(buttons);
+    left->addWidget(m_progress);
+    left->addWidget(m_status);
+    // The figures take what is left, but keep a few lines where the screen is short.
+    m_tabs->setMinimumHeight(12 * fontMetrics().height());
+    left->addWidget(m_tabs, 1);
+    auto *inputsScroll = m_inputsScroll = new QScrollArea;
+    inputsScroll->setObjectName(QStringLiteral("inputsScroll"));
+    inputsScroll->setWidget(inputsPane);
+    inputsScroll->setWidgetResizable(true);
+    inputsScroll->setFrameShape(QFrame::NoFrame);
+    inputsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *plotsPane = new QWidget;
+    auto *right = new QVBoxLayout(plotsPane);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(plots, 1);
+    right->addWidget(m_readout);
+    auto *runRow = new QHBoxLayout;
+    auto *runButtons = new QVBoxLayout;
+    runButtons->addWidget(m_runsCaption);
+    runButtons->addWidget(m_pin);
+    runButtons->addWidget(m_useTuned);
+    runButtons->addWidget(m_save);
+    runButtons->addStretch();
+    runRow->addLayout(runButtons);
+    runRow->addWidget(m_runList, 1);
+    m_runList->setMaximumHeight(6 * m_runList->fontMetrics().height());
+    right->addLayout(runRow);
+
+    auto *splitter = m_splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(inputsScroll);
+    splitter->addWidget(plotsPane);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(splitter);
+    // Room for the plots, within the screen and its window frame.
+    QSize size(1280, 880);
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(0, kFrameRoom));
+    resize(size);
+}
+
+// What the first sight does without: the plots' views, the dish's and the measurement's panels
+// and the estimate, made once the window has been painted, or at once where asked for first.
+void FeedWindow::finishBuilding()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    auto *plotGrid = static_cast<QGridLayout *>(m_plotsArea->layout());
+    const std::array panels = {Panel::S11, Panel::Smith, Panel::Cuts, Panel::Dish};
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        m_plots[i] = new PlotView(panels[i], m_plotsArea);
+        m_plots[i]->setObjectName(QStringLiteral("plot%1").arg(i));
+        plotGrid->addWidget(m_plots[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
+        connect(m_plots[i], &PlotView::readoutChanged, this, [this](const QString &text) {
+            m_readout->setText(text);
+        });
+    }
+    m_dishPanel = new DishPanel(m_panelPages[0]);
     m_dishPanel->setObjectName(QStringLiteral("dishPanel"));
-    m_measurePanel = new MeasurePanel(this);
+    m_panelPages[0]->layout()->addWidget(m_dishPanel);
+    m_measurePanel = new MeasurePanel(m_panelPages[1]);
     m_measurePanel->setObjectName(QStringLiteral("measurePanel"));
+    m_panelPages[1]->layout()->addWidget(m_measurePanel);
     connect(m_dishPanel,
             &DishPanel::dishCurveChanged,
             this,
@@ -412,51 +501,43 @@ void FeedWindow::buildLayout()
                 m_measured = measured;
                 showPlots();
             });
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->addTab(m_figures, QString());
-    m_tabs->addTab(m_dishPanel, QString());
-    m_tabs->addTab(m_measurePanel, QString());
+    retranslate();
+}
 
-    auto *left = new QVBoxLayout;
-    auto *flagRow = new QHBoxLayout;
-    flagRow->addWidget(m_lastGood, 1);
-    flagRow->addWidget(m_flag);
-    left->addLayout(flagRow);
-    left->addWidget(inputs);
-    left->addWidget(m_estimate);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_simulate);
-    buttons->addWidget(m_tune);
-    buttons->addWidget(m_cancel);
-    left->addLayout(buttons);
-    left->addWidget(m_progress);
-    left->addWidget(m_status);
-    left->addWidget(m_tabs, 1);
+void FeedWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_built)
+        QTimer::singleShot(0, this, &FeedWindow::finishBuilding);
+}
 
-    auto *right = new QVBoxLayout;
-    right->addWidget(plots, 1);
-    right->addWidget(m_readout);
-    auto *runRow = new QHBoxLayout;
-    auto *runButtons = new QVBoxLayout;
-    runButtons->addWidget(m_runsCaption);
-    runButtons->addWidget(m_pin);
-    runButtons->addWidget(m_useTuned);
-    runButtons->addWidget(m_save);
-    runButtons->addStretch();
-    runRow->addLayout(runButtons);
-    runRow->addWidget(m_runList, 1);
-    m_runList->setMaximumHeight(6 * m_runList->fontMetrics().height());
-    right->addLayout(runRow);
+DishPanel *FeedWindow::dishPanel()
+{
+    finishBuilding();
+    return m_dishPanel;
+}
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
-    // Room for the plots, within the screen.
-    QSize size(1280, 880);
-    if (const QScreen *shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size());
-    resize(size);
+MeasurePanel *FeedWindow::measurePanel()
+{
+    finishBuilding();
+    return m_measurePanel;
+}
+
+// The inputs' column as wide as its words, in the language shown, never scrolling sideways.
+void FeedWindow::fitInputs()
+{
+    // The fields as they like to be, so that "from the rule" keeps to one line.
+    const QWidget *pane = m_inputsScroll->widget();
+    const auto *inputs = pane->findChild<QGroupBox *>(QStringLiteral("inputs"));
+    const QMargins margins = pane->layout()->contentsMargins();
+    const int wanted = std::max(pane->minimumSizeHint().width(),
+                                inputs->sizeHint().width() + margins.left() + margins.right())
+                       + m_inputsScroll->verticalScrollBar()->sizeHint().width();
+    if (wanted == m_inputsScroll->minimumWidth())
+        return;
+    m_inputsScroll->setMinimumWidth(wanted);
+    const int total = std::max(m_splitter->width(), width());
+    m_splitter->setSizes({wanted, std::max(total - wanted, 0)});
 }
 
 void FeedWindow::retranslate()
@@ -505,15 +586,17 @@ void FeedWindow::retranslate()
                                   Id::SavePattern};
     for (std::size_t i = 0; i < saveTexts.size(); ++i)
         m_saveActions[i]->setText(t(saveTexts[i]));
-    for (std::size_t i = 0; i < m_plots.size(); ++i)
-        m_plots[i]->setAccessibleName(t(kPlotNames[i]));
+    if (m_built) {
+        for (std::size_t i = 0; i < m_plots.size(); ++i)
+            m_plots[i]->setAccessibleName(t(kPlotNames[i]));
+        m_dishPanel->setLanguage(m_language);
+        m_measurePanel->setLanguage(m_language);
+    }
     m_readout->setAccessibleName(t(Id::Readout));
     m_figures->setAccessibleName(t(Id::Figures));
     m_tabs->setTabText(0, t(Id::Figures));
     m_tabs->setTabText(1, t(Id::DishTab));
     m_tabs->setTabText(2, t(Id::MeasureTab));
-    m_dishPanel->setLanguage(m_language);
-    m_measurePanel->setLanguage(m_language);
     m_progress->setAccessibleName(t(Id::Ready));
     for (int i = 0; i < m_runList->count(); ++i) {
         const Run &run = m_runs[static_cast<std::size_t>(i)];
@@ -527,6 +610,7 @@ void FeedWindow::retranslate()
     }
     updateButtons();
     check();
+    fitInputs();
 }
 
 void FeedWindow::setLanguage(Language language)
@@ -557,8 +641,9 @@ QString FeedWindow::problemText() const
     return m_problem;
 }
 
-QString FeedWindow::estimateText() const
+QString FeedWindow::estimateText()
 {
+    finishBuilding();
     return m_estimate->text();
 }
 
@@ -692,7 +777,9 @@ void FeedWindow::check()
                            && i != index(Field::Diameter);
         input.note->setText(!input.problem.isEmpty() ? input.problem
                                                      : (ruled ? fromRule : QString()));
-        input.note->setMinimumWidth(input.note->fontMetrics().horizontalAdvance(fromRule));
+        // Its letters' fractions rounded up, as the wrapping lays them out.
+        input.note->setMinimumWidth(
+                qCeil(QFontMetricsF(input.note->font()).horizontalAdvance(fromRule)) + 2);
         input.note->setStyleSheet(input.problem.isEmpty() ? QString()
                                                           : QStringLiteral("color: #c00000"));
         input.edit->setAccessibleDescription(input.note->text());
@@ -712,7 +799,8 @@ void FeedWindow::check()
     m_geometryProblem->setStyleSheet(QStringLiteral("color: #c00000"));
     if (m_problem.isEmpty())
         m_problem = geometryProblem;
-    updateEstimate();
+    if (m_built)
+        updateEstimate();
     updateButtons();
 }
 
@@ -911,6 +999,7 @@ bool FeedWindow::confirmLongRun(double seconds)
 
 bool FeedWindow::startRun(bool tuning)
 {
+    finishBuilding();
     check();
     const auto checked = design();
     if (isRunning() || !checked || !m_problem.isEmpty())
@@ -1276,7 +1365,8 @@ void FeedWindow::saveWithDialog(SaveKind kind)
 void FeedWindow::closeEvent(QCloseEvent *event)
 {
     m_run->stopAndWait();
-    m_measurePanel->cancelTrim();
+    if (m_measurePanel != nullptr)
+        m_measurePanel->cancelTrim();
     QWidget::closeEvent(event);
 }
 

@@ -28,6 +28,8 @@ class QListWidget;
 class QTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -68,11 +70,11 @@ public:
     QString figuresText() const; // the figures of the run shown, as the command line's table
     QString statusText() const;  // the progress, the end or the failure in words
     QString problemText() const; // why Simulate is disabled; empty where it is not
-    QString estimateText() const;
+    QString estimateText();
     std::size_t runCount() const { return m_runs.size(); }
 
-    DishPanel *dishPanel() const { return m_dishPanel; }
-    MeasurePanel *measurePanel() const { return m_measurePanel; }
+    DishPanel *dishPanel();
+    MeasurePanel *measurePanel();
 
     // Writes the shown run's answer: empty, or why it was not written (the file then untouched).
     QString saveTo(SaveKind kind, const QString &path) const;
@@ -89,6 +91,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // A run since the window opened: its subject on the dish, its results and what is shown of it.
@@ -133,6 +136,8 @@ private:
     };
 
     void buildLayout();
+    void fitInputs();
+    void finishBuilding();
     void addInput(Field field, texts::Id caption, const QString &unit, int row);
     void retranslate();
     void fillFromRule();
@@ -195,8 +200,13 @@ private:
     QPushButton *m_save = nullptr;
     std::array<QAction *, 6> m_saveActions{};
     std::array<PlotView *, 4> m_plots{};
+    QWidget *m_plotsArea = nullptr;
+    std::array<QWidget *, 2> m_panelPages{}; // the dish's and the measurement's tabs
+    bool m_built = false;                    // the plots, the panels and the estimate made
     QLabel *m_readout = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QScrollArea *m_inputsScroll = nullptr;
+    QSplitter *m_splitter = nullptr;
     QTextEdit *m_figures = nullptr;
     QString m_table; // the figures as the command line's table
     DishPanel *m_dishPanel = nullptr;

@@ -137,9 +137,7 @@ PlotView::PlotView(Panel panel, QWidget *parent)
 {
     setAccessibleName(accessibleNameOf(panel));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (readsOut(panel)) {
         setMouseTracking(true);
         // The arrow keys walk the curves: the readout without a pointer.
@@ -214,16 +212,10 @@ QSize PlotView::sizeHint() const
     return QSizeF(0.75 * page.width, 0.75 * page.height).toSize();
 }
 
+// Small enough that the window fits a small screen; the page keeps its aspect within.
 QSize PlotView::minimumSizeHint() const
 {
-    const plot::PageSize page = plot::pageSize(plotPanel(m_panel));
-    return QSizeF(0.4 * page.width, 0.4 * page.height).toSize();
-}
-
-int PlotView::heightForWidth(int width) const
-{
-    const plot::PageSize page = plot::pageSize(plotPanel(m_panel));
-    return qRound(width * page.height / page.width);
+    return {200, 160};
 }
 
 // The curves as the plot draws them, with the names its legend gives them, and only their points

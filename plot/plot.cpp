@@ -40,6 +40,9 @@ struct Box
     PLFLT right;
     PLFLT bottom;
     PLFLT top;
+    // The legend's gap below the panel, in parts of its height, clear of the axis's labels: a
+    // short panel needs a larger part.
+    PLFLT legendBelow = 0.2;
 };
 
 struct Layout
@@ -467,7 +470,7 @@ void drawS11(const Data &data, const Box &box, const Data *compared = nullptr)
                legend.size() > 4 ? 3
                : twoRows         ? 2
                                  : 1,
-               0.2);
+               box.legendBelow);
 }
 
 // S11 on the chart, where the frequency lies within the curve; linear between its points.
@@ -648,7 +651,11 @@ void drawSmith(const Data &data, const Box &box, const Data *compared = nullptr)
     if (compared != nullptr)
         legend.push_back({nameOf(*compared, "compared"), comparedLine});
     legend.push_back({"VSWR " + number(kVswrCircle), limitLine, false, 2, 1.0});
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, legend.size() > 4 ? 3 : 2, 0.2);
+    drawLegend(legend,
+               PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM,
+               0.0,
+               legend.size() > 4 ? 3 : 2,
+               box.legendBelow);
 }
 
 // The run's largest directivity in either cut.
@@ -758,7 +765,7 @@ void drawPattern(const Data &data, const Box &box, const Data *compared = nullpt
     }
     // A column with the compared run, whose name may be long.
     const auto rows = compared == nullptr ? 1 : static_cast<PLINT>(legend.size());
-    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, rows, 0.2);
+    drawLegend(legend, PL_POSITION_OUTSIDE | PL_POSITION_BOTTOM, 0.0, rows, box.legendBelow);
 }
 
 // The efficiency on a dish against f/D with its factors, and the dish given marked; the compared
@@ -1008,6 +1015,11 @@ std::string renderPage(const Data &data)
 
 // A panel's page of its own: its size in points, and the panel's viewport on it, with the room
 // around for the title, the axes' labels and the legend below the panel (the dish's on its right).
+// Every panel's page alike, so that a window's cells of one size show them alike, with letters
+// of the same size on each; small enough that they read at a window's scale.
+constexpr PLINT kPanelPageWidth = 560;
+constexpr PLINT kPanelPageHeight = 448;
+
 struct PanelPage
 {
     PLINT width;
@@ -1019,13 +1031,13 @@ PanelPage pageOf(Panel panel)
 {
     switch (panel) {
     case Panel::s11:
-        return {640, 580, {0.15, 0.96, 0.36, 0.92}};
+        return {kPanelPageWidth, kPanelPageHeight, {0.15, 0.94, 0.33, 0.91, 0.27}};
     case Panel::smith:
-        return {560, 660, {0.04, 0.96, 0.34, 0.915}};
+        return {kPanelPageWidth, kPanelPageHeight, {0.03, 0.97, 0.33, 0.90}};
     case Panel::cuts:
-        return {560, 660, {0.03, 0.97, 0.36, 0.915}};
+        return {kPanelPageWidth, kPanelPageHeight, {0.03, 0.97, 0.27, 0.90}};
     case Panel::dish:
-        return {940, 480, {0.10, 0.64, 0.17, 0.89}};
+        return {kPanelPageWidth, kPanelPageHeight, {0.17, 0.53, 0.17, 0.90}};
     }
     throw std::invalid_argument("no such panel");
 }

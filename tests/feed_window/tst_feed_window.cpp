@@ -24,6 +24,7 @@
 
 using orlenza::feed::FeedWindow;
 using orlenza::feed::Language;
+using orlenza::feed::PlotView;
 using orlenza::feed::SaveKind;
 using orlenza::feed::StartValues;
 
@@ -347,6 +348,23 @@ private slots:
         QCOMPARE(button(window, "simulate")->text(), QStringLiteral("Simulate"));
         QCOMPARE(field(window, 4)->accessibleName(), QStringLiteral("Probe length"));
         QCOMPARE(note(window, 4)->text(), QStringLiteral("from the rule"));
+    }
+
+    // The window fits a 1024 by 768 screen under its title bar, in either language, once its
+    // plots and panels are made after the first paint.
+    void fitsASmallScreen()
+    {
+        for (const Language language : {Language::Italian, Language::English}) {
+            FeedWindow window(readmeCan(), language);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(window.findChild<PlotView *>(QStringLiteral("plot3")) != nullptr);
+            QVERIFY(window.findChild<QWidget *>(QStringLiteral("dishPanel")) != nullptr);
+            QVERIFY(window.findChild<QWidget *>(QStringLiteral("measurePanel")) != nullptr);
+            const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+            QVERIFY2(least.width() <= 1024 && least.height() <= 740,
+                     qPrintable(QStringLiteral("%1 by %2").arg(least.width()).arg(least.height())));
+        }
     }
 
     void cleanupTestCase() { m_window.reset(); }

@@ -81,10 +81,10 @@ plot::Panel plotPanel(Panel panel)
     return panel == Panel::S11 ? plot::Panel::s11 : plot::Panel::smith;
 }
 
-// The pages, 640 by 580 and 560 by 660 points, a point to a pixel: the page fills the view.
-QSize viewSize(Panel panel)
+// The pages, 560 by 448 points each, a point to a pixel: the page fills the view.
+QSize viewSize(Panel /*panel*/)
 {
-    return panel == Panel::S11 ? QSize(640, 580) : QSize(560, 660);
+    return {560, 448};
 }
 
 // Where the plot library's frame puts a point of the panel's world, on a page drawn over the
@@ -428,11 +428,11 @@ void TestPlotView::savesWhatItShowsAndClears()
     QCOMPARE(view.svg(), QByteArray(svg.data(), qsizetype(svg.size())));
 
     // Twice the page's points: the run's curve at 2450 MHz where the frame puts it.
-    const QImage png = view.image(QSize(1280, 1160));
-    QCOMPARE(png.size(), QSize(1280, 1160));
+    const QImage png = view.image(QSize(1120, 896));
+    QCOMPARE(png.size(), QSize(1120, 896));
     const plot::Frame frame = plot::panelSvg(data, plot::Panel::s11).frame;
     QVERIFY(colourNear(png,
-                       pointOf(Panel::S11, frame, QSizeF(1280, 1160), data.s11, 2450.0),
+                       pointOf(Panel::S11, frame, QSizeF(1120, 896), data.s11, 2450.0),
                        simulatedBlue));
 
     view.show();

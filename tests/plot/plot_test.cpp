@@ -841,10 +841,10 @@ TEST_F(PlotTest, drawsEachPanelAloneWhereItsFrameSays)
         int pageHeight;
     };
     const std::array<Case, 4> cases{{
-            {plot::Panel::s11, "Reflection at the feed, band 2401–2495 MHz", 640, 580},
-            {plot::Panel::smith, "Impedance, Smith chart at 50 Ω", 560, 660},
-            {plot::Panel::cuts, "Pattern at 2450 MHz, normalised", 560, 660},
-            {plot::Panel::dish, "Aperture efficiency on a dish", 940, 480},
+            {plot::Panel::s11, "Reflection at the feed, band 2401–2495 MHz", 560, 448},
+            {plot::Panel::smith, "Impedance, Smith chart at 50 Ω", 560, 448},
+            {plot::Panel::cuts, "Pattern at 2450 MHz, normalised", 560, 448},
+            {plot::Panel::dish, "Aperture efficiency on a dish", 560, 448},
     }};
     for (const Case &each : cases) {
         const plot::PanelSvg panel = plot::panelSvg(data, each.panel);
