@@ -17,7 +17,13 @@ ctest --preset sanitize -j "$jobs"
 for bench in build/ci/tools/*/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
-    "$bench"
+    # Without a display, as in CI, the feed window's latency is measured on Qt's offscreen
+    # platform; the other benchmarks have no window.
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench"
+    else
+        "$bench"
+    fi
 done
 
 echo "== start-up against an empty window"
