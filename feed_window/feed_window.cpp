@@ -1,6 +1,7 @@
 #include "feed_window.h"
 #include "dish_panel.h"
 #include "measure_panel.h"
+#include "panel_common.h"
 
 #include "answer_formats.h"
 #include "answer_plot.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -75,11 +75,6 @@ constexpr std::size_t index(Field field)
 }
 
 enum class Kind { Frequency, Channel, Band };
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 // The can's rule: the window's calculation with its classic constants, for the diameter given.
 std::optional<calc::FeedDimensions> ruleOf(double frequency, double diameter)
@@ -138,7 +133,7 @@ FeedWindow::FeedWindow(const StartValues &start, Language language, QWidget *par
     : QWidget(parent)
     , m_language(language)
     , m_start(start)
-    , m_separator(QLocale::system().decimalPoint().toStdString())
+    , m_separator(regionalSeparator())
     , m_run(new FeedRun(this))
 {
     setObjectName(QStringLiteral("FeedWindow"));
@@ -169,14 +164,14 @@ FeedWindow::~FeedWindow()
 
 QString FeedWindow::millimetres(double value) const
 {
-    return fromUtf8(answer::decimals(value, 1, m_separator));
+    return fromStd(answer::decimals(value, 1, m_separator));
 }
 
 QString FeedWindow::number(double value) const
 {
     std::string text;
     calc::text::appendShortest(text, value, m_separator);
-    return fromUtf8(text);
+    return fromStd(text);
 }
 
 void FeedWindow::addInput(Field field, Id caption, const QString &unit, int row)
@@ -238,10 +233,7 @@ void FeedWindow::buildLayout()
     for (std::size_t i = 0; i < calc::kBands.size(); ++i) {
         const calc::Band &band = calc::kBands[i];
         m_band->addItem(QStringLiteral("%1, %2 to %3 MHz")
-                                .arg(QString::fromUtf8(band.name.data(),
-                                                       static_cast<qsizetype>(band.name.size())),
-                                     number(band.lower),
-                                     number(band.upper)),
+                                .arg(fromStd(band.name), number(band.lower), number(band.upper)),
                         static_cast<int>(i));
     }
     m_frequencyStack->addWidget(m_band);
@@ -269,9 +261,7 @@ void FeedWindow::buildLayout()
     m_can->setObjectName(QStringLiteral("can"));
     m_can->addItem(QString());
     for (const calc::CanSize &can : calc::kStandardCans)
-        m_can->addItem(QStringLiteral("%1, %2").arg(
-                QString::fromUtf8(can.code.data(), static_cast<qsizetype>(can.code.size())),
-                QString::fromUtf8(can.name.data(), static_cast<qsizetype>(can.name.size()))));
+        m_can->addItem(QStringLiteral("%1, %2").arg(fromStd(can.code), fromStd(can.name)));
     m_canCaption->setBuddy(m_can);
     grid->addWidget(m_canCaption, row, 0);
     grid->addWidget(m_can, row, 1, 1, 3);
@@ -720,16 +710,16 @@ void FeedWindow::check()
             if (m_kind->currentIndex() != static_cast<int>(Kind::Frequency))
                 return;
             if (!reader.read(text, input.value)) {
-                input.problem = fromUtf8(calc::checks::notANumber(text, reader));
+                input.problem = fromStd(calc::checks::notANumber(text, reader));
                 return;
             }
             if (const auto problem = calc::checks::frequencyProblem(input.value))
-                input.problem = fromUtf8(*problem);
+                input.problem = fromStd(*problem);
             return;
         }
         calc::text::Length length;
         if (!reader.readLength(text, length)) {
-            input.problem = fromUtf8(calc::checks::notALength(text, reader));
+            input.problem = fromStd(calc::checks::notALength(text, reader));
             return;
         }
         input.value = length.millimetres;
@@ -753,7 +743,7 @@ void FeedWindow::check()
             break;
         }
         if (problem)
-            input.problem = fromUtf8(*problem);
+            input.problem = fromStd(*problem);
     };
     read(Field::Frequency);
     read(Field::Diameter);
@@ -767,7 +757,7 @@ void FeedWindow::check()
     const Input &d = m_inputs[index(Field::Diameter)];
     const auto frequency = frequencyOf();
     if (frequency && d.problem.isEmpty() && !ruleOf(*frequency, d.value))
-        f.problem = fromUtf8(std::string(calc::checks::kNoWave));
+        f.problem = fromStd(std::string(calc::checks::kNoWave));
 
     m_problem.clear();
     const QString fromRule = texts::text(Id::FromRule, m_language);
@@ -791,7 +781,7 @@ void FeedWindow::check()
         if (const auto whole = design()) {
             const auto problems = sim::geometryProblems(whole->geometry);
             if (!problems.empty())
-                geometryProblem = fromUtf8(answer::problemsJoined(problems));
+                geometryProblem = fromStd(answer::problemsJoined(problems));
         }
     }
     m_geometryProblem->setText(geometryProblem);
@@ -920,11 +910,11 @@ void FeedWindow::updateEstimate()
     try {
         estimate = sim::estimate(setup);
     } catch (const std::invalid_argument &error) {
-        m_estimate->setText(fromUtf8(error.what()));
+        m_estimate->setText(fromStd(error.what()));
         return;
     }
     m_expectedSeconds = estimate.seconds;
-    const QString cells = fromUtf8(answer::cellCount(estimate.cells, m_separator));
+    const QString cells = fromStd(answer::cellCount(estimate.cells, m_separator));
     std::string memory;
     calc::text::appendBytes(memory, estimate.memoryBytes, m_separator);
     const auto free = sim::availableMemory();
@@ -932,7 +922,7 @@ void FeedWindow::updateEstimate()
         m_tooBig = true;
         std::string freeText;
         calc::text::appendBytes(freeText, *free, m_separator);
-        QString text = t(Id::TooBig).arg(cells, fromUtf8(memory), fromUtf8(freeText));
+        QString text = t(Id::TooBig).arg(cells, fromStd(memory), fromStd(freeText));
         sim::Setup draft = setup;
         draft.quality = sim::Quality::Draft;
         if (setup.quality != sim::Quality::Draft && sim::estimate(draft).memoryBytes <= *free) {
@@ -958,10 +948,10 @@ void FeedWindow::updateEstimate()
         m_problem = text;
         return;
     }
-    const QString time = fromUtf8(answer::duration(estimate.seconds, m_separator));
-    const QString tuning = fromUtf8(
+    const QString time = fromStd(answer::duration(estimate.seconds, m_separator));
+    const QString tuning = fromStd(
             answer::duration(sim::kTuneRounds * estimate.seconds, m_separator));
-    m_estimate->setText(t(Id::Estimate).arg(cells, fromUtf8(memory), time) + QStringLiteral(". ")
+    m_estimate->setText(t(Id::Estimate).arg(cells, fromStd(memory), time) + QStringLiteral(". ")
                         + t(Id::EstimateTune).arg(tuning).arg(sim::kTuneRounds));
 }
 
@@ -990,7 +980,7 @@ bool FeedWindow::confirmLongRun(double seconds)
     QMessageBox box(QMessageBox::Question,
                     texts::text(Id::LongRunTitle, m_language),
                     texts::text(Id::LongRun, m_language)
-                            .arg(fromUtf8(answer::duration(seconds, m_separator))),
+                            .arg(fromStd(answer::duration(seconds, m_separator))),
                     QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::No);
@@ -1073,13 +1063,13 @@ void FeedWindow::showProgress()
         std::string tolerance;
         calc::text::appendRounded(change, shown.s11Change, 4, m_separator);
         calc::text::appendRounded(tolerance, shown.s11Tolerance, 4, m_separator);
-        parts << t(Id::Settling).arg(fromUtf8(change), fromUtf8(tolerance));
+        parts << t(Id::Settling).arg(fromStd(change), fromStd(tolerance));
     }
     const double elapsed = static_cast<double>(m_runClock.elapsed()) / 1000.0;
     const bool reported = m_runProgress.started();
     const double left = reported ? m_runProgress.left() : m_expectedSeconds - elapsed;
     if (left > 0.0 && std::isfinite(left))
-        parts << t(Id::TimeLeft).arg(fromUtf8(answer::duration(left, m_separator)));
+        parts << t(Id::TimeLeft).arg(fromStd(answer::duration(left, m_separator)));
     if (!parts.isEmpty())
         setStatus(parts.join(QStringLiteral(", ")));
     // Short of the engine's report, no more than nine tenths from the estimate alone.
@@ -1094,7 +1084,7 @@ void FeedWindow::showProgress()
 void FeedWindow::onFinished(const RunEnd &end)
 {
     const auto t = [this](Id id) { return texts::text(id, m_language); };
-    const QString message = fromUtf8(end.message);
+    const QString message = fromStd(end.message);
     m_tick->stop();
     m_progress->setValue(0);
     switch (end.kind) {
@@ -1153,7 +1143,7 @@ void FeedWindow::onFinished(const RunEnd &end)
         run.data = answer::plotData(run.subject, run.result, d.lower, d.upper);
         std::string seconds;
         calc::text::appendRounded(seconds, run.result.engineSeconds, 1, m_separator);
-        setStatus(converged ? t(Id::Finished).arg(fromUtf8(seconds)) : t(Id::NotAResult));
+        setStatus(converged ? t(Id::Finished).arg(fromStd(seconds)) : t(Id::NotAResult));
         addRun(std::move(run));
         break;
     }
@@ -1181,7 +1171,7 @@ void FeedWindow::showRun(int index)
         return;
     m_shown = index;
     const Run &run = m_runs[static_cast<std::size_t>(index)];
-    m_table = fromUtf8(run.table);
+    m_table = fromStd(run.table);
     m_patternData.reset();
     m_dishPanel->setFrequency(run.subject.frequency);
     m_dishPanel->setRun(run.result, run.subject.geometry);
@@ -1288,7 +1278,7 @@ QString FeedWindow::saveTo(SaveKind kind, const QString &path) const
                                            run.subject,
                                            run.result);
             if (touchstone.failure)
-                return fromUtf8(*touchstone.failure);
+                return fromStd(*touchstone.failure);
             text = touchstone.text;
             break;
         }
@@ -1318,7 +1308,7 @@ QString FeedWindow::saveTo(SaveKind kind, const QString &path) const
         }
         bytes = QByteArray::fromStdString(text);
     } catch (const std::exception &error) {
-        return fromUtf8(error.what());
+        return fromStd(error.what());
     }
     if (kind == SaveKind::PlotPng) {
         QSvgRenderer renderer(bytes);

@@ -133,30 +133,26 @@ double Comparison::nearestLine(const std::vector<std::complex<double>> &curve,
                                double shortest,
                                double longest) const
 {
-    const auto misfit = [&](double line) { return complexMisfit(curve, line); };
     double best = 0.0;
     double bestMisfit = std::numeric_limits<double>::infinity();
-    const auto steps = static_cast<long>(std::floor((longest - shortest) / kLineSearchStep));
-    for (long step = 0; step <= steps; ++step) {
-        const double line = shortest + kLineSearchStep * static_cast<double>(step);
-        const double value = misfit(line);
-        if (value < bestMisfit) {
-            bestMisfit = value;
-            best = line;
+    // The lines from one length on, a step apart, the best of them kept.
+    const auto scan = [&](double from, double step, long steps) {
+        for (long i = 0; i <= steps; ++i) {
+            const double line = from + step * static_cast<double>(i);
+            const double value = complexMisfit(curve, line);
+            if (value < bestMisfit) {
+                bestMisfit = value;
+                best = line;
+            }
         }
-    }
+    };
+    scan(shortest,
+         kLineSearchStep,
+         static_cast<long>(std::floor((longest - shortest) / kLineSearchStep)));
     // Within a search step either side, to the resolution.
     const double from = std::max(shortest, best - kLineSearchStep);
     const double to = std::min(longest, best + kLineSearchStep);
-    const auto fine = static_cast<long>(std::floor((to - from) / kLineResolution + 1e-9));
-    for (long step = 0; step <= fine; ++step) {
-        const double line = from + kLineResolution * static_cast<double>(step);
-        const double value = misfit(line);
-        if (value < bestMisfit) {
-            bestMisfit = value;
-            best = line;
-        }
-    }
+    scan(from, kLineResolution, static_cast<long>(std::floor((to - from) / kLineResolution + 1e-9)));
     return std::round(best / kLineResolution) * kLineResolution;
 }
 

@@ -203,8 +203,7 @@ public:
                  "S11 at " + given + " lies beyond any number",
                  "a reflection of |S11| up to 1, or not far above it");
         m_previous = frequencyText;
-        const std::complex<double> impedance = kReference * (1.0 + s11) / (1.0 - s11);
-        m_points.push_back({frequency, s11, impedance});
+        m_points.push_back({frequency, s11, impedanceOf(s11)});
         // A passive feed reflects no more than it receives: the first point that does is named.
         constexpr double kRounding = 1e-12;
         if (!m_above && std::abs(s11) > 1.0 + kRounding)

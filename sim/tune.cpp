@@ -92,6 +92,36 @@ std::optional<double> parabolaMinimum(const Sample &a, const Sample &b, const Sa
     return vertex;
 }
 
+// The sums of a straight line's least squares through the samples, y against the x that xOf
+// makes of each sample.
+struct LineSums
+{
+    double n = 0.0;
+    double sx = 0.0;
+    double sy = 0.0;
+    double sxx = 0.0;
+    double sxy = 0.0;
+
+    double spread() const { return n * sxx - sx * sx; }
+    double slope() const { return (n * sxy - sx * sy) / spread(); }
+    double intercept(double slope) const { return (sy - slope * sx) / n; }
+};
+
+template<class XOf>
+LineSums lineSums(const std::vector<Sample> &samples, XOf xOf)
+{
+    LineSums sums;
+    for (const Sample &sample : samples) {
+        const double x = xOf(sample);
+        sums.n += 1.0;
+        sums.sx += x;
+        sums.sy += sample.y;
+        sums.sxx += x * x;
+        sums.sxy += x * sample.y;
+    }
+    return sums;
+}
+
 // The length whose best match lies at the frequency: a probe's resonance falls about in
 // inverse proportion to its length, so the best match is fitted as a + b / length through the
 // samples (length, best match) by least squares.
@@ -99,24 +129,11 @@ std::optional<double> lengthMatchingAt(const std::vector<Sample> &samples, doubl
 {
     if (samples.size() < 2)
         return std::nullopt;
-    double n = 0.0;
-    double sx = 0.0;
-    double sy = 0.0;
-    double sxx = 0.0;
-    double sxy = 0.0;
-    for (const Sample &sample : samples) {
-        const double x = 1.0 / sample.x;
-        n += 1.0;
-        sx += x;
-        sy += sample.y;
-        sxx += x * x;
-        sxy += x * sample.y;
-    }
-    const double spread = n * sxx - sx * sx;
-    if (!(spread > 0.0))
+    const LineSums sums = lineSums(samples, [](const Sample &sample) { return 1.0 / sample.x; });
+    if (!(sums.spread() > 0.0))
         return std::nullopt;
-    const double b = (n * sxy - sx * sy) / spread;
-    const double a = (sy - b * sx) / n;
+    const double b = sums.slope();
+    const double a = sums.intercept(b);
     if (!(b > 0.0) || !(frequency > a))
         return std::nullopt;
     return b / (frequency - a);
@@ -128,23 +145,11 @@ std::optional<double> lineAt(const std::vector<Sample> &samples, double x)
 {
     if (samples.empty())
         return std::nullopt;
-    double n = 0.0;
-    double sx = 0.0;
-    double sy = 0.0;
-    double sxx = 0.0;
-    double sxy = 0.0;
-    for (const Sample &sample : samples) {
-        n += 1.0;
-        sx += sample.x;
-        sy += sample.y;
-        sxx += sample.x * sample.x;
-        sxy += sample.x * sample.y;
-    }
-    const double spread = n * sxx - sx * sx;
-    if (!(spread > 1e-12 * sxx))
-        return sy / n;
-    const double slope = (n * sxy - sx * sy) / spread;
-    return (sy - slope * sx) / n + slope * x;
+    const LineSums sums = lineSums(samples, [](const Sample &sample) { return sample.x; });
+    if (!(sums.spread() > 1e-12 * sums.sxx))
+        return sums.sy / sums.n;
+    const double slope = sums.slope();
+    return sums.intercept(slope) + slope * x;
 }
 
 // The search along one of the probe's two sizes, its length or its distance from the closed end:
