@@ -198,6 +198,7 @@ void FeedWindow::buildLayout()
     auto *inputs = new QGroupBox(this);
     inputs->setObjectName(QStringLiteral("inputs"));
     auto *grid = new QGridLayout(inputs);
+    m_inputGrid = grid;
     grid->setColumnStretch(3, 1);
 
     const QString mm = QStringLiteral("mm");
@@ -241,7 +242,8 @@ void FeedWindow::buildLayout()
     grid->addWidget(m_frequencyStack, row, 1);
     grid->addWidget(frequency.unit, row, 2);
     grid->addWidget(frequency.note, row, 3);
-    ++row;
+    frequency.row = row;
+    row += 2;
     connect(m_kind, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int kind) {
         m_frequencyStack->setCurrentIndex(kind);
         Input &f = m_inputs[index(Field::Frequency)];
@@ -279,7 +281,8 @@ void FeedWindow::buildLayout()
         grid->addWidget(input.edit, row, 1);
         grid->addWidget(input.unit, row, 2);
         grid->addWidget(input.note, row, 3);
-        ++row;
+        input.row = row;
+        row += 2;
     }
 
     m_qualityCaption = new QLabel(this);
@@ -772,6 +775,16 @@ void FeedWindow::check()
                 qCeil(QFontMetricsF(input.note->font()).horizontalAdvance(fromRule)) + 2);
         input.note->setStyleSheet(input.problem.isEmpty() ? QString()
                                                           : QStringLiteral("color: #c00000"));
+        // "from the rule" stands beside its field; a problem is a sentence, read under the field
+        // across its width rather than wrapped a word a line in the note's narrow column.
+        if (const bool below = !input.problem.isEmpty(); below != input.noteBelow) {
+            m_inputGrid->removeWidget(input.note);
+            if (below)
+                m_inputGrid->addWidget(input.note, input.row + 1, 1, 1, 3);
+            else
+                m_inputGrid->addWidget(input.note, input.row, 3);
+            input.noteBelow = below;
+        }
         input.edit->setAccessibleDescription(input.note->text());
         if (m_problem.isEmpty() && !input.problem.isEmpty())
             m_problem = input.caption->text() + QLatin1Char(' ') + input.problem;

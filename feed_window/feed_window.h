@@ -22,6 +22,7 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -122,6 +123,8 @@ private:
         bool fromRule = true;
         QString problem;
         double value = 0.0;
+        int row = 0;            // the field's row of the inputs' grid; its problem goes below
+        bool noteBelow = false; // where the note stands now
     };
 
     // What the fields give, checked: the subject, the setup and the band, where all are right.
@@ -186,6 +189,7 @@ private:
     QLabel *m_kindCaption = nullptr;
     QLabel *m_geometryProblem = nullptr;
     QLabel *m_lastGood = nullptr;
+    QGridLayout *m_inputGrid = nullptr; // the inputs' rows, where a field's note moves
     QLabel *m_estimate = nullptr;
     QPushButton *m_flag = nullptr;
     QPushButton *m_simulate = nullptr;
